@@ -18,12 +18,12 @@ using benchquad::Vertex;
 using benchquad::WriteQuad;
 
 void BM_BatcherAppendQuads(benchmark::State& state) {
-    g_Display = D3DDisplay{};
+    GR_D3D_Display() = D3DDisplay{};
     Runner_SharedBlock()->windowWidth = 640;
     Runner_SharedBlock()->windowHeight = 480;
     Gpu_SetHardwareDisabled(true);
     GR_D3D_Init(nullptr, 640, 480, 0);
-    GRTexture* t = g_Display.whiteTexture;
+    GRTexture* t = GR_D3D_Display().whiteTexture;
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i)
             WriteQuad(static_cast<Vertex*>(VertexBuilder_AllocVerts(4, t, 24, 6)), float(i % 600), 10, 32);

@@ -14,7 +14,7 @@
 namespace {
 
 void BM_DrawTpeFrames(benchmark::State& state) {
-    g_Display = D3DDisplay{};
+    GR_D3D_Display() = D3DDisplay{};
     Runner_SharedBlock()->windowWidth = 640;
     Runner_SharedBlock()->windowHeight = 480;
     Gpu_SetHardwareDisabled(true);

@@ -69,14 +69,6 @@ set(VH_UNITY_ALONE_INITIALISERS
   runner/draw/user_primitive.cpp
   runner/draw/view_setup.cpp
   runner/draw/virtual_key_draw.cpp
-  runner/gfx/batcher_draw.cpp
-  runner/gfx/matrix_functions.cpp
-  runner/gfx/render_state.cpp
-  runner/gfx/shader.cpp
-  runner/gfx/sprite_load_request.cpp
-  runner/gfx/texture_gamedata.cpp
-  runner/gfx/texture_group.cpp
-  runner/gfx/texture_table.cpp
   runner/input/gamepads/gamepad_table.cpp
   runner/input/gamepads/mapping_database.cpp
   runner/input/gamepads/raw_slots.cpp

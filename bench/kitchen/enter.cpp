@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         const std::string folder = Folder_Xdg("XDG_CACHE_HOME", ".cache");
         if (!folder.empty()) setenv("MESA_SHADER_CACHE_DIR", folder.c_str(), 1);
     }
-    // The game's process start (runner/app/main.cpp).
+    // The game's process start (game/main.cpp).
     GpuHeap_KeepLargeBlocks();
     GpuHeap_Warm(size_t(48) << 20);
     int code = 0;

@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
         for (const auto& [name, value] : kTopLevels) h.SetGlobal(name, value);
         h.Start();
         // The figures are the runner's: the null device's per-pixel clear is no part of them.
-        if (g_Display.driver == GpuDriver::Software && g_Display.device)
-            static_cast<GpuNullDevice*>(g_Display.device)->applyClears = false;
+        if (GR_D3D_Display().driver == GpuDriver::Software && GR_D3D_Display().device)
+            static_cast<GpuNullDevice*>(GR_D3D_Display().device)->applyClears = false;
 
         // Warm up: five waiting customers, then the worker pressed as a player presses him, until his
         // arm holds its signs out.

@@ -116,6 +116,8 @@ Builtin b_surface_create{"surface_create"};
 Builtin b_surface_depth_disable{"surface_depth_disable"};
 Builtin b_surface_exists{"surface_exists"};
 Builtin b_surface_free{"surface_free"};
+Builtin b_surface_get_height{"surface_get_height"};
+Builtin b_surface_get_width{"surface_get_width"};
 Builtin b_surface_reset_target{"surface_reset_target"};
 Builtin b_surface_resize{"surface_resize"};
 Builtin b_surface_set_target{"surface_set_target"};
@@ -245,6 +247,8 @@ const VhlVariableLink kLinks[] = {
     b_surface_depth_disable.link(),
     b_surface_exists.link(),
     b_surface_free.link(),
+    b_surface_get_height.link(),
+    b_surface_get_width.link(),
     b_surface_reset_target.link(),
     b_surface_resize.link(),
     b_surface_set_target.link(),

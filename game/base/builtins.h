@@ -116,6 +116,8 @@ extern Builtin b_surface_create;
 extern Builtin b_surface_depth_disable;
 extern Builtin b_surface_exists;
 extern Builtin b_surface_free;
+extern Builtin b_surface_get_height;
+extern Builtin b_surface_get_width;
 extern Builtin b_surface_reset_target;
 extern Builtin b_surface_resize;
 extern Builtin b_surface_set_target;

@@ -16,5 +16,8 @@ inline void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(sel
 // self.<id> == value, compared as the game compares numbers.
 inline bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(game::Real(self, id), value); }
 inline bool Eq(QBObjectBase* self, int32_t id, double value) { return game::Eq(game::Real(self, id), value); }
+// self.image_xscale = self.image_yscale = scale. Scale always sets; a file that grows a scale by a
+// step names its helper for the adding (AddScale).
+void Scale(QBObjectBase* self, double scale);
 
 }  // namespace game::self_values

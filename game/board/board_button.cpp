@@ -9,8 +9,9 @@
 namespace {
 int32_t v_clicked = -1, v_showing_question = -1, v_on = -1, v_times = -1, v_leaving_room = -1, v_scale = -1,
         v_scale_start = -1, v_image_xscale = -1, v_image_yscale = -1, v_glow_scale = -1, v_glow_scale_min = -1,
-        v_glow_scale_max = -1, v_glow_mode = -1, v_txt = -1, v_lang = -1, v_x = -1, v_y = -1, v_mouse_x = -1, v_mouse_y = -1;
-const VhlVariableLink kVariables[] = {
+        v_glow_scale_max = -1, v_glow_mode = -1, v_txt = -1, v_lang = -1, v_x = -1, v_y = -1, v_mouse_x = -1, v_mouse_y = -1,
+        v_yy_clicked = -1;
+const VhlVariableLink kVariables[] = {{"yy_clicked", &v_yy_clicked},
     {"clicked", &v_clicked},           {"showing_question", &v_showing_question}, {"on", &v_on},
     {"times", &v_times},               {"leaving_room", &v_leaving_room},         {"scale", &v_scale},
     {"scale_start", &v_scale_start},   {"image_xscale", &v_image_xscale},         {"image_yscale", &v_image_yscale},
@@ -91,6 +92,19 @@ void GlowSetUp(QBObjectBase* self, QBObjectBase* other, const char* labelPrefix)
     vhl::Set(self, v_txt, *game::Call(b_asset_get_index, self, other, {name.c_str()}).get());
 }
 
+void Rescale(QBObjectBase* self, double scaleStart, Button button) {
+    const double was = R(self, v_scale_start), scale = scaleStart;
+    Set(self, v_scale_start, scale);
+    Set(self, v_scale, scale);
+    Set(self, v_image_xscale, scale * 1.1);
+    Set(self, v_image_yscale, scale * 1.05);
+    Set(self, v_glow_scale_max, scale * 1.05);
+    Set(self, v_glow_scale_min, scale * 0.75);
+    // The pulse goes on from the same share of its sweep.
+    if (was > 0) Set(self, v_glow_scale, R(self, v_glow_scale) * scale / was);
+    if (button == Button::kShop) Set(self, v_yy_clicked, 8 + (scale - 0.88) * 8);
+}
+
 void GlowPulse(QBObjectBase* self) {
     game::SetAlarm(self, 0, 1);
     const double mode = R(self, v_glow_mode), glow = R(self, v_glow_scale) + mode / 150;
@@ -101,18 +115,21 @@ void GlowPulse(QBObjectBase* self) {
 }
 
 void DrawGlowButton(QBObjectBase* self, QBObjectBase* other, double glow, double body, double held, double yy,
-                    double labelIdle, double labelHeld) {
+                    double labelDrop) {
     const double x = R(self, v_x), y = R(self, v_y), scale = R(self, v_scale), glowScale = R(self, v_glow_scale);
     const bool down = !game::Eq(R(self, v_clicked), 0);
     const auto draw = [&](const game::Arg& sprite, double dy, double s) {
         game::Call(b_draw_sprite_ext, self, other, {sprite, 0, x, y + dy, s, s, 0, kWhite, 1});
     };
+    const double bodyScale = down ? scale * held : scale;
     draw(glow, yy, down ? glowScale * held : glowScale);
-    draw(body, yy, down ? scale * held : scale);
+    draw(body, yy, bodyScale);
+    // The word sits on the body's plate, below its picture, wherever the body is drawn.
+    const double label = yy + labelDrop * bodyScale;
     if (down)
-        draw(game::Value(self, v_txt), labelHeld, scale * 0.85);
+        draw(game::Value(self, v_txt), label, scale * 0.85);
     else
-        draw(game::Value(self, v_txt), labelIdle, scale + (glowScale - R(self, v_glow_scale_min)) / 2);
+        draw(game::Value(self, v_txt), label, scale + (glowScale - R(self, v_glow_scale_min)) / 2);
 }
 
 }  // namespace board

@@ -18,11 +18,16 @@ void CloseSettings(QBObjectBase*& self, QBObjectBase*& other);
 void LeaveBoard(QBObjectBase* self, QBObjectBase* other, std::initializer_list<const char*> groups, double ms);
 // Create of play and shop: scales, the glow at its top, the label of the language by name.
 void GlowSetUp(QBObjectBase* self, QBObjectBase* other, const char* labelPrefix);
+// The button's size for the board's scale: its scale, press area and glow bounds (and the shop's
+// sink while held), as its set-up gives them; its state and pulse stay as they are.
+void Rescale(QBObjectBase* self, double scaleStart, Button button);
 // Alarm 0 of play and shop: the glow pulse, every step.
 void GlowPulse(QBObjectBase* self);
-// Draw of play and shop: glow, body and label; a held button shrinks by `held` and its label drops
-// from `labelIdle` to `labelHeld` below the button's y.
+// Draw of play and shop: glow, body and label, `yy` below the button's point; a held button shrinks
+// by `held`. The label sits on the body's plate, `kBoardLabelDrop` below the body's middle at the
+// body's scale, so it never covers the button's picture.
+inline constexpr double kBoardLabelDrop = 42;
 void DrawGlowButton(QBObjectBase* self, QBObjectBase* other, double glow, double body, double held, double yy,
-                    double labelIdle, double labelHeld);
+                    double labelDrop = kBoardLabelDrop);
 
 }  // namespace board

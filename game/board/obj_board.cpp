@@ -1,10 +1,9 @@
 // obj_board: the results board's set-up. It works out what the board shows (the next day's length,
 // the sandwich price, the progress), fits itself to the view, makes the buttons around it, arms its
 // show and music timers, and unlocks the beggar and the thief on their days with a save each.
-#include <algorithm>
-
 #include "game/base/builtins.h"
 #include "game/base/self_values.h"
+#include "game/board/board_layout.h"
 #include "game/board/board_notice.h"
 #include "game/board/board_scripts.h"
 #include "game/day_clock_end_pause/outline_text.h"
@@ -58,12 +57,6 @@ RValue* ScaleStart(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, 
     return result;
 }
 
-// The settings sliders' bars end 368 right of the view's left edge (a gap of 12 after them) and
-// take the rows from 144 to 354 below its top.
-constexpr double kSettingsSliderEnd = 380, kSettingsSlidersTop = 144, kSettingsSlidersBottom = 354;
-// The Play button's drawn radius, glow included, per unit of the board's scale.
-constexpr double kPlayRadius = 52;
-
 using game::self_values::R;
 using game::self_values::Set;
 
@@ -91,29 +84,6 @@ double SandwichPrice(QBObjectBase* self, QBObjectBase* other) {
     return price;
 }
 
-// The smallest scale from 0.88 up in steps of 0.01 that covers the view, at most 50 steps per side.
-void FitToView(QBObjectBase* self, QBObjectBase* other) {
-    double sc = 0.88;
-    Set(self, v_image_xscale, sc);
-    Set(self, v_image_yscale, sc);
-    Set(self, v_x, 800);
-    Set(self, v_y, game::GReal(v_height) / 2 + game::GReal(v_y1));
-    const auto fit = [&](double size, double unit) {
-        if (!game::Gt(size, unit * sc)) return;
-        for (int n = 0; n < 50 && game::Gt(size, unit * sc); ++n) {
-            sc += 0.01;
-            Set(self, v_image_xscale, R(self, v_image_xscale) + 0.01);
-            Set(self, v_image_yscale, R(self, v_image_yscale) + 0.01);
-        }
-    };
-    fit(game::GReal(v_width), 1828);
-    sc = R(self, v_image_yscale);
-    fit(game::GReal(v_height), 1044);
-    const double ratio = game::GReal(v_wh_ratio);
-    if (game::Gt(ratio, 2)) Set(self, v_y, R(self, v_y) - (ratio - 2) * 150);
-    Set(self, v_y, game::CallReal(b_round, self, other, {R(self, v_y)}));
-}
-
 void Unlock(QBObjectBase* self, QBObjectBase* other, int32_t level, int32_t day) {
     if (!game::Eq(game::GReal(level), -1) || !game::Ge(game::GReal(v_day), game::GReal(day))) return;
     game::SetG(level, 0);
@@ -137,7 +107,7 @@ GAME_EVENT(vhl_Object_obj_board_Create_0) {
     if (game::CallBool(b_audio_is_playing, self, other, {asset::snd_board_loop}))
         game::Call(b_audio_stop_sound, self, other, {asset::snd_board_loop});
     game::SetAlarm(self, 4, 10);
-    FitToView(self, other);
+    Board_FitToView(self, other);
 
     SetTextFont(self, other);
     game::Call(b_font_enable_effects, self, other,
@@ -155,20 +125,12 @@ GAME_EVENT(vhl_Object_obj_board_Create_0) {
     const double thief = game::GReal(v_up_thief);
     if (game::Gt(thief, 0)) game::SetG(v_upgrades, game::GReal(v_upgrades) + thief);
 
-    const double sx = R(self, v_image_xscale), sy = R(self, v_image_yscale), x = R(self, v_x), y = R(self, v_y);
-    const double depth = R(self, v_depth) - 1;
-    // Play stands clear of the settings panel's sliders where it shares their rows: the panel opens
-    // over the board's left side.
-    double playX = x - 403 - (sx - 0.88) * 457;
-    const double playY = y - 59 - (sy - 0.88) * 68, y1 = game::GReal(v_y1);
-    if (playY + kPlayRadius * sy > y1 + kSettingsSlidersTop && playY - kPlayRadius * sy < y1 + kSettingsSlidersBottom)
-        playX = std::max(playX, game::GReal(v_x1) + kSettingsSliderEnd + kPlayRadius * sx);
+    const double sx = R(self, v_image_xscale), depth = R(self, v_depth) - 1;
+    const BoardButtonPlaces at = Board_ButtonPlaces(self);
     game::Call(b_instance_create_depth, self, other,
-               {playX, playY, depth, asset::obj_board_play,
-                game::NewStruct(kScaleStart, ScaleStart, self, {sx})});
+               {at.playX, at.playY, depth, asset::obj_board_play, game::NewStruct(kScaleStart, ScaleStart, self, {sx})});
     game::Call(b_instance_create_depth, self, other,
-               {x - 77 - (sx - 0.88) * 61, y + 102 + (sy - 0.88) * 115, depth, asset::obj_board_shop,
-                game::NewStruct(kScaleStart, ScaleStart, self, {sx})});
+               {at.shopX, at.shopY, depth, asset::obj_board_shop, game::NewStruct(kScaleStart, ScaleStart, self, {sx})});
     game::Call(b_instance_create_depth, self, other,
                {game::GReal(v_x1), game::GReal(v_y1) + 10, -4, asset::obj_settings_gear});
     game::Call(b_instance_create_depth, self, other,

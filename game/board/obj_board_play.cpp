@@ -97,7 +97,7 @@ GAME_EVENT(vhl_Object_obj_board_play_Other_10) {
 
 GAME_EVENT(vhl_Object_obj_board_play_Draw_0) {
     VHL_TRACE("vhl_Object_obj_board_play_Draw_0");
-    board::DrawGlowButton(self, other, asset::spr_board_play_glow, asset::spr_board_play, 0.9, 0, 0, 0);
+    board::DrawGlowButton(self, other, asset::spr_board_play_glow, asset::spr_board_play, 0.9, 0);
 }
 
 namespace {

@@ -78,7 +78,7 @@ GAME_EVENT(vhl_Object_obj_board_shop_Mouse_11) {
 
 GAME_EVENT(vhl_Object_obj_board_shop_Draw_0) {
     VHL_TRACE("vhl_Object_obj_board_shop_Draw_0");
-    board::DrawGlowButton(self, other, asset::spr_board_shop_glow, asset::spr_board_shop, 0.88, R(self, v_yy), 14, 20);
+    board::DrawGlowButton(self, other, asset::spr_board_shop_glow, asset::spr_board_shop, 0.88, R(self, v_yy));
 }
 
 namespace {

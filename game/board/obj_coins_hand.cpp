@@ -39,7 +39,8 @@ bool CoinsLeft(QBObjectBase*& self, QBObjectBase*& other) {
     return left;
 }
 
-void Scale(QBObjectBase* self, double by) {
+// Grows (or shrinks) both scales by `by`.
+void AddScale(QBObjectBase* self, double by) {
     Set(self, v_image_xscale, R(self, v_image_xscale) + by);
     Set(self, v_image_yscale, R(self, v_image_yscale) + by);
 }
@@ -103,7 +104,7 @@ GAME_EVENT(vhl_Object_obj_coins_hand_Step_0) {
     VHL_TRACE("vhl_Object_obj_coins_hand_Step_0");
     if (Is(self, v_dele, 1)) {
         Set(self, v_image_alpha, R(self, v_image_alpha) - 0.05);
-        Scale(self, -0.05);
+        AddScale(self, -0.05);
         if (game::Le(R(self, v_image_alpha), 0)) {
             game::With(self, other, asset::obj_coins_circle,
                        [&](QBObjectBase* circle) { game::Call(b_instance_destroy, circle, other); });
@@ -130,12 +131,12 @@ GAME_EVENT(vhl_Object_obj_coins_hand_Step_0) {
     }
     // Pops up to 1.5 of its size, then settles at its own size and starts work 10 steps later.
     if (Is(self, v_grow, 1)) {
-        Scale(self, 0.06);
+        AddScale(self, 0.06);
         if (game::Ge(R(self, v_image_xscale), 1.5)) Set(self, v_grow, 2);
         return;
     }
     if (Is(self, v_grow, 2)) {
-        Scale(self, -0.05);
+        AddScale(self, -0.05);
         if (game::Le(R(self, v_image_xscale), 1)) {
             Set(self, v_image_xscale, 1);
             Set(self, v_image_yscale, 1);

@@ -1,6 +1,7 @@
 #include "game/bread_fillings/filling_throw.h"
 
 #include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/sandwich_station/station.h"
 
 namespace {
@@ -14,6 +15,7 @@ const VhlVariableLink kVariables[] = {
     {"fill_4", &v_fill[3]}, {"fill_1_index", &v_fill_index[0]}, {"fill_2_index", &v_fill_index[1]},
     {"fill_3_index", &v_fill_index[2]}, {"fill_4_index", &v_fill_index[3]}};
 using namespace game::builtins;
+using game::self_values::Scale;
 const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
 constexpr double kGrowth = 0.01, kFullSize = 1;
@@ -44,10 +46,6 @@ void Launch(QBObjectBase* self, const Launches& table, double level, int which) 
     if (launch) game::Call(b_motion_set, self, self, {launch[0], launch[1]});
 }
 
-void SetScale(QBObjectBase* self, double scale) {
-    vhl::SetReal(self, v_image_xscale, scale);
-    vhl::SetReal(self, v_image_yscale, scale);
-}
 
 void Fall(QBObjectBase* self) { vhl::SetReal(self, v_vspeed, game::Real(self, v_vspeed) + 1); }
 
@@ -91,7 +89,7 @@ double FlatFrame(double level, int which) {
 void FlatCreate(QBObjectBase* self, double angle, double level, int which) {
     vhl::SetReal(self, v_image_angle, angle);
     vhl::SetReal(self, v_image_speed, 0);
-    SetScale(self, 0.7);
+    Scale(self, 0.7);
     if (which >= 0) vhl::SetReal(self, v_image_index, FlatFrame(level, which));
 }
 

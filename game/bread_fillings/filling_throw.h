@@ -21,7 +21,6 @@ double Level();
 int Which(double level, int n);
 // motion_set of that throw; nothing for -1.
 void Launch(QBObjectBase* self, const Launches& table, double level, int which);
-void SetScale(QBObjectBase* self, double scale);
 // Gravity, and the growth of both scales (GrowToFull: up to full size).
 void Fall(QBObjectBase* self);
 void Grow(QBObjectBase* self);

@@ -61,10 +61,7 @@ bool AllCounterPlacesTaken() {
     return game::Eq(game::GReal(v_place[0]), 1) && game::Eq(game::GReal(v_place[1]), 1) &&
            game::Eq(game::GReal(v_place[2]), 1);
 }
-void Scale(QBObjectBase* self, double scale) {
-    Set(self, v_image_xscale, scale);
-    Set(self, v_image_yscale, scale);
-}
+using game::self_values::Scale;
 void SetGrill(int32_t const (&ids)[3], int place, double value) {
     if (!place) return;
     LocalValue v = game::Num(value);

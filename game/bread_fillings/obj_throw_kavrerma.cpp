@@ -2,6 +2,7 @@
 // slice is the throw's own sprite and grows; the others keep full size, and for a whole portion they
 // fan out as they fly.
 #include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/bread_fillings/filling_throw.h"
 
 namespace {
@@ -58,7 +59,7 @@ GAME_EVENT(vhl_Object_obj_throw_kavrerma_Create_0) {
     VHL_TRACE("vhl_Object_obj_throw_kavrerma_Create_0");
     (void)other;
     vhl::SetReal(self, v_image_speed, 0);
-    throws::SetScale(self, 0.7);
+    game::self_values::Scale(self, 0.7);
     const double level = throws::Level();
     if (game::Eq(level, 0)) Slices(self, 2);
     if (game::Eq(level, 1)) Slices(self, 3);

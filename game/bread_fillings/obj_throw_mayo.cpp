@@ -1,5 +1,6 @@
 // obj_throw_mayo: a blob of mayonnaise thrown from its box into the bread; it animates, turns at its
 // own rate and grows for its first 25 steps only.
+#include "game/base/self_values.h"
 #include "game/bread_fillings/filling_throw.h"
 
 namespace {
@@ -24,7 +25,7 @@ GAME_EVENT(vhl_Object_obj_throw_mayo_Create_0) {
     double scale = kScale;
     for (int k = 0; k < 3; ++k)
         if (game::Eq(level, k)) scale -= kShrink[k];
-    throws::SetScale(self, scale);
+    game::self_values::Scale(self, scale);
     game::SetAlarm(self, 0, kFirstFrame);
     vhl::SetReal(self, v_count, 0);
     const int which = throws::Which(level, kMayo);

@@ -47,7 +47,7 @@ using namespace game::builtins;
 constexpr double kJuiceArabic = 214, kJuice = 215;
 
 using game::self_values::Set;
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 double Choose(QBObjectBase* self, std::initializer_list<game::Arg> args) {
     return game::CallReal(b_choose, self, self, args);
 }
@@ -101,7 +101,7 @@ void LeaveOutRequests(QBObjectBase* self) {
     Set(self, ids.dont_s_index[2], -1);
     const double maxFilling = game::Gt(game::GReal(v_up_debs), -1) ? 3 : 2;
     auto filling = [&] { return game::CallReal(b_irandom_range, self, self, {0, maxFilling}); };
-    const int sandwiches = game::Eq(Get(self, ids.kind[1].n), 2) ? 2 : 1;
+    const int sandwiches = game::Eq(R(self, ids.kind[1].n), 2) ? 2 : 1;
     if (game::Eq(level, 1)) {
         for (int s = 1; s <= sandwiches; ++s)
             if (game::Eq(Choose(self, {0, 1}), 1)) SetDont(self, ids.dont1_s, s, filling());
@@ -135,7 +135,7 @@ void LeaveOutRequests(QBObjectBase* self) {
 void KindState(QBObjectBase* self) {
     for (int k = 1; k <= order::kKinds; ++k) {
         const order::Kind& kind = order::ids.kind[k];
-        const double n = Get(self, kind.n);
+        const double n = R(self, kind.n);
         if (k > 1 && !game::Gt(n, 0)) continue;
         if (k == 3) {
             const double first = Choose(self, {0, 1});
@@ -150,13 +150,13 @@ void KindState(QBObjectBase* self) {
         if (!game::Eq(n, 2)) continue;
         if (k == 3)
             Set(self, kind.index[2],
-                game::Eq(Get(self, kind.index[1]), 0) ? Choose(self, {0, 1, 1}) : Choose(self, {0, 0, 1}));
+                game::Eq(R(self, kind.index[1]), 0) ? Choose(self, {0, 1, 1}) : Choose(self, {0, 0, 1}));
         else
             Set(self, kind.index[2], 0);
     }
 }
 
-bool Ordered(QBObjectBase* self, int k) { return game::Gt(Get(self, ids.kind[k].n), 0); }
+bool Ordered(QBObjectBase* self, int k) { return game::Gt(R(self, ids.kind[k].n), 0); }
 
 // Rows of the kinds by the number of kinds; the balloon grows upwards.
 void Layout(QBObjectBase* self) {
@@ -173,7 +173,7 @@ void Layout(QBObjectBase* self) {
     static const double kSandwichRow[6] = {0, 391, 345, 303, 265, 241};
     static const double kRise[6] = {0, 0, 20, 42, 62, 65};
     Set(self, ids.kind[1].y, kSandwichRow[b]);
-    Set(self, ids.y, Get(self, ids.y) - kRise[b]);
+    Set(self, ids.y, R(self, ids.y) - kRise[b]);
     if (b == 5) {
         const double rows[] = {304, 345, 385, 422};
         for (int k = 2; k <= 5; ++k) Set(self, ids.kind[k].y, rows[k - 2]);
@@ -199,7 +199,7 @@ void Layout(QBObjectBase* self) {
 
 // The balloons of the crowded places stand higher, clear of the things behind them.
 void Raise(QBObjectBase* self) {
-    const double level = game::GReal(v_up_wasa3), to = Get(self, ids.to), balloon = Get(self, ids.balloon);
+    const double level = game::GReal(v_up_wasa3), to = R(self, ids.to), balloon = R(self, ids.balloon);
     const bool cola = game::Gt(game::GReal(v_up_cola), -1);
     const double height = game::GReal(v_height), width = game::GReal(v_width);
     double raise = 0;
@@ -221,10 +221,10 @@ void Raise(QBObjectBase* self) {
         }
     }
     if (raise == 0) return;
-    Set(self, ids.y, Get(self, ids.y) - raise);
-    Set(self, ids.kind[1].y, Get(self, ids.kind[1].y) - raise);
+    Set(self, ids.y, R(self, ids.y) - raise);
+    Set(self, ids.kind[1].y, R(self, ids.kind[1].y) - raise);
     for (int k = 2; k <= order::kKinds; ++k)
-        if (Ordered(self, k)) Set(self, ids.kind[k].y, Get(self, ids.kind[k].y) - raise);
+        if (Ordered(self, k)) Set(self, ids.kind[k].y, R(self, ids.kind[k].y) - raise);
 }
 
 }  // namespace
@@ -240,7 +240,7 @@ GAME_EVENT(vhl_Object_obj_order_Create_0) {
 
     // Where the slide-in starts.
     const double level = game::GReal(v_up_wasa3);
-    double x = Get(self, ids.x);
+    double x = R(self, ids.x);
     if (game::Eq(level, 0)) {
         x += 24;
         Set(self, ids.dontx, 20);
@@ -273,7 +273,7 @@ GAME_EVENT(vhl_Object_obj_order_Create_0) {
     SandwichCount(self);
     OtherKinds(self);
     vhl::SetIndex(self, ids.rate, 1, *game::Num(0));
-    if (game::Eq(Get(self, ids.kind[1].n), 2)) vhl::SetIndex(self, ids.rate, 2, *game::Num(0));
+    if (game::Eq(R(self, ids.kind[1].n), 2)) vhl::SetIndex(self, ids.rate, 2, *game::Num(0));
     LeaveOutRequests(self);
     KindState(self);
     Layout(self);

@@ -16,19 +16,19 @@ using namespace game::builtins;
 constexpr double kOrderCompleteSound = 1114;
 
 using game::self_values::Set;
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
-void Add(QBObjectBase* self, int32_t id, double delta) { Set(self, id, Get(self, id) + delta); }
+using game::self_values::R;
+void Add(QBObjectBase* self, int32_t id, double delta) { Set(self, id, R(self, id) + delta); }
 
 // A pop that grows by 0.1 to `peak`, settles back to 1, then reports done (phase -1).
 bool Pop(QBObjectBase* self, int32_t scale, int32_t phase, double peak) {
-    if (game::Eq(Get(self, phase), 0)) {
-        if (game::Lt(Get(self, scale), peak))
+    if (game::Eq(R(self, phase), 0)) {
+        if (game::Lt(R(self, scale), peak))
             Add(self, scale, 0.1);
         else
             Set(self, phase, 1);
     }
-    if (game::Eq(Get(self, phase), 1)) {
-        if (game::Gt(Get(self, scale), 1)) {
+    if (game::Eq(R(self, phase), 1)) {
+        if (game::Gt(R(self, scale), 1)) {
             Add(self, scale, -0.1);
         } else {
             Set(self, phase, -1);
@@ -39,22 +39,22 @@ bool Pop(QBObjectBase* self, int32_t scale, int32_t phase, double peak) {
 }
 
 void Appear(QBObjectBase* self) {
-    if (game::Lt(Get(self, ids.x), Get(self, ids.xstart) + 90)) Add(self, ids.x, 3);
-    if (game::Lt(Get(self, ids.image_alpha), 0.7)) Add(self, ids.image_alpha, 0.025);
-    if (game::Lt(Get(self, ids.image_xscale), 0.98)) Add(self, ids.image_xscale, 0.05);
-    if (game::Eq(Get(self, ids.image_alpha), 0.7)) Set(self, ids.mode, 1);
+    if (game::Lt(R(self, ids.x), R(self, ids.xstart) + 90)) Add(self, ids.x, 3);
+    if (game::Lt(R(self, ids.image_alpha), 0.7)) Add(self, ids.image_alpha, 0.025);
+    if (game::Lt(R(self, ids.image_xscale), 0.98)) Add(self, ids.image_xscale, 0.05);
+    if (game::Eq(R(self, ids.image_alpha), 0.7)) Set(self, ids.mode, 1);
 }
 
 void Shown(QBObjectBase* self) {
-    if (game::Lt(Get(self, ids.order_alpha), 1)) Add(self, ids.order_alpha, 0.1);
-    if (!game::Eq(Get(self, ids.order_scaled), -1)) Pop(self, ids.order_scale, ids.order_scaled, 1.3);
+    if (game::Lt(R(self, ids.order_alpha), 1)) Add(self, ids.order_alpha, 0.1);
+    if (!game::Eq(R(self, ids.order_scaled), -1)) Pop(self, ids.order_scale, ids.order_scaled, 1.3);
     for (int k = 1; k <= order::kKinds; ++k) {
         const order::Kind& kind = ids.kind[k];
-        if (game::Eq(Get(self, kind.tick), 1) && Pop(self, kind.tick_scale, kind.tick_scaled, 1.5))
+        if (game::Eq(R(self, kind.tick), 1) && Pop(self, kind.tick_scale, kind.tick_scaled, 1.5))
             Set(self, kind.tick, 2);
     }
-    const double breath = Get(self, ids.breath);
-    double scale = Get(self, ids.image_xscale);
+    const double breath = R(self, ids.breath);
+    double scale = R(self, ids.image_xscale);
     if (game::Eq(breath, 1)) {
         scale += 0.00075;
         Set(self, ids.image_xscale, scale);
@@ -69,22 +69,22 @@ void Shown(QBObjectBase* self) {
 }
 
 void Closing(QBObjectBase* self, QBObjectBase* other) {
-    if (game::Gt(Get(self, ids.order_alpha), -0.2)) {
+    if (game::Gt(R(self, ids.order_alpha), -0.2)) {
         Add(self, ids.order_alpha, -0.1);
-        if (game::Gt(Get(self, ids.order_scale), 0)) Add(self, ids.order_scale, -0.1);
+        if (game::Gt(R(self, ids.order_scale), 0)) Add(self, ids.order_scale, -0.1);
         return;
     }
     Add(self, ids.image_alpha, -0.04);
-    if (game::Le(Get(self, ids.image_alpha), 0)) game::Call(b_instance_destroy, self, other);
+    if (game::Le(R(self, ids.image_alpha), 0)) game::Call(b_instance_destroy, self, other);
 }
 
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_order_Step_0) {
     VHL_TRACE("vhl_Object_obj_order_Step_0");
-    if (game::Eq(Get(self, ids.mode), 0)) Appear(self);
-    if (game::Eq(Get(self, ids.mode), 1)) Shown(self);
-    if (game::Eq(Get(self, ids.mode), 2)) Closing(self, other);
+    if (game::Eq(R(self, ids.mode), 0)) Appear(self);
+    if (game::Eq(R(self, ids.mode), 1)) Shown(self);
+    if (game::Eq(R(self, ids.mode), 2)) Closing(self, other);
 }
 
 // The pops of delivered copies decay together; the alarm runs while any is left.
@@ -95,8 +95,8 @@ GAME_EVENT(vhl_Object_obj_order_Alarm_1) {
     for (int k = 1; k <= order::kKinds; ++k)
         for (int c = 1; c <= 2; ++c) {
             const int32_t id = ids.kind[k].scale[c];
-            if (game::Gt(Get(self, id), 0)) Add(self, id, -0.05);
-            if (!game::Eq(Get(self, id), 0)) left = true;
+            if (game::Gt(R(self, id), 0)) Add(self, id, -0.05);
+            if (!game::Eq(R(self, id), 0)) left = true;
         }
     if (left) game::SetAlarm(self, 1, 1);
 }

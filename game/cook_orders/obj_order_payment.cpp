@@ -4,6 +4,7 @@
 // time, until the patience bar has landed.
 #include "game/base/builtins.h"
 #include "game/base/game_code.h"
+#include "game/base/self_values.h"
 #include "game/cook_orders/obj_order.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr double kPayoutY = 445;
 // Fries bag, cola cup, juice, kibbeh.
 constexpr double kPrice[order::kKinds + 1] = {0, 0, 6, 6, 4, 4};
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 double Rate(QBObjectBase* self, int s) {
     LocalValue v = vhl::ReadIndex(self, ids.rate, s);
     return RValue_ToReal(v.get());
@@ -31,10 +32,10 @@ double Rate(QBObjectBase* self, int s) {
 
 double Price(QBObjectBase* self) {
     double coins = 0;
-    for (int k = 2; k <= order::kKinds; ++k) coins += kPrice[k] * Get(self, ids.kind[k].n);
+    for (int k = 2; k <= order::kKinds; ++k) coins += kPrice[k] * R(self, ids.kind[k].n);
     const double level = game::GReal(v_up_dont);
     const double divisor = game::Eq(level, 2) ? 6 : game::Eq(level, 1) ? 9 : 12;
-    const double sandwiches = Get(self, ids.kind[1].n);
+    const double sandwiches = R(self, ids.kind[1].n);
     if (game::Eq(sandwiches, 1)) coins += Rate(self, 1) / divisor;
     if (game::Eq(sandwiches, 2)) coins += (Rate(self, 1) + Rate(self, 2)) / divisor;
     if (game::Lt(coins, 0)) return 0;
@@ -56,25 +57,25 @@ RValue* vhl_Script____struct___63_obj_order_Alarm_0(QBObjectBase* self, QBObject
 
 GAME_EVENT(vhl_Object_obj_order_Alarm_0) {
     VHL_TRACE("vhl_Object_obj_order_Alarm_0");
-    if (game::Eq(Get(self, ids.can_leave), 0)) {
+    if (game::Eq(R(self, ids.can_leave), 0)) {
         game::SetAlarm(self, 0, 1);
         return;
     }
     const double coins = Price(self);
     vhl::SetReal(self, ids.coins, coins);
     vhl::SetReal(self, ids.mode, 2);
-    const double to = Get(self, ids.to);
+    const double to = R(self, ids.to);
 
     game::With(self, other, asset::obj_zbon, [&](QBObjectBase* customer) {
-        if (!game::Eq(Get(customer, ids.to), to)) return;
-        const bool beggar = game::Eq(Get(customer, v_zbon_id), kBeggar);
+        if (!game::Eq(R(customer, ids.to), to)) return;
+        const bool beggar = game::Eq(R(customer, v_zbon_id), kBeggar);
         if (game::Gt(coins, 0) && !beggar) {
             LocalValue today = game::ObjRead(asset::obj_coin_icon, v_zbayen_today);
             game::ObjSet(asset::obj_coin_icon, v_zbayen_today, *game::Num(RValue_ToReal(today.get()) + 1));
             LocalValue payout = game::NewStruct(kPayoutStruct, vhl_Script____struct___63_obj_order_Alarm_0, customer,
-                                                {Get(customer, ids.to), coins});
+                                                {R(customer, ids.to), coins});
             game::Call(b_instance_create_depth, customer, other,
-                       {Get(customer, ids.x), kPayoutY, 0, asset::obj_coins_control, payout});
+                       {R(customer, ids.x), kPayoutY, 0, asset::obj_coins_control, payout});
         }
         if (beggar) vhl::SetReal(customer, ids.coins, coins);
         vhl::SetReal(customer, v_mood, 0);
@@ -82,7 +83,7 @@ GAME_EVENT(vhl_Object_obj_order_Alarm_0) {
     });
 
     game::With(self, other, asset::obj_anger, [&](QBObjectBase* bar) {
-        if (!game::Eq(Get(bar, ids.to), to)) return;
+        if (!game::Eq(R(bar, ids.to), to)) return;
         vhl::SetReal(bar, ids.mode, 3);
         vhl::SetReal(bar, v_heart_alpha, 1);
         vhl::SetReal(bar, v_heart_yy, 0);

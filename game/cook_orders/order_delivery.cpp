@@ -2,6 +2,7 @@
 
 #include "game/base/builtins.h"
 #include "game/base/game_code.h"
+#include "game/base/self_values.h"
 #include "game/base/values.h"
 #include "game/cook_orders/obj_order.h"
 #include "game/shell/shell_scripts.h"
@@ -22,7 +23,7 @@ constexpr double kCounterTop = 360, kCounterBottom = 410, kGlideSteps = 12;
 constexpr double kHomeSteps = 18, kHomeMin = 3, kHomeMax = 40;
 constexpr double kServedScale = 0.85, kShrink = 0.05, kFade = 0.1;
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 
 // Sets spd and starts the item towards (x, y) at it.
 void Fly(QBObjectBase* item, double x, double y, double spd) {
@@ -30,15 +31,15 @@ void Fly(QBObjectBase* item, double x, double y, double spd) {
     game::Call(b_move_towards_point, item, item, {x, y, spd});
 }
 double DistanceTo(QBObjectBase* item, double x, double y) {
-    return game::CallReal(b_point_distance, item, item, {Get(item, v_x), Get(item, v_y), x, y});
+    return game::CallReal(b_point_distance, item, item, {R(item, v_x), R(item, v_y), x, y});
 }
 }  // namespace
 
 void CountItem(QBObjectBase* order, int kind, QBObjectBase* other) {
     const Kind& k = ids.kind[kind];
-    vhl::SetReal(order, k.got, Get(order, k.got) + 1);
+    vhl::SetReal(order, k.got, R(order, k.got) + 1);
     for (int slot = 1; slot <= 2; ++slot)
-        if (game::Eq(Get(order, k.got), slot)) {
+        if (game::Eq(R(order, k.got), slot)) {
             vhl::SetReal(order, k.index[slot], 1);
             vhl::SetReal(order, k.scale[slot], 0.8);
             game::SetAlarm(order, 1, 1);
@@ -48,24 +49,24 @@ void CountItem(QBObjectBase* order, int kind, QBObjectBase* other) {
 
 void FinishItem(QBObjectBase* order, int kind, QBObjectBase* other) {
     const Kind& k = ids.kind[kind];
-    if (game::Eq(Get(order, k.got), Get(order, k.n))) {
+    if (game::Eq(R(order, k.got), R(order, k.n))) {
         vhl::SetReal(order, k.tick, 1);
-        vhl::SetReal(order, ids.ticks, Get(order, ids.ticks) + 1);
+        vhl::SetReal(order, ids.ticks, R(order, ids.ticks) + 1);
         game::Run(vhl_Script_scr_snd_tick_2, order, other);
     } else {
         game::Run(vhl_Script_scr_snd_tick_1, order, other);
     }
-    if (game::Eq(Get(order, ids.ticks), Get(order, ids.balloon))) {
+    if (game::Eq(R(order, ids.ticks), R(order, ids.balloon))) {
         game::SetAlarm(order, 0, 8);
         game::SetAlarm(order, 2, 7);
     }
 }
 
 void GlideToCustomer(QBObjectBase* item, QBObjectBase* order) {
-    vhl::SetReal(item, v_zbonx, Get(order, v_zbonx));
-    const double y = Get(item, v_y);
+    vhl::SetReal(item, v_zbonx, R(order, v_zbonx));
+    const double y = R(item, v_y);
     vhl::SetReal(item, v_zbony, game::Le(y, kCounterTop) ? kCounterTop : game::Ge(y, kCounterBottom) ? kCounterBottom : y);
-    const double x = Get(item, v_zbonx), to = Get(item, v_zbony);
+    const double x = R(item, v_zbonx), to = R(item, v_zbony);
     Fly(item, x, to, DistanceTo(item, x, to) / kGlideSteps);
 }
 
@@ -77,16 +78,16 @@ void FlyHome(QBObjectBase* item, double x, double y) {
 }
 
 bool FadeServed(QBObjectBase* item, QBObjectBase* other) {
-    const double scale = Get(item, v_image_xscale);
+    const double scale = R(item, v_image_xscale);
     if (game::Gt(scale, kServedScale)) {
         vhl::SetReal(item, v_image_xscale, scale - kShrink);
         vhl::SetReal(item, v_image_yscale, scale - kShrink);
     }
-    if (game::Le(Get(item, v_image_alpha), 0)) {
+    if (game::Le(R(item, v_image_alpha), 0)) {
         game::Call(b_instance_destroy, item, other);
         return true;
     }
-    vhl::SetReal(item, v_image_alpha, Get(item, v_image_alpha) - kFade);
+    vhl::SetReal(item, v_image_alpha, R(item, v_image_alpha) - kFade);
     return false;
 }
 

@@ -17,10 +17,7 @@ constexpr double kRest = 0.5, kRelax = 0.01, kSquashStep = 0.005, kSquashed = -0
 
 using game::self_values::R;
 using game::self_values::Set;
-void SetScale(QBObjectBase* self, double s) {
-    Set(self, v_image_xscale, s);
-    Set(self, v_image_yscale, s);
-}
+using game::self_values::Scale;
 // The bar's cut by the stock's length.
 void Measure(QBObjectBase* self) {
     const double stock = game::GReal(g_basbousas);
@@ -29,7 +26,7 @@ void Measure(QBObjectBase* self) {
 }  // namespace
 
 void DessertCounter_Create(QBObjectBase* self, double digits) {
-    SetScale(self, kRest);
+    Scale(self, kRest);
     Set(self, v_image_speed, 0);
     Measure(self);
     Set(self, v_font, game::SpriteFont(self, digits, '+', false, -4));
@@ -38,14 +35,14 @@ void DessertCounter_Create(QBObjectBase* self, double digits) {
 }
 
 void DessertCounter_Pulse(QBObjectBase* self, double scale) {
-    SetScale(self, scale);
+    Scale(self, scale);
     Measure(self);
 }
 
 void DessertCounter_Squash(QBObjectBase* self) { Set(self, v_grow, -1); }
 
 void DessertCounter_Step(QBObjectBase* self) {
-    if (game::Gt(R(self, v_image_xscale), kRest)) SetScale(self, R(self, v_image_xscale) - kRelax);
+    if (game::Gt(R(self, v_image_xscale), kRest)) Scale(self, R(self, v_image_xscale) - kRelax);
     const double scale = R(self, v_scale), grow = R(self, v_grow);
     if (game::Eq(grow, -1)) {
         if (game::Le(scale - kSquashStep, kSquashed)) {

@@ -35,35 +35,35 @@ constexpr double kLastStage = 8;
 constexpr double kBeggar = 37;
 constexpr double kWhite = 16777215;
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using game::self_values::Set;
-void Add(QBObjectBase* self, int32_t id, double delta) { Set(self, id, Get(self, id) + delta); }
+void Add(QBObjectBase* self, int32_t id, double delta) { Set(self, id, R(self, id) + delta); }
 // Lowers a value by `step`, stopping exactly at `floor`.
 void Ease(QBObjectBase* self, int32_t id, double step, double floor) {
-    const double v = Get(self, id) - step;
+    const double v = R(self, id) - step;
     Set(self, id, game::Le(v, floor) ? floor : v);
 }
 
 // False (the event must end) while the order of this place has its payment pending.
 bool Running(QBObjectBase*& self, QBObjectBase*& other) {
-    const double to = Get(self, v_to);
+    const double to = R(self, v_to);
     return game::With(self, other, asset::obj_order, [&](QBObjectBase* order) {
-        return !(game::Eq(Get(order, v_to), to) && game::Gt(game::Alarm(order, 0), -1));
+        return !(game::Eq(R(order, v_to), to) && game::Gt(game::Alarm(order, 0), -1));
     });
 }
 
 // Runs body on the partners of this place among the instances of `object`.
 template <class Fn>
 void WithPartner(QBObjectBase*& self, QBObjectBase*& other, int object, Fn&& body) {
-    const double to = Get(self, v_to);
+    const double to = R(self, v_to);
     game::With(self, other, object, [&](QBObjectBase* partner) {
-        if (game::Eq(Get(partner, v_to), to)) body(partner);
+        if (game::Eq(R(partner, v_to), to)) body(partner);
     });
 }
 
 void StormOff(QBObjectBase*& self, QBObjectBase*& other) {
     WithPartner(self, other, asset::obj_zbon, [&](QBObjectBase* customer) {
-        if (game::Eq(Get(customer, v_zbon_id), kBeggar)) Set(customer, v_coins, 0);
+        if (game::Eq(R(customer, v_zbon_id), kBeggar)) Set(customer, v_coins, 0);
         game::Call(b_event_user, customer, other, {1});
     });
     WithPartner(self, other, asset::obj_order, [&](QBObjectBase* order) { Set(order, v_mode, 2); });
@@ -77,35 +77,35 @@ void StormOff(QBObjectBase*& self, QBObjectBase*& other) {
 }
 
 void FlyIn(QBObjectBase*& self, QBObjectBase*& other) {
-    if (game::Lt(Get(self, v_hspeed), 0)) {
+    if (game::Lt(R(self, v_hspeed), 0)) {
         Add(self, v_image_angle, 2.5);
         Add(self, v_hspeed, 0.6);
     } else {
         Ease(self, v_image_angle, 2.5, 0);
         Add(self, v_hspeed, 0.05);
     }
-    Add(self, v_vspeed, game::Lt(Get(self, v_vspeed), 0) ? 0.28 : 1);
-    if (!game::Eq(Get(self, v_depth), kLandedDepth) && game::Gt(Get(self, v_vspeed), 4)) Set(self, v_depth, kLandedDepth);
-    if (!game::Ge(Get(self, v_vspeed), 14)) return;
+    Add(self, v_vspeed, game::Lt(R(self, v_vspeed), 0) ? 0.28 : 1);
+    if (!game::Eq(R(self, v_depth), kLandedDepth) && game::Gt(R(self, v_vspeed), 4)) Set(self, v_depth, kLandedDepth);
+    if (!game::Ge(R(self, v_vspeed), 14)) return;
     Set(self, v_hspeed, 0);
     Set(self, v_vspeed, 0.15);
-    game::SetAlarm(self, 0, Get(self, v_anger_time));
+    game::SetAlarm(self, 0, R(self, v_anger_time));
     game::SetAlarm(self, 1, 60);
-    Set(self, v_y_start, Get(self, v_y));
+    Set(self, v_y_start, R(self, v_y));
     Set(self, v_mode, 1);
     WithPartner(self, other, asset::obj_order, [&](QBObjectBase* order) { Set(order, v_can_leave, 1); });
 }
 
 void Wait(QBObjectBase* self) {
-    const double y = Get(self, v_y), start = Get(self, v_y_start);
-    if (game::Gt(Get(self, v_vspeed), 0) && game::Gt(y, start + 6)) Set(self, v_vspeed, -Get(self, v_vspeed));
-    if (game::Lt(Get(self, v_vspeed), 0) && game::Lt(y, start - 6)) Set(self, v_vspeed, -Get(self, v_vspeed));
-    if (game::Gt(Get(self, v_image_xscale), 1)) {
+    const double y = R(self, v_y), start = R(self, v_y_start);
+    if (game::Gt(R(self, v_vspeed), 0) && game::Gt(y, start + 6)) Set(self, v_vspeed, -R(self, v_vspeed));
+    if (game::Lt(R(self, v_vspeed), 0) && game::Lt(y, start - 6)) Set(self, v_vspeed, -R(self, v_vspeed));
+    if (game::Gt(R(self, v_image_xscale), 1)) {
         Add(self, v_image_xscale, -0.02);
         Add(self, v_image_yscale, -0.03);
     }
-    if (game::Gt(Get(self, v_heart_scale), 1)) Ease(self, v_heart_scale, 0.02 + Get(self, v_image_index) * 0.004, 1);
-    if (game::Gt(Get(self, v_y_bar), 0)) Ease(self, v_y_bar, 2, 0);
+    if (game::Gt(R(self, v_heart_scale), 1)) Ease(self, v_heart_scale, 0.02 + R(self, v_image_index) * 0.004, 1);
+    if (game::Gt(R(self, v_y_bar), 0)) Ease(self, v_y_bar, 2, 0);
 }
 
 // One thief roll per payout present; no roll without a spawner to hold the chance.
@@ -117,14 +117,14 @@ void ThiefRoll(QBObjectBase*& self, QBObjectBase*& other) {
         return;
     }
     game::With(self, other, asset::obj_zbayen, [&](QBObjectBase* spawner) {
-        const double chance = Get(spawner, v_thief_chance) + 0.015;
+        const double chance = R(spawner, v_thief_chance) + 0.015;
         Set(spawner, v_thief_chance, game::Gt(chance, 1) ? 1 : chance);
     });
 }
 
 void Served(QBObjectBase*& self, QBObjectBase*& other) {
-    if (!game::Eq(Get(self, v_image_index), 0)) {
-        if (game::Gt(Get(self, v_heart_scale), 1)) Ease(self, v_heart_scale, 0.02, 1);
+    if (!game::Eq(R(self, v_image_index), 0)) {
+        if (game::Gt(R(self, v_heart_scale), 1)) Ease(self, v_heart_scale, 0.02, 1);
         Ease(self, v_image_index, 0.2, 0);
         Ease(self, v_heart_index, 0.2, 0);
         return;
@@ -133,16 +133,16 @@ void Served(QBObjectBase*& self, QBObjectBase*& other) {
     Add(self, v_heart_yy, 0.5);
     Add(self, v_heart_scale, 0.01);
     Add(self, v_heart_alpha, -0.025);
-    if (game::Eq(Get(self, v_paid), 0) && game::Le(Get(self, v_heart_alpha), 0.5)) {
+    if (game::Eq(R(self, v_paid), 0) && game::Le(R(self, v_heart_alpha), 0.5)) {
         Set(self, v_paid, 1);
-        const double to = Get(self, v_to);
+        const double to = R(self, v_to);
         const bool rolls = game::Eq(game::GReal(v_up_thief), 0) || game::Eq(game::GReal(v_up_thief), 1);
         game::With(self, other, asset::obj_coins_control, [&](QBObjectBase* payout) {
-            if (game::Eq(Get(payout, v_to), to)) game::Call(b_event_user, payout, other, {0});
+            if (game::Eq(R(payout, v_to), to)) game::Call(b_event_user, payout, other, {0});
             if (rolls) ThiefRoll(self, other);
         });
     }
-    if (game::Le(Get(self, v_heart_alpha), 0)) game::Call(b_instance_destroy, self, other);
+    if (game::Le(R(self, v_heart_alpha), 0)) game::Call(b_instance_destroy, self, other);
 }
 
 }  // namespace
@@ -184,9 +184,9 @@ GAME_EVENT(vhl_Object_obj_anger_Alarm_0) {
 GAME_EVENT(vhl_Object_obj_anger_Alarm_1) {
     VHL_TRACE("vhl_Object_obj_anger_Alarm_1");
     if (!Running(self, other)) return;
-    const double stage = Get(self, v_image_index);
+    const double stage = R(self, v_image_index);
     game::SetAlarm(self, 1, 120 - stage * 12.5);
-    if (!game::Eq(Get(self, v_add_block), 1)) {
+    if (!game::Eq(R(self, v_add_block), 1)) {
         Set(self, v_heart_scale, 1.3 + stage * 0.015);
         return;
     }
@@ -204,7 +204,7 @@ GAME_EVENT(vhl_Object_obj_anger_Alarm_1) {
     const double next = stage + 1;
     Set(self, v_image_index, next);
     Set(self, v_y_bar, 20);
-    game::SetAlarm(self, 0, Get(self, v_anger_time));
+    game::SetAlarm(self, 0, R(self, v_anger_time));
     Add(self, v_heart_index, 1);
     Set(self, v_image_xscale, 1.2);
     Set(self, v_image_yscale, 1.3);
@@ -214,23 +214,23 @@ GAME_EVENT(vhl_Object_obj_anger_Alarm_1) {
 // One tick of a landed dessert: a face down, until he is calm and the wait starts over.
 GAME_EVENT(vhl_Object_obj_anger_Alarm_2) {
     VHL_TRACE("vhl_Object_obj_anger_Alarm_2");
-    const double pitch = 1.3 - Get(self, v_image_index) / 10;
+    const double pitch = 1.3 - R(self, v_image_index) / 10;
     game::Call(b_audio_play_sound, self, other, {kCalmingTick, 1, 0, game::GReal(v_vol1), 0, pitch});
     Add(self, v_image_index, -1);
     Add(self, v_heart_index, -1);
     Add(self, v_heart_scale, 0.4);
-    if (game::Gt(Get(self, v_image_index), 0)) {
+    if (game::Gt(R(self, v_image_index), 0)) {
         game::SetAlarm(self, 2, 10);
         return;
     }
-    game::SetAlarm(self, 0, Get(self, v_anger_time));
+    game::SetAlarm(self, 0, R(self, v_anger_time));
     game::SetAlarm(self, 1, 60);
     Set(self, v_taking_basbousa, 0);
 }
 
 GAME_EVENT(vhl_Object_obj_anger_Step_0) {
     VHL_TRACE("vhl_Object_obj_anger_Step_0");
-    const double mode = Get(self, v_mode);
+    const double mode = R(self, v_mode);
     if (game::Eq(mode, 0)) {
         FlyIn(self, other);
     } else if (game::Eq(mode, 1)) {
@@ -240,38 +240,38 @@ GAME_EVENT(vhl_Object_obj_anger_Step_0) {
             Add(self, v_vspeed, 0.5);
             Add(self, v_image_alpha, -0.04);
             Add(self, v_image_angle, 1);
-            if (game::Gt(Get(self, v_y), 1300)) {
+            if (game::Gt(R(self, v_y), 1300)) {
                 game::Call(b_instance_destroy, self, other);
                 return;
             }
         }
-        if (game::Eq(Get(self, v_mode), 3)) Served(self, other);
+        if (game::Eq(R(self, v_mode), 3)) Served(self, other);
     }
 }
 
 GAME_EVENT(vhl_Object_obj_anger_Draw_0) {
     VHL_TRACE("vhl_Object_obj_anger_Draw_0");
-    const double mode = Get(self, v_mode), x = Get(self, v_x), y = Get(self, v_y);
-    const double angle = Get(self, v_image_angle), heart = Get(self, v_heart_index);
+    const double mode = R(self, v_mode), x = R(self, v_x), y = R(self, v_y);
+    const double angle = R(self, v_image_angle), heart = R(self, v_heart_index);
     auto sprite = [&](double sprite, double frame, double px, double py, double xs, double ys, double rot, double a) {
         game::Call(b_draw_sprite_ext, self, other, {sprite, frame, px, py, xs, ys, rot, kWhite, a});
     };
-    const bool shown = game::Gt(Get(self, v_image_alpha), 0);
+    const bool shown = game::Gt(R(self, v_image_alpha), 0);
     if (game::Eq(mode, 0)) {
         game::Call(b_draw_self, self, other);
         sprite(kHeart, 0, x - angle * 0.3, y + 66 - angle, 1, 1, angle * 2, 1);
     } else if (game::Eq(mode, 1)) {
-        sprite(kFaces, Get(self, v_image_index), x, y - Get(self, v_y_bar), Get(self, v_image_xscale),
-               Get(self, v_image_yscale), angle * 2, 1);
-        const double scale = Get(self, v_heart_scale);
+        sprite(kFaces, R(self, v_image_index), x, y - R(self, v_y_bar), R(self, v_image_xscale),
+               R(self, v_image_yscale), angle * 2, 1);
+        const double scale = R(self, v_heart_scale);
         sprite(kHeart, heart, x, y + 66, scale, scale, 0, 1);
     } else if (game::Eq(mode, 2)) {
         if (shown) game::Call(b_draw_self, self, other);
         sprite(kHeart, heart, x + angle * 0.5, y + 66 + angle * 0.5, 1, 1, angle * 2, 1);
     } else if (game::Eq(mode, 3)) {
         if (shown) game::Call(b_draw_self, self, other);
-        const double scale = Get(self, v_heart_scale);
-        sprite(kHeart, heart, x, y + 66 - Get(self, v_heart_yy), scale, scale, 0, Get(self, v_heart_alpha));
+        const double scale = R(self, v_heart_scale);
+        sprite(kHeart, heart, x, y + 66 - R(self, v_heart_yy), scale, scale, 0, R(self, v_heart_alpha));
     }
 }
 

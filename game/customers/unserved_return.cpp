@@ -1,9 +1,7 @@
 #include "game/customers/unserved_return.h"
 
-#include "runner/core/instance.h"
-#include "runner/core/instance_lists.h"
-
 #include "game/base/builtins.h"
+#include "game/customers/customer_under.h"
 
 namespace {
 int32_t v_glow = -1, v_glow_scale = -1, v_glow_scale_mode = -1, v_can_give = -1, v_to_zbon = -1, v_to = -1,
@@ -34,8 +32,7 @@ QBObjectBase* CustomerTaking(QBObjectBase*& self, QBObjectBase*& other) {
     QBObjectBase* customer = nullptr;
     if (game::Eq(game::Real(self, v_can_give), 1) &&
         game::CallBool(b_position_meeting, self, other, {x, y, asset::obj_zbon})) {
-        LocalValue found = game::Call(b_instance_position, self, other, {x, y, asset::obj_zbon});
-        customer = Instance_FindById(RValue_ToInt32(found.get()));
+        customer = CustomerUnder(self, other, x, y);
     }
     if (!customer) {
         ReturnUnserved(self, other, nullptr);

@@ -6,6 +6,7 @@ namespace {
 int32_t v_xscale = -1, v_yscale = -1, v_width = -1, v_height = -1, v_display_w = -1, v_display_h = -1;
 int32_t v_ibg0 = -1, v_ibg00 = -1, v_ibg1 = -1, v_ibg2 = -1, v_surfaces = -1, v_thisisos = -1, v_isurface = -1;
 int32_t v_spr_surface_1 = -1, v_spr_surface_2 = -1, v_lag = -1, v_x1 = -1, v_y1 = -1, v_x2 = -1, v_y2 = -1;
+int32_t v_picture_x = -1, v_picture_y = -1;
 const VhlVariableLink kVariables[] = {
     {"xscale", &v_xscale},       {"yscale", &v_yscale},       {"width", &v_width},
     {"height", &v_height},       {"display_w", &v_display_w}, {"display_h", &v_display_h},
@@ -13,7 +14,8 @@ const VhlVariableLink kVariables[] = {
     {"ibg2", &v_ibg2},           {"surfaces", &v_surfaces},   {"thisisos", &v_thisisos},
     {"isurface", &v_isurface},   {"spr_surface_1", &v_spr_surface_1}, {"spr_surface_2", &v_spr_surface_2},
     {"lag", &v_lag},             {"x1", &v_x1},               {"y1", &v_y1},
-    {"x2", &v_x2},               {"y2", &v_y2}};
+    {"x2", &v_x2},               {"y2", &v_y2},               {"picture_x", &v_picture_x},
+    {"picture_y", &v_picture_y}};
 using namespace game::builtins;
 const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
 
@@ -32,7 +34,7 @@ void PlayArea(QBObjectBase* self) {
 
 void DrawPicture(QBObjectBase* self, int32_t sprite, double x) {
     game::Call(b_draw_sprite_ext, self, self,
-               {vhl::Read(self, sprite), 0, x, game::GReal(v_y1), game::Real(self, v_xscale),
+               {vhl::Read(self, sprite), 0, x, game::Real(self, v_picture_y), game::Real(self, v_xscale),
                 game::Real(self, v_yscale), 0, 0xFFFFFF, 1});
 }
 }  // namespace
@@ -46,13 +48,26 @@ void FrozenKitchen_Setup(QBObjectBase* self) {
     vhl::Set(self, v_ibg2, *game::Call(b_layer_background_get_id, self, self, {"Backgrounds_2"}));
     const bool split = game::Gt(game::GReal(v_display_w), 2048) && game::Gt(game::GReal(v_thisisos), 0);
     vhl::SetReal(self, v_surfaces, split ? 2 : 1);
+    vhl::SetReal(self, v_picture_x, game::GReal(v_x1));
+    vhl::SetReal(self, v_picture_y, game::GReal(v_y1));
     // No picture and no surface yet: the Room End release finds nothing to free.
     for (int32_t id : {v_isurface, v_spr_surface_1, v_spr_surface_2}) vhl::SetReal(self, id, -1);
 }
 
 void FrozenKitchen_TakePicture(QBObjectBase* self) {
     const LocalValue surface = vhl::Read(self, v_isurface);
-    const double w = game::GReal(v_display_w), h = game::GReal(v_display_h);
+    // The picture is the frame the freeze copied, of the size it had then: it covers the view as
+    // it stood, and stays there however the window changes while it shows (the new view's extra
+    // room lies under the veil). Taken from the surface, a window resized since the kitchen opened
+    // neither cuts the picture nor leaves it unmade.
+    const double w = game::CallReal(b_surface_get_width, self, self, {surface});
+    const double h = game::CallReal(b_surface_get_height, self, self, {surface});
+    if (w > 0 && h > 0) {
+        vhl::SetReal(self, v_xscale, game::GReal(v_width) / w);
+        vhl::SetReal(self, v_yscale, game::GReal(v_height) / h);
+    }
+    vhl::SetReal(self, v_picture_x, game::GReal(v_x1));
+    vhl::SetReal(self, v_picture_y, game::GReal(v_y1));
     if (TwoSprites(self)) {
         vhl::Set(self, v_spr_surface_1,
                  *game::Call(b_sprite_create_from_surface, self, self, {surface, 0, 0, w / 2, h, false, false, 0, 0}));
@@ -75,8 +90,14 @@ void FrozenKitchen_Draw(QBObjectBase* self) {
         PlayArea(self);
         return;
     }
-    DrawPicture(self, v_spr_surface_1, game::GReal(v_x1));
-    if (two) DrawPicture(self, v_spr_surface_2, game::GReal(v_x1) + game::GReal(v_width) / 2);
+    // Black under the picture: where a view grown since the freeze reaches past it.
+    PlayArea(self);
+    const double x = game::Real(self, v_picture_x);
+    DrawPicture(self, v_spr_surface_1, x);
+    if (two)
+        DrawPicture(self, v_spr_surface_2,
+                    x + game::Real(self, v_xscale) *
+                            game::CallReal(b_sprite_get_width, self, self, {vhl::Read(self, v_spr_surface_1)}));
     game::Call(b_draw_set_alpha, self, self, {kVeilAlpha});
     PlayArea(self);
     game::Call(b_draw_set_alpha, self, self, {1});

@@ -14,7 +14,7 @@ const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 
 
 constexpr double kFall = 0.22;
 constexpr double kPlateWidth = 164, kPlateHeight = 58;
-constexpr double kCentre = 1, kTop = 0;
+constexpr double kCentre = 1;
 // The plate's face below its top edge's rim; the digits keep this clear of the icon's left edge.
 constexpr double kPlateTop = 25, kGap = 4;
 }  // namespace
@@ -59,5 +59,4 @@ void Plate_DrawNumber(QBObjectBase* self, double left, const RValue& number) {
     game::Call(b_draw_set_valign, self, self, {kCentre});
     game::Call(b_draw_text, self, self,
                {(left + iconLeft - kGap) / 2, game::Real(self, v_y) - kPlateTop + kPlateHeight / 2, number});
-    game::Call(b_draw_set_valign, self, self, {kTop});
 }

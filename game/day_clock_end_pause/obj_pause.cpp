@@ -3,6 +3,7 @@
 // the kitchen freezes into that picture under a veil, and resume, restart and leave fly in. The
 // resume button hands back through alarm 2. Two seconds before the day ends the button drifts away.
 #include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/day_clock_end_pause/frozen_kitchen.h"
 #include "game/shell/shell_scripts.h"
 
@@ -47,10 +48,7 @@ bool PauseAllowed(QBObjectBase*& self, QBObjectBase*& other) {
     });
 }
 
-void SetScale(QBObjectBase* self, double scale) {
-    vhl::SetReal(self, v_image_xscale, scale);
-    vhl::SetReal(self, v_image_yscale, scale);
-}
+using game::self_values::Scale;
 
 void Open(QBObjectBase*& self, QBObjectBase*& other) {
     vhl::SetReal(self, v_visible, 1);
@@ -113,7 +111,7 @@ GAME_EVENT(vhl_Object_obj_pause_Other_10) {
         game::Call(b_instance_destroy, self, other, {asset::obj_pause_resume});
         game::Call(b_instance_destroy, self, other, {asset::obj_pause_restart});
     }
-    SetScale(self, 0.7);
+    Scale(self, 0.7);
     vhl::SetReal(self, v_visible, 0);
     game::ObjSetQuiet(asset::obj_cursor, v_visible, *game::Num(0));
     game::ObjSetQuiet(asset::obj_fryer_smokes, v_visible, *game::Num(0));
@@ -123,7 +121,7 @@ GAME_EVENT(vhl_Object_obj_pause_Other_10) {
 // The pop back to 1; its first run (0.73, once: 0.7 + 0.03 compares equal) opens the overlay.
 GAME_EVENT(vhl_Object_obj_pause_Alarm_0) {
     VHL_TRACE("vhl_Object_obj_pause_Alarm_0");
-    SetScale(self, game::Real(self, v_image_xscale) + kPop);
+    Scale(self, game::Real(self, v_image_xscale) + kPop);
     if (game::Eq(game::Real(self, v_image_xscale), kOpeningScale)) Open(self, other);
     if (game::Lt(game::Real(self, v_image_xscale), 1)) game::SetAlarm(self, 0, 1);
     else game::SetAlarm(self, 1, 1);

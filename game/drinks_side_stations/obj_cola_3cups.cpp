@@ -25,7 +25,7 @@ constexpr double kKick = 1.2, kTilt = -50, kShrink = 0.015, kTiltBack = 3;
 // Without the fries station the stack stands further left on the counter edge.
 constexpr double kNoFriesPicture = 50, kNoFriesArea = 70, kNoFriesWiden = 1.25;
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using game::self_values::Set;
 double Machine(int32_t id) { return game::ObjReal(asset::obj_cola_machine, id); }
 
@@ -49,7 +49,7 @@ RValue* vhl_Script____struct___42_obj_cola_3cups_Step_1(QBObjectBase* self, QBOb
 void Launch(QBObjectBase* self, QBObjectBase* other, const char* name, CompiledRoutine literal, double to) {
     LocalValue place = game::NewStruct(name, literal, self, {to});
     game::Call(b_instance_create_depth, self, other,
-               {Get(self, v_xx) - 22, Get(self, v_yy) + 22, Get(self, v_depth) + 1, asset::obj_cola_cup_add, place});
+               {R(self, v_xx) - 22, R(self, v_yy) + 22, R(self, v_depth) + 1, asset::obj_cola_cup_add, place});
 }
 
 void Kick(QBObjectBase* self, double angleMode) {
@@ -68,14 +68,14 @@ GAME_EVENT(vhl_Object_obj_cola_3cups_Create_0) {
     Set(self, v_angle, 0);
     Set(self, v_image_xscale, 17);
     Set(self, v_image_yscale, 13);
-    Set(self, v_xx, Get(self, v_x) + 53);
-    Set(self, v_yy, Get(self, v_y) + 37);
+    Set(self, v_xx, R(self, v_x) + 53);
+    Set(self, v_yy, R(self, v_y) + 37);
     Set(self, v_angle_mode, 0);
     if (game::Gt(game::GReal(v_up_cup), 0)) game::SetAlarm(self, 0, kFirstSend);
     if (game::Eq(game::GReal(v_up_fries), -1)) {
-        Set(self, v_xx, Get(self, v_xx) - kNoFriesPicture);
-        Set(self, v_x, Get(self, v_x) - kNoFriesArea);
-        Set(self, v_image_xscale, Get(self, v_image_xscale) + kNoFriesWiden);
+        Set(self, v_xx, R(self, v_xx) - kNoFriesPicture);
+        Set(self, v_x, R(self, v_x) - kNoFriesArea);
+        Set(self, v_image_xscale, R(self, v_image_xscale) + kNoFriesWiden);
     }
 }
 
@@ -125,11 +125,11 @@ GAME_EVENT(vhl_Object_obj_cola_3cups_Alarm_0) {
 GAME_EVENT(vhl_Object_obj_cola_3cups_Step_0) {
     VHL_TRACE("vhl_Object_obj_cola_3cups_Step_0");
     (void)other;
-    if (game::Gt(Get(self, v_scale), 1)) {
-        Set(self, v_scale, Get(self, v_scale) - kShrink);
-        if (game::Lt(Get(self, v_scale), 1)) Set(self, v_scale, 1);
+    if (game::Gt(R(self, v_scale), 1)) {
+        Set(self, v_scale, R(self, v_scale) - kShrink);
+        if (game::Lt(R(self, v_scale), 1)) Set(self, v_scale, 1);
     }
-    const double angle = Get(self, v_angle);
+    const double angle = R(self, v_angle);
     if (game::Lt(angle, 0)) {
         if (game::Ge(angle + kTiltBack, 0)) {
             Set(self, v_angle, 0);
@@ -142,8 +142,8 @@ GAME_EVENT(vhl_Object_obj_cola_3cups_Step_0) {
 
 GAME_EVENT(vhl_Object_obj_cola_3cups_Draw_0) {
     VHL_TRACE("vhl_Object_obj_cola_3cups_Draw_0");
-    const double xx = Get(self, v_xx), yy = Get(self, v_yy), scale = Get(self, v_scale), angle = Get(self, v_angle);
-    const bool leaving = game::Eq(Get(self, v_angle_mode), 1);
+    const double xx = R(self, v_xx), yy = R(self, v_yy), scale = R(self, v_scale), angle = R(self, v_angle);
+    const bool leaving = game::Eq(R(self, v_angle_mode), 1);
     const double x = leaving ? xx + 0.7 * angle : xx;
     const double y = leaving ? yy - 0.5 * angle : yy + 0.5 * angle;
     const double turn = leaving ? -1.1 * angle : -0.5 * angle;

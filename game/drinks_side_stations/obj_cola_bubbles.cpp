@@ -18,7 +18,7 @@ constexpr double kWhite = 16777215, kCarriedDepth = -21;
 constexpr double kParkedY = 2000, kStartY = 50, kStartScale = 0.25, kGrow = 0.009, kRise = 0.8, kFullGrown = 0.98;
 constexpr double kNextStart = 20;
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using game::self_values::Set;
 
 void Start(QBObjectBase* self, QBObjectBase* other, int n) {
@@ -42,8 +42,8 @@ GAME_EVENT(vhl_Object_obj_cola_bubbles_Create_0) {
 
 GAME_EVENT(vhl_Object_obj_cola_bubbles_Alarm_0) {
     VHL_TRACE("vhl_Object_obj_cola_bubbles_Alarm_0");
-    Set(self, v_num, Get(self, v_num) + 1);
-    const double num = Get(self, v_num);
+    Set(self, v_num, R(self, v_num) + 1);
+    const double num = R(self, v_num);
     for (int n = 0; n < kBubbles; ++n)
         if (game::Eq(num, double(n + 1))) Start(self, other, n);
     if (!game::Eq(num, kBubbles)) game::SetAlarm(self, 0, kNextStart);
@@ -52,22 +52,22 @@ GAME_EVENT(vhl_Object_obj_cola_bubbles_Alarm_0) {
 GAME_EVENT(vhl_Object_obj_cola_bubbles_Step_0) {
     VHL_TRACE("vhl_Object_obj_cola_bubbles_Step_0");
     for (int n = 0; n < kBubbles; ++n) {
-        Set(self, v_is[n], Get(self, v_is[n]) + kGrow);
-        Set(self, v_iy[n], Get(self, v_iy[n]) - kRise);
+        Set(self, v_is[n], R(self, v_is[n]) + kGrow);
+        Set(self, v_iy[n], R(self, v_iy[n]) - kRise);
     }
     for (int n = 0; n < kBubbles; ++n)
-        if (game::Ge(Get(self, v_is[n]), kFullGrown)) Start(self, other, n);
+        if (game::Ge(R(self, v_is[n]), kFullGrown)) Start(self, other, n);
 }
 
 GAME_EVENT(vhl_Object_obj_cola_bubbles_Draw_0) {
     VHL_TRACE("vhl_Object_obj_cola_bubbles_Draw_0");
     const double sprite =
-        game::Eq(Get(self, v_depth), kCarriedDepth) ? asset::spr_cup_bubble_carried : asset::spr_cup_bubble;
-    const double x = Get(self, v_x), y = Get(self, v_y), alpha = Get(self, v_image_alpha);
+        game::Eq(R(self, v_depth), kCarriedDepth) ? asset::spr_cup_bubble_carried : asset::spr_cup_bubble;
+    const double x = R(self, v_x), y = R(self, v_y), alpha = R(self, v_image_alpha);
     for (int n = 0; n < kBubbles; ++n) {
-        const double scale = Get(self, v_is[n]);
+        const double scale = R(self, v_is[n]);
         game::Call(b_draw_sprite_ext, self, other,
-                   {sprite, 0, x + Get(self, v_ix[n]), y + Get(self, v_iy[n]), scale, scale, 0, kWhite, alpha});
+                   {sprite, 0, x + R(self, v_ix[n]), y + R(self, v_iy[n]), scale, scale, 0, kWhite, alpha});
     }
 }
 

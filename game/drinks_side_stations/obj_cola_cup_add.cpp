@@ -21,12 +21,9 @@ constexpr double kWhite = 16777215;
 constexpr double kStartAngle = 120, kStartScale = 1.2, kFallTurn = 5, kFallShrink = 0.02, kFallEnds = 800;
 constexpr double kFlyDepth = -12, kPlaceY = 45, kFlySpeed = 10, kDrop = 4, kDropDepth = 20;
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using game::self_values::Set;
-void Scale(QBObjectBase* self, double scale) {
-    Set(self, v_image_xscale, scale);
-    Set(self, v_image_yscale, scale);
-}
+using game::self_values::Scale;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_cola_cup_add_Create_0) {
@@ -42,15 +39,15 @@ GAME_EVENT(vhl_Object_obj_cola_cup_add_Create_0) {
 
 GAME_EVENT(vhl_Object_obj_cola_cup_add_Step_0) {
     VHL_TRACE("vhl_Object_obj_cola_cup_add_Step_0");
-    const double mode = Get(self, v_mode);
-    const bool toA = game::Eq(Get(self, v_to), 1), toB = game::Eq(Get(self, v_to), 2);
+    const double mode = R(self, v_mode);
+    const bool toA = game::Eq(R(self, v_to), 1), toB = game::Eq(R(self, v_to), 2);
     if (game::Eq(mode, 0)) {
-        Set(self, v_image_angle, Get(self, v_image_angle) + kFallTurn);
-        if (game::Gt(Get(self, v_image_xscale), 1)) {
-            Set(self, v_image_xscale, Get(self, v_image_xscale) - kFallShrink);
-            Set(self, v_image_yscale, Get(self, v_image_yscale) - kFallShrink);
+        Set(self, v_image_angle, R(self, v_image_angle) + kFallTurn);
+        if (game::Gt(R(self, v_image_xscale), 1)) {
+            Set(self, v_image_xscale, R(self, v_image_xscale) - kFallShrink);
+            Set(self, v_image_yscale, R(self, v_image_yscale) - kFallShrink);
         }
-        if (!game::Gt(Get(self, v_y), kFallEnds)) return;
+        if (!game::Gt(R(self, v_y), kFallEnds)) return;
         Set(self, v_mode, 1);
         Scale(self, 1);
         Set(self, v_depth, kFlyDepth);
@@ -58,25 +55,25 @@ GAME_EVENT(vhl_Object_obj_cola_cup_add_Step_0) {
         if (toA) Set(self, v_xx, mx - 36);
         if (toB) Set(self, v_xx, mx + 36);
         Set(self, v_yy, my + kPlaceY);
-        game::Call(b_move_towards_point, self, other, {Get(self, v_xx), Get(self, v_yy), kFlySpeed});
+        game::Call(b_move_towards_point, self, other, {R(self, v_xx), R(self, v_yy), kFlySpeed});
     } else if (game::Eq(mode, 1)) {
         const double turn = toA ? 7 : toB ? 8 : 0;
         // Upright at exactly 0: a turn that would complete the circle ends it.
-        if (!game::Eq(Get(self, v_image_angle), 0)) {
-            if (game::Ge(Get(self, v_image_angle) + turn, 360)) Set(self, v_image_angle, 0);
-            if (!game::Eq(Get(self, v_image_angle), 0)) Set(self, v_image_angle, Get(self, v_image_angle) + turn);
+        if (!game::Eq(R(self, v_image_angle), 0)) {
+            if (game::Ge(R(self, v_image_angle) + turn, 360)) Set(self, v_image_angle, 0);
+            if (!game::Eq(R(self, v_image_angle), 0)) Set(self, v_image_angle, R(self, v_image_angle) + turn);
         }
-        const double xx = Get(self, v_xx), yy = Get(self, v_yy);
-        if (game::Lt(game::CallReal(b_point_distance, self, other, {Get(self, v_x), Get(self, v_y), xx, yy}),
-                     Get(self, v_speed))) {
+        const double xx = R(self, v_xx), yy = R(self, v_yy);
+        if (game::Lt(game::CallReal(b_point_distance, self, other, {R(self, v_x), R(self, v_y), xx, yy}),
+                     R(self, v_speed))) {
             Set(self, v_mode, 2);
             Set(self, v_speed, 0);
             Set(self, v_x, xx);
             Set(self, v_y, yy);
         }
     } else if (game::Eq(mode, 2)) {
-        Set(self, v_y, Get(self, v_y) + kDrop);
-        if (!game::Gt(Get(self, v_y) + kDrop, Get(self, v_yy) + kDropDepth)) return;
+        Set(self, v_y, R(self, v_y) + kDrop);
+        if (!game::Gt(R(self, v_y) + kDrop, R(self, v_yy) + kDropDepth)) return;
         const bool startsTap = game::Eq(game::GReal(v_up_cup), 2);
         if (toA || toB) {
             game::ObjSetQuiet(asset::obj_cola_machine, toA ? v_a_place : v_b_place, *game::Num(1));
@@ -94,8 +91,8 @@ GAME_EVENT(vhl_Object_obj_cola_cup_add_Draw_0) {
     VHL_TRACE("vhl_Object_obj_cola_cup_add_Draw_0");
     game::Call(b_draw_self, self, other);
     game::Call(b_draw_sprite_ext, self, other,
-               {Get(self, v_sprite_index), 1, Get(self, v_x), Get(self, v_y), Get(self, v_image_xscale),
-                Get(self, v_image_yscale), Get(self, v_image_angle), kWhite, 1});
+               {R(self, v_sprite_index), 1, R(self, v_x), R(self, v_y), R(self, v_image_xscale),
+                R(self, v_image_yscale), R(self, v_image_angle), kWhite, 1});
 }
 
 namespace {

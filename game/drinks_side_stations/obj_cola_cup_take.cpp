@@ -5,11 +5,10 @@
 #include "game/base/builtins.h"
 #include "game/base/self_values.h"
 #include "game/cook_orders/order_delivery.h"
+#include "game/customers/customer_under.h"
 #include "game/customers/unserved_return.h"
 #include "game/drinks_side_stations/cola_station.h"
 #include "game/shell/shell_scripts.h"
-#include "runner/core/instance.h"
-#include "runner/core/instance_lists.h"
 
 namespace {
 int32_t v_is = -1, v_mo_i = -1, v_mode = -1, v_spd = -1, v_yhold = -1, v_mouse_xstart = -1, v_mouse_ystart = -1,
@@ -42,15 +41,12 @@ constexpr double kServeFade = 0.1, kBubblesFade = 0.15, kFillFadeMs = 500;
 constexpr double kReturnDepth = -17, kReturnBubblesDepth = -18, kPlaceY = 65, kBubblesPlaceY = 57, kRestDepth = -4;
 constexpr double kBubblesAbove = 8, kNextCupSteps = 4;
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using game::self_values::Set;
-void Scale(QBObjectBase* self, double scale) {
-    Set(self, v_image_xscale, scale);
-    Set(self, v_image_yscale, scale);
-}
+using game::self_values::Scale;
 double Machine(int32_t id) { return game::ObjReal(asset::obj_cola_machine, id); }
 void SetMachine(int32_t id, double value) { game::ObjSetQuiet(asset::obj_cola_machine, id, *game::Num(value)); }
-int Place(QBObjectBase* self) { return game::Eq(Get(self, v_is), 2) ? 2 : 1; }
+int Place(QBObjectBase* self) { return game::Eq(R(self, v_is), 2) ? 2 : 1; }
 int32_t PlaceVar(QBObjectBase* self) { return Place(self) == 1 ? v_a_place : v_b_place; }
 
 double PointerX(QBObjectBase* self) { return game::CallReal(b_mouse_x, self, self, {game::Value(self, v_mo_i)}); }
@@ -65,21 +61,21 @@ void MoveTowards(QBObjectBase* self, double x, double y, double speed) {
 // body(bubbles) for every bubbles instance of this cup's place.
 template <class Fn>
 void Bubbles(QBObjectBase*& self, QBObjectBase*& other, Fn&& body) {
-    const double is = Get(self, v_is);
+    const double is = R(self, v_is);
     game::With(self, other, asset::obj_cola_bubbles, [&](QBObjectBase* b) {
-        if (game::Eq(Get(b, v_is), is)) body(b);
+        if (game::Eq(R(b, v_is), is)) body(b);
     });
 }
 
 // The order wants this cup's drink (its frame F) in one of its slots: tick that slot, slot 1 first.
 void Serve(QBObjectBase* cup, QBObjectBase* order, QBObjectBase*& other) {
-    const double drink = Get(cup, v_image_index);
-    Set(order, v_o3got, Get(order, v_o3got) + 1);
-    if (game::Eq(Get(order, v_o3index_1), drink)) {
+    const double drink = R(cup, v_image_index);
+    Set(order, v_o3got, R(order, v_o3got) + 1);
+    if (game::Eq(R(order, v_o3index_1), drink)) {
         Set(order, v_o3index_1, drink + 2);
         Set(order, v_o3_1_scale, 0.8);
         game::SetAlarm(order, 1, 1);
-    } else if (game::Eq(Get(order, v_o3index_2), drink)) {
+    } else if (game::Eq(R(order, v_o3index_2), drink)) {
         Set(order, v_o3index_2, drink + 2);
         Set(order, v_o3_2_scale, 0.8);
         game::SetAlarm(order, 1, 1);
@@ -90,7 +86,7 @@ void Serve(QBObjectBase* cup, QBObjectBase* order, QBObjectBase*& other) {
     cola::Gain(cup, game::Eq(drink, 0) ? asset::snd_fill_a : asset::snd_fill_b, 0, kFillFadeMs);
     order::GlideToCustomer(cup, order);
     QBObjectBase* self = cup;
-    const double speed = Get(cup, v_speed), direction = Get(cup, v_direction);
+    const double speed = R(cup, v_speed), direction = R(cup, v_direction);
     Bubbles(self, other, [&](QBObjectBase* b) {
         Set(b, v_speed, speed);
         Set(b, v_direction, direction);
@@ -105,12 +101,12 @@ GAME_EVENT(vhl_Object_obj_cola_cup_take_Create_0) {
     (void)other;
     Set(self, v_mode, 0);
     Set(self, v_image_speed, 0);
-    Set(self, v_image_index, Get(self, v_is) - 1);
+    Set(self, v_image_index, R(self, v_is) - 1);
     Scale(self, kStartScale);
     Set(self, v_yhold, game::Eq(game::GReal(v_thisisos), 0) ? kHold : kHoldOtherPlatform);
     Set(self, v_spd, 1);
     const double px = PointerX(self), py = PointerY(self);
-    MoveTowards(self, px, py - Get(self, v_yhold), Get(self, v_spd));
+    MoveTowards(self, px, py - R(self, v_yhold), R(self, v_spd));
     for (int32_t id : {v_to_zbon, v_xlast, v_ylast, v_can_give}) Set(self, id, 0);
     Set(self, v_mouse_xstart, px);
     Set(self, v_mouse_ystart, py);
@@ -120,23 +116,23 @@ GAME_EVENT(vhl_Object_obj_cola_cup_take_Create_0) {
 // The release of the holding pointer.
 GAME_EVENT(vhl_Object_obj_cola_cup_take_Step_1) {
     VHL_TRACE("vhl_Object_obj_cola_cup_take_Step_1");
-    if (game::Eq(Get(self, v_mo_i), -1) || !game::CallBool(b_released, self, other, {game::Value(self, v_mo_i), 1}))
+    if (game::Eq(R(self, v_mo_i), -1) || !game::CallBool(b_released, self, other, {game::Value(self, v_mo_i), 1}))
         return;
     Set(self, v_mo_i, -1);
-    if (game::Ge(Get(self, v_mode), 2)) return;
+    if (game::Ge(R(self, v_mode), 2)) return;
     Set(self, v_sprite_index, asset::spr_cup_full);
     Scale(self, kReleaseScale);
     QBObjectBase* customer = customers::CustomerTaking(self, other);
     if (!customer) return;
     QBObjectBase* cup = self;
-    const double to = Get(self, v_to_zbon), drink = Get(self, v_image_index);
+    const double to = R(self, v_to_zbon), drink = R(self, v_image_index);
     bool hasOrder = false;
     game::With(self, other, asset::obj_order, [&](QBObjectBase* order) {
-        if (!game::Eq(Get(order, v_to), to)) return;
+        if (!game::Eq(R(order, v_to), to)) return;
         hasOrder = true;
         QBObjectBase* outer = order;
-        if (game::Gt(Get(order, v_o3n), 0) &&
-            (game::Eq(Get(order, v_o3index_1), drink) || game::Eq(Get(order, v_o3index_2), drink))) {
+        if (game::Gt(R(order, v_o3n), 0) &&
+            (game::Eq(R(order, v_o3index_1), drink) || game::Eq(R(order, v_o3index_2), drink))) {
             Serve(cup, order, outer);
         } else {
             QBObjectBase* c = cup;
@@ -156,8 +152,8 @@ GAME_EVENT(vhl_Object_obj_cola_cup_take_Other_10) {
     SetMachine(PlaceVar(self), 3);
     Set(self, v_xx, placeX);
     Set(self, v_yy, my + kPlaceY);
-    order::FlyHome(self, Get(self, v_xx), Get(self, v_yy));
-    const double spd = Get(self, v_spd);  // the bubbles go home with the cup
+    order::FlyHome(self, R(self, v_xx), R(self, v_yy));
+    const double spd = R(self, v_spd);  // the bubbles go home with the cup
     Bubbles(self, other, [&](QBObjectBase* b) {
         Set(b, v_depth, kReturnBubblesDepth);
         Set(b, v_xx, placeX);
@@ -168,12 +164,12 @@ GAME_EVENT(vhl_Object_obj_cola_cup_take_Other_10) {
 
 GAME_EVENT(vhl_Object_obj_cola_cup_take_Step_0) {
     VHL_TRACE("vhl_Object_obj_cola_cup_take_Step_0");
-    auto mode = [&] { return Get(self, v_mode); };
+    auto mode = [&] { return R(self, v_mode); };
     if (game::Eq(mode(), 0)) {
-        const double px = PointerX(self), py = PointerY(self) - Get(self, v_yhold);
-        Set(self, v_spd, Get(self, v_spd) + Distance(self, Get(self, v_x), Get(self, v_y), px, py) / kCatchUp);
-        MoveTowards(self, px, py, Get(self, v_spd));
-        if (game::Le(Distance(self, Get(self, v_x), Get(self, v_y), px, py), Get(self, v_speed))) {
+        const double px = PointerX(self), py = PointerY(self) - R(self, v_yhold);
+        Set(self, v_spd, R(self, v_spd) + Distance(self, R(self, v_x), R(self, v_y), px, py) / kCatchUp);
+        MoveTowards(self, px, py, R(self, v_spd));
+        if (game::Le(Distance(self, R(self, v_x), R(self, v_y), px, py), R(self, v_speed))) {
             cola::Sound(self, asset::snd_cup_catch, 1, 0.6, cola::Random(self, 1, 1.2));
             Set(self, v_mode, 1);
             Set(self, v_speed, 0);
@@ -181,7 +177,7 @@ GAME_EVENT(vhl_Object_obj_cola_cup_take_Step_0) {
         }
     }
     {
-        const double x = Get(self, v_x), y = Get(self, v_y), speed = Get(self, v_speed), dir = Get(self, v_direction);
+        const double x = R(self, v_x), y = R(self, v_y), speed = R(self, v_speed), dir = R(self, v_direction);
         Bubbles(self, other, [&](QBObjectBase* b) {
             Set(b, v_x, x);
             Set(b, v_y, y - kBubblesAbove);
@@ -190,59 +186,53 @@ GAME_EVENT(vhl_Object_obj_cola_cup_take_Step_0) {
         });
     }
     // A caught cup pops back to its carried look.
-    if (game::Eq(Get(self, v_sprite_index), asset::spr_cup_full) && game::Lt(mode(), 2)) {
-        if (game::Ge(Get(self, v_image_xscale) + kPop, kReleaseScale)) {
+    if (game::Eq(R(self, v_sprite_index), asset::spr_cup_full) && game::Lt(mode(), 2)) {
+        if (game::Ge(R(self, v_image_xscale) + kPop, kReleaseScale)) {
             Set(self, v_sprite_index, asset::spr_cup_carried);
             Scale(self, 1);
         } else {
-            Scale(self, Get(self, v_image_xscale) + kPop);
+            Scale(self, R(self, v_image_xscale) + kPop);
         }
     }
-    if (game::Lt(mode(), 2) && game::Eq(Get(self, v_can_give), 0) &&
-        game::Gt(Distance(self, PointerX(self), PointerY(self), Get(self, v_mouse_xstart), Get(self, v_mouse_ystart)),
+    if (game::Lt(mode(), 2) && game::Eq(R(self, v_can_give), 0) &&
+        game::Gt(Distance(self, PointerX(self), PointerY(self), R(self, v_mouse_xstart), R(self, v_mouse_ystart)),
                  kDragSlack))
         Set(self, v_can_give, 1);
     if (game::Eq(mode(), 1)) {
         Set(self, v_x, PointerX(self));
-        Set(self, v_y, PointerY(self) - Get(self, v_yhold));
-        const double x = Get(self, v_x), y = Get(self, v_y);
+        Set(self, v_y, PointerY(self) - R(self, v_yhold));
+        const double x = R(self, v_x), y = R(self, v_y);
         Bubbles(self, other, [&](QBObjectBase* b) {
             Set(b, v_x, x);
             Set(b, v_y, y - kBubblesAbove);
         });
-        if (!game::Eq(Get(self, v_can_give), 1) ||
-            !game::Gt(Distance(self, x, y, Get(self, v_xlast), Get(self, v_ylast)), 0))
+        if (!game::Eq(R(self, v_can_give), 1) ||
+            !game::Gt(Distance(self, x, y, R(self, v_xlast), R(self, v_ylast)), 0))
             return;
         Set(self, v_xlast, x);
         Set(self, v_ylast, y);
-        LocalValue found = game::Call(b_instance_position, self, other, {x, y, asset::obj_zbon});
-        if (QBObjectBase* customer = Instance_FindById(RValue_ToInt32(found.get()))) {
-            Set(self, v_to_zbon, Get(customer, v_to));
-            Set(customer, v_glow, 1);
-        } else if (!game::Eq(Get(self, v_to_zbon), 0)) {
-            Set(self, v_to_zbon, 0);
-        }
+        customers::LightCustomerUnder(self, other, x, y);
         return;
     }
-    if (game::Gt(Get(self, v_image_xscale), 1)) Scale(self, Get(self, v_image_xscale) - kSettle);
+    if (game::Gt(R(self, v_image_xscale), 1)) Scale(self, R(self, v_image_xscale) - kSettle);
     if (game::Eq(mode(), 2)) {
-        if (game::Gt(Get(self, v_image_xscale), kServedScale)) Scale(self, Get(self, v_image_xscale) - kSettle);
-        if (game::Le(Get(self, v_image_alpha), 0)) {
+        if (game::Gt(R(self, v_image_xscale), kServedScale)) Scale(self, R(self, v_image_xscale) - kSettle);
+        if (game::Le(R(self, v_image_alpha), 0)) {
             if (game::Gt(game::GReal(v_up_cup), 0))
                 game::ObjSetQuiet(asset::obj_cola_3cups, v_alarm, *game::Num(kNextCupSteps), 0);
             game::Call(b_instance_destroy, self, other);
             return;
         }
-        Set(self, v_image_alpha, Get(self, v_image_alpha) - kServeFade);
+        Set(self, v_image_alpha, R(self, v_image_alpha) - kServeFade);
         Bubbles(self, other, [&](QBObjectBase* b) {
-            if (game::Gt(Get(b, v_image_alpha), 0))
-                Set(b, v_image_alpha, Get(b, v_image_alpha) - kBubblesFade);
+            if (game::Gt(R(b, v_image_alpha), 0))
+                Set(b, v_image_alpha, R(b, v_image_alpha) - kBubblesFade);
             else
                 game::Call(b_instance_destroy, b, b);
         });
     } else if (game::Eq(mode(), 3)) {
-        if (!game::Lt(Distance(self, Get(self, v_x), Get(self, v_y), Get(self, v_xx), Get(self, v_yy)),
-                      Get(self, v_speed)))
+        if (!game::Lt(Distance(self, R(self, v_x), R(self, v_y), R(self, v_xx), R(self, v_yy)),
+                      R(self, v_speed)))
             return;
         SetMachine(PlaceVar(self), 1);
         const double bx = Machine(v_x) + cola::kCupOffset[Place(self)], by = Machine(v_y) + kBubblesPlaceY;
@@ -253,7 +243,7 @@ GAME_EVENT(vhl_Object_obj_cola_cup_take_Step_0) {
             Set(b, v_y, by);
         });
         game::Call(b_instance_destroy, self, other);
-        cola::Sound(self, asset::snd_cup_catch, 1, Get(self, v_speed) / 10, cola::Random(self, 0.9, 1.1));
+        cola::Sound(self, asset::snd_cup_catch, 1, R(self, v_speed) / 10, cola::Random(self, 0.9, 1.1));
     }
 }
 

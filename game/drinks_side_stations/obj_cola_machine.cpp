@@ -44,7 +44,7 @@ const Side kSides[3] = {
     {1, &v_a_place, &v_a_tap, &v_mirinda, &v_a_grow, 0, 0, 2, -38, asset::spr_cola_stream_a},
     {2, &v_b_place, &v_b_tap, &v_pepsi, &v_b_grow, 1, 1, 3, 33, asset::spr_cola_stream_b}};
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using game::self_values::Set;
 using game::self_values::Is;
 
@@ -75,10 +75,10 @@ RValue* vhl_Script____struct___43_obj_cola_machine_Step_1(QBObjectBase* self, QB
 enum class CupPress { Catch, Take, Bounce };
 
 CupPress PressCup(QBObjectBase*& self, QBObjectBase*& other, const Side& side) {
-    const double place = Get(self, *side.place);
+    const double place = R(self, *side.place);
     if (game::Gt(place, 1)) {
         Set(self, *side.place, 2);
-        const double device = Get(self, v_mo_i);
+        const double device = R(self, v_mo_i);
         game::With(self, other, asset::obj_cola_cup_take, [&](QBObjectBase* cup) {
             if (!Is(cup, v_is, side.is) || !Is(cup, v_mode, 3)) return;
             Set(cup, v_speed, 0);
@@ -100,7 +100,7 @@ CupPress PressCup(QBObjectBase*& self, QBObjectBase*& other, const Side& side) {
             game::NewStruct(kTakenCup, vhl_Script____struct___43_obj_cola_machine_Step_1, self,
                             {side.is, game::Value(self, v_mo_i)});
         game::Call(b_instance_create_depth, self, other,
-                   {Get(self, v_x) + cola::kCupOffset[side.is], Get(self, v_y) + kTakenY, kTakenDepth,
+                   {R(self, v_x) + cola::kCupOffset[side.is], R(self, v_y) + kTakenY, kTakenDepth,
                     asset::obj_cola_cup_take, literal});
         game::With(self, other, asset::obj_cola_bubbles, [&](QBObjectBase* bubbles) {
             if (Is(bubbles, v_is, side.is)) Set(bubbles, v_depth, kCarriedBubbles);
@@ -120,7 +120,7 @@ void PressTap(QBObjectBase* self, QBObjectBase* other, const Side& side) {
     Set(self, *side.grow, 1);
     game::SetAlarm(self, side.bounceAlarm, kBounceSteps);
     cola::Sound(self, asset::snd_tap_press, 1, 1, cola::Random(self, 0.95, 1.05));
-    const double fill = Get(self, *side.fill);
+    const double fill = R(self, *side.fill);
     if (game::Gt(fill, 0)) {
         if (game::Eq(fill, kFull)) game::SetAlarm(self, kEmptyPressAlarm, kEmptyPressSteps);
         return;
@@ -137,7 +137,7 @@ void PressTap(QBObjectBase* self, QBObjectBase* other, const Side& side) {
             ? game::NewStruct(kStreamA, vhl_Script____struct___44_obj_cola_machine_Other_10, self, {side.streamSprite})
             : game::NewStruct(kStreamB, vhl_Script____struct___45_obj_cola_machine_Other_11, self, {side.streamSprite});
     game::Call(b_instance_create_depth, self, other,
-               {Get(self, v_x) + side.streamDx, Get(self, v_y), Get(self, v_depth), asset::obj_cola_sab, literal});
+               {R(self, v_x) + side.streamDx, R(self, v_y), R(self, v_depth), asset::obj_cola_sab, literal});
     game::SetAlarm(self, kEmptyPressAlarm, -1);
 }
 
@@ -146,9 +146,9 @@ void FillUnit(QBObjectBase*& self, QBObjectBase*& other, const Side& side) {
         game::SetAlarm(self, side.fillAlarm, kWaitForCup);
         return;
     }
-    Set(self, *side.fill, Get(self, *side.fill) + 1);
+    Set(self, *side.fill, R(self, *side.fill) + 1);
     if (Is(self, *side.fill, kFull)) return;
-    game::SetAlarm(self, side.fillAlarm, Get(self, v_add));
+    game::SetAlarm(self, side.fillAlarm, R(self, v_add));
     if (!Is(self, *side.fill, kStreamEnds)) return;
     game::With(self, other, asset::obj_cola_sab, [&](QBObjectBase* stream) {
         if (Is(stream, v_sprite_index, side.streamSprite)) Set(stream, v_mode, 2);
@@ -166,7 +166,7 @@ GAME_EVENT(vhl_Object_obj_cola_machine_Create_0) {
     Set(self, v_image_speed, 0);
     for (int32_t id : {v_a_tap, v_b_tap, v_a_place, v_b_place, v_mirinda, v_pepsi, v_a_grow, v_b_grow}) Set(self, id, 0);
     Set(self, v_image_index, game::GReal(v_up_cola));
-    const double level = Get(self, v_image_index);
+    const double level = R(self, v_image_index);
     for (int l = 0; l < 3; ++l)
         if (game::Eq(level, l)) Set(self, v_add, kAddByLevel[l]);
     game::Call(b_instance_create_depth, self, other, {1456, 712, 202, asset::obj_cola_3cups});
@@ -190,7 +190,7 @@ GAME_EVENT(vhl_Object_obj_cola_machine_Step_1) {
             });
             if (rollInUse) return;
         }
-        const double x = Get(self, v_x), y = Get(self, v_y);
+        const double x = R(self, v_x), y = R(self, v_y);
         if (game::Lt(py, y)) {
             if (game::Le(px, x) && Is(self, v_a_grow, 0)) {
                 game::Call(b_event_user, self, other, {0});
@@ -202,8 +202,8 @@ GAME_EVENT(vhl_Object_obj_cola_machine_Step_1) {
             }
         }
         // The side with the only full cup, or the only cup, reaches 30 px over the middle.
-        const double mirinda = Get(self, v_mirinda), pepsi = Get(self, v_pepsi);
-        const double aPlace = Get(self, v_a_place), bPlace = Get(self, v_b_place);
+        const double mirinda = R(self, v_mirinda), pepsi = R(self, v_pepsi);
+        const double aPlace = R(self, v_a_place), bPlace = R(self, v_b_place);
         double divider = x;
         if ((game::Eq(mirinda, kFull) && !game::Eq(pepsi, kFull)) || (!game::Eq(aPlace, 0) && game::Eq(bPlace, 0)))
             divider = x + kDividerShift;

@@ -2,6 +2,7 @@
 // fronts over the streams, and the taps on top, all at the machine's depth. A full cup keeps its open
 // form while the first stream stands on its side.
 #include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/drinks_side_stations/cola_station.h"
 
 namespace {
@@ -20,11 +21,11 @@ constexpr double kStripW = 10, kStripH = 95, kMirroredY = 85;
 constexpr double kTapLowerClosedY = -13, kTapLowerOpenY = -9, kLeverY = -46, kLeverSink = 3;
 constexpr double kTapLowerX[3] = {0, -36, 35}, kLeverX[3] = {0, -36, 37};
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 
 // A cup picture of place `is` in its rest form, or its pressed form while the side bounces.
 void Cup(QBObjectBase* self, QBObjectBase* other, int is, double sprite, double frame, bool pressed) {
-    const double x = Get(self, v_x) + cola::kCupOffset[is], y = Get(self, v_y);
+    const double x = R(self, v_x) + cola::kCupOffset[is], y = R(self, v_y);
     if (pressed)
         game::Call(b_draw_sprite_ext, self, other,
                    {sprite, frame, x, y + kPressedY, kPressedScale, kPressedScale, 0, kWhite, 1});
@@ -33,7 +34,7 @@ void Cup(QBObjectBase* self, QBObjectBase* other, int is, double sprite, double 
 }
 
 void Tap(QBObjectBase* self, QBObjectBase* other, int is, bool open, double grow) {
-    const double x = Get(self, v_x), y = Get(self, v_y), level = Get(self, v_image_index);
+    const double x = R(self, v_x), y = R(self, v_y), level = R(self, v_image_index);
     game::Call(b_draw_sprite, self, other,
                {asset::spr_tap_lower, level, x + kTapLowerX[is], y + (open ? kTapLowerOpenY : kTapLowerClosedY)});
     game::Call(b_draw_sprite, self, other,
@@ -45,12 +46,12 @@ void Tap(QBObjectBase* self, QBObjectBase* other, int is, bool open, double grow
 GAME_EVENT(vhl_Object_obj_cola_machine_Draw_0) {
     VHL_TRACE("vhl_Object_obj_cola_machine_Draw_0");
     game::Call(b_draw_self, self, other);
-    const double x = Get(self, v_x), y = Get(self, v_y);
+    const double x = R(self, v_x), y = R(self, v_y);
     const bool streams = game::CallBool(b_instance_exists, self, other, {asset::obj_cola_sab});
     const double firstX = streams ? game::ObjReal(asset::obj_cola_sab, v_x) : 0;
-    const bool aShown = game::Eq(Get(self, v_a_place), 1), bShown = game::Eq(Get(self, v_b_place), 1);
-    const double mirinda = Get(self, v_mirinda), pepsi = Get(self, v_pepsi);
-    const bool aPressed = !game::Eq(Get(self, v_a_grow), 0), bPressed = !game::Eq(Get(self, v_b_grow), 0);
+    const bool aShown = game::Eq(R(self, v_a_place), 1), bShown = game::Eq(R(self, v_b_place), 1);
+    const double mirinda = R(self, v_mirinda), pepsi = R(self, v_pepsi);
+    const bool aPressed = !game::Eq(R(self, v_a_grow), 0), bPressed = !game::Eq(R(self, v_b_grow), 0);
     if (aShown) {
         if (game::Eq(mirinda, kFull) && !(streams && game::Le(firstX, x))) {
             Cup(self, other, 1, asset::spr_cup_full, 0, aPressed);
@@ -71,8 +72,8 @@ GAME_EVENT(vhl_Object_obj_cola_machine_Draw_0) {
     }
     if (streams) {
         game::With(self, other, asset::obj_cola_sab, [&](QBObjectBase* s) {
-            const double sprite = Get(s, v_sprite_index), frame = Get(s, v_image_index), top = Get(s, v_top);
-            const double sx = Get(s, v_x), sy = Get(s, v_y), mode = Get(s, v_mode);
+            const double sprite = R(s, v_sprite_index), frame = R(s, v_image_index), top = R(s, v_top);
+            const double sx = R(s, v_x), sy = R(s, v_y), mode = R(s, v_mode);
             // A strip from the picture's last row on holds nothing (a stream's first step): the
             // runtime refuses an empty part with an error line, so none is asked for.
             const bool rows = game::Lt(top, kStripH);
@@ -89,8 +90,8 @@ GAME_EVENT(vhl_Object_obj_cola_machine_Draw_0) {
         Cup(self, other, 1, asset::spr_cup_empty, 1, aPressed);
     if (bShown && (game::Lt(pepsi, kFull) || (streams && game::Gt(firstX, x))))
         Cup(self, other, 2, asset::spr_cup_empty, 1, bPressed);
-    Tap(self, other, 1, !game::Eq(Get(self, v_a_tap), 0), Get(self, v_a_grow));
-    Tap(self, other, 2, !game::Eq(Get(self, v_b_tap), 0), Get(self, v_b_grow));
+    Tap(self, other, 1, !game::Eq(R(self, v_a_tap), 0), R(self, v_a_grow));
+    Tap(self, other, 2, !game::Eq(R(self, v_b_tap), 0), R(self, v_b_grow));
 }
 
 namespace {

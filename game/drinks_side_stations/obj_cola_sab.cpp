@@ -36,12 +36,12 @@ struct Tap {
 const Tap kTaps[2] = {{asset::spr_cola_stream_a, asset::snd_pour_a, asset::snd_fill_a, 1, 0, &v_a_tap},
                       {asset::spr_cola_stream_b, asset::snd_pour_b, asset::snd_fill_b, 2, 1, &v_b_tap}};
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using game::self_values::Set;
 // The tap of this stream; null for a picture that is neither.
 const Tap* TapOf(QBObjectBase* self) {
     for (const Tap& t : kTaps)
-        if (game::Eq(Get(self, v_sprite_index), t.sprite)) return &t;
+        if (game::Eq(R(self, v_sprite_index), t.sprite)) return &t;
     return nullptr;
 }
 const Pace& PaceOf(double level) { return kPace[cola::Level(level)]; }
@@ -80,7 +80,7 @@ GAME_EVENT(vhl_Object_obj_cola_sab_Create_0) {
 
 GAME_EVENT(vhl_Object_obj_cola_sab_Step_0) {
     VHL_TRACE("vhl_Object_obj_cola_sab_Step_0");
-    const double mode = Get(self, v_mode), top = Get(self, v_top), add = Get(self, v_add);
+    const double mode = R(self, v_mode), top = R(self, v_top), add = R(self, v_add);
     const Tap* tap = TapOf(self);
     if (game::Eq(mode, 0)) {
         if (!game::Le(top - add, 0)) {
@@ -124,7 +124,7 @@ GAME_EVENT(vhl_Object_obj_cola_sab_Alarm_0) {
                              ? game::NewStruct(kBubblesA, vhl_Script____struct___46_obj_cola_sab_Alarm_0, self, {1})
                              : game::NewStruct(kBubblesB, vhl_Script____struct___47_obj_cola_sab_Alarm_0, self, {2});
     game::Call(b_instance_create_depth, self, other,
-               {Get(self, v_x), Get(self, v_y), Get(self, v_depth) - 2, asset::obj_cola_bubbles, literal});
+               {R(self, v_x), R(self, v_y), R(self, v_depth) - 2, asset::obj_cola_bubbles, literal});
 }
 
 GAME_EVENT(vhl_Object_obj_cola_sab_Alarm_1) {

@@ -61,25 +61,25 @@ constexpr double kAreaXScale = 24, kAreaYScale = 15;
 constexpr double kFar = 1000, kLowPress = 690, kSignOverRack = 50, kSignDrawn = 80;
 constexpr double kTakenDepth = -20, kRetakeGain = 0.7;
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using game::self_values::Set;
-bool Full(QBObjectBase* self, int n) { return game::Eq(Get(self, v_j[n]), juice::kFull); }
+bool Full(QBObjectBase* self, int n) { return game::Eq(R(self, v_j[n]), juice::kFull); }
 
 // A press on a sign's area while the fourth sign hangs down over the rack is the sign's.
 bool SignsPress(QBObjectBase*& self, QBObjectBase*& other, double px, double py) {
     if (!game::CallBool(b_position_meeting, self, other, {px, py, asset::obj_signs_click})) return false;
     bool hanging = false;
     game::With(self, other, asset::obj_arm_left, [&](QBObjectBase* arm) {
-        if (game::Gt(Get(arm, v_sign4y), kSignOverRack)) hanging = true;
+        if (game::Gt(R(arm, v_sign4y), kSignOverRack)) hanging = true;
     });
     return hanging;
 }
 
 // The glass flying home is taken up again by the pressing device; false when none flies.
 bool Retake(QBObjectBase*& self, QBObjectBase*& other) {
-    const double device = Get(self, v_mo_i);
+    const double device = R(self, v_mo_i);
     return !game::With(self, other, asset::obj_juice_take, [&](QBObjectBase* glass) {
-        if (!game::Eq(Get(glass, v_mode), 3)) return true;
+        if (!game::Eq(R(glass, v_mode), 3)) return true;
         Set(glass, v_mo_i, device);
         Station_PlaySound(glass, asset::snd_juice_taken, kRetakeGain, Station_Random(glass, 1.2, 1.4));
         Set(glass, v_depth, kTakenDepth);
@@ -110,7 +110,7 @@ int Choose(QBObjectBase* self, double px, double py) {
 // Whether px lies beyond the reach of the full glasses: right past the rightmost full one's reach,
 // or left of the rack with the leftmost place empty.
 bool OutOfReach(QBObjectBase* self, double px) {
-    const double x = Get(self, v_x);
+    const double x = R(self, v_x);
     if (!Full(self, 4)) {
         if (game::Gt(px, x + 80)) return true;
         if (!Full(self, 3)) {
@@ -131,40 +131,40 @@ void Take(QBObjectBase*& self, QBObjectBase*& other, int n, const Literal& liter
 
 // Glasses of place n that the rack draws: refills late in their flight, returning ones on their way down.
 void DrawRefills(QBObjectBase*& self, QBObjectBase*& other, int n) {
-    if (!game::Eq(Get(self, v_j[n]), juice::kRefilling)) return;
+    if (!game::Eq(R(self, v_j[n]), juice::kRefilling)) return;
     game::With(self, other, asset::obj_juice_add, [&](QBObjectBase* glass) {
-        if (game::Gt(Get(glass, v_lived_time), 50) && game::Eq(Get(glass, v_to), n)) game::Call(b_draw_self, glass, other);
+        if (game::Gt(R(glass, v_lived_time), 50) && game::Eq(R(glass, v_to), n)) game::Call(b_draw_self, glass, other);
     });
 }
 template <class Down>
 void DrawReturning(QBObjectBase*& self, QBObjectBase*& other, int n, Down&& down) {
-    if (!game::Eq(Get(self, v_j[n]), juice::kReturning)) return;
+    if (!game::Eq(R(self, v_j[n]), juice::kReturning)) return;
     game::With(self, other, asset::obj_juice_take, [&](QBObjectBase* glass) {
         // A glass taken up again is in a hand, and draws itself there.
-        if (!game::Eq(Get(glass, v_to), n) || !game::Eq(Get(glass, v_mode), 3)) return;
-        if (down(Get(glass, v_x), Get(glass, v_y), Get(glass, v_xstart), Get(glass, v_ystart)))
+        if (!game::Eq(R(glass, v_to), n) || !game::Eq(R(glass, v_mode), 3)) return;
+        if (down(R(glass, v_x), R(glass, v_y), R(glass, v_xstart), R(glass, v_ystart)))
             game::Call(b_draw_self, glass, other);
     });
 }
 void DrawFull(QBObjectBase* self, QBObjectBase* other, int n) {
     if (Full(self, n))
         game::Call(b_draw_sprite, self, other,
-                   {asset::spr_juice_cup, Get(self, v_index_juice), juice::kPlaceX[n], juice::kPlaceY[n]});
+                   {asset::spr_juice_cup, R(self, v_index_juice), juice::kPlaceX[n], juice::kPlaceY[n]});
 }
 
 // The cook's fourth sign hangs over the rack: drawn again here, over the glasses.
 void DrawFourthSign(QBObjectBase*& self, QBObjectBase*& other) {
     double breath = 0;
     game::With(self, other, asset::obj_man_body, [&](QBObjectBase* body) {
-        breath = Get(body, v_yy);
+        breath = R(body, v_yy);
         return false;
     });
     game::With(self, other, asset::obj_arm_left, [&](QBObjectBase* arm) {
-        if (!game::Eq(Get(arm, v_signs), 4) || !game::Eq(Get(arm, v_visible), 1) || !game::Gt(Get(arm, v_mode), 0) ||
-            !game::Eq(Get(arm, v_sign3y), 90) || !game::Ge(Get(arm, v_sign4y), kSignDrawn))
+        if (!game::Eq(R(arm, v_signs), 4) || !game::Eq(R(arm, v_visible), 1) || !game::Gt(R(arm, v_mode), 0) ||
+            !game::Eq(R(arm, v_sign3y), 90) || !game::Ge(R(arm, v_sign4y), kSignDrawn))
             return;
-        const double x = Get(arm, v_x), h = Get(arm, v_y) - 29 + 90 + 90 + Get(arm, v_sign4y) + breath;
-        const double scale = Get(arm, v_s4scale), level = Get(arm, v_col4);
+        const double x = R(arm, v_x), h = R(arm, v_y) - 29 + 90 + 90 + R(arm, v_sign4y) + breath;
+        const double scale = R(arm, v_s4scale), level = R(arm, v_col4);
         const double colour = game::CallReal(b_make_colour_rgb, arm, other, {level, 255, level});
         game::Call(b_draw_sprite_ext, arm, other, {asset::spr_sign_board, 0, x + 150, h, scale, scale, 0, colour, 1});
         game::Call(b_draw_sprite, arm, other, {asset::spr_sign_pictures, 2, x + 152, h + 3});
@@ -197,7 +197,7 @@ GAME_EVENT(vhl_Object_obj_juice_Step_1) {
         Set(self, v_mo_i, i);
         if (Retake(self, other)) return;
         if (game::CallBool(b_position_meeting, self, other, {px, py, asset::obj_knife_click})) return;
-        const double device = Get(self, v_mo_i);
+        const double device = R(self, v_mo_i);
         const double mx = game::CallReal(b_mouse_x, self, other, {device});
         const double my = game::CallReal(b_mouse_y, self, other, {device});
         if (OutOfReach(self, mx)) return;

@@ -21,7 +21,7 @@ constexpr double kLaunchSpeed = 26, kStartAngle = 20, kTurn = 7, kGravity = 1, k
 // Before it the cook's body draws the glass, after it the rack.
 constexpr double kOwnDrawFrom = 4, kOwnDrawTo = 50;
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using game::self_values::Set;
 }  // namespace
 
@@ -44,35 +44,35 @@ GAME_EVENT(vhl_Object_obj_juice_add_Create_0) {
 GAME_EVENT(vhl_Object_obj_juice_add_Alarm_0) {
     VHL_TRACE("vhl_Object_obj_juice_add_Alarm_0");
     (void)other;
-    Set(self, v_lived_time, Get(self, v_lived_time) + 1);
+    Set(self, v_lived_time, R(self, v_lived_time) + 1);
     game::SetAlarm(self, 0, 1);
 }
 
 GAME_EVENT(vhl_Object_obj_juice_add_Step_0) {
     VHL_TRACE("vhl_Object_obj_juice_add_Step_0");
-    if (!game::Eq(Get(self, v_image_angle), 0)) {
-        if (game::Le(Get(self, v_image_angle) - kTurn, -360)) Set(self, v_image_angle, 0);
-        if (!game::Eq(Get(self, v_image_angle), 0)) Set(self, v_image_angle, Get(self, v_image_angle) - kTurn);
+    if (!game::Eq(R(self, v_image_angle), 0)) {
+        if (game::Le(R(self, v_image_angle) - kTurn, -360)) Set(self, v_image_angle, 0);
+        if (!game::Eq(R(self, v_image_angle), 0)) Set(self, v_image_angle, R(self, v_image_angle) - kTurn);
     }
-    if (game::Ge(Get(self, v_x) + Get(self, v_hspeed), Get(self, v_xx))) {
-        Set(self, v_x, Get(self, v_xx));
+    if (game::Ge(R(self, v_x) + R(self, v_hspeed), R(self, v_xx))) {
+        Set(self, v_x, R(self, v_xx));
         Set(self, v_hspeed, 0);
         Set(self, v_h_done, 1);
     }
-    if (game::Ge(Get(self, v_y) + Get(self, v_vspeed), Get(self, v_yy))) {
+    if (game::Ge(R(self, v_y) + R(self, v_vspeed), R(self, v_yy))) {
         Station_PlaySound(self, asset::snd_juice_land, 1, Station_Random(self, 1.1, 1.3));
         juice::Fill(self, other, juice::PlaceOf(self));
         game::Call(b_instance_destroy, self, other);
         return;
     }
-    Set(self, v_vspeed, Get(self, v_vspeed) + kGravity);
-    if (game::Gt(Get(self, v_vspeed), 0) && game::Eq(Get(self, v_h_done), 0))
-        Set(self, v_hspeed, Get(self, v_hspeed) - kDrag);
+    Set(self, v_vspeed, R(self, v_vspeed) + kGravity);
+    if (game::Gt(R(self, v_vspeed), 0) && game::Eq(R(self, v_h_done), 0))
+        Set(self, v_hspeed, R(self, v_hspeed) - kDrag);
 }
 
 GAME_EVENT(vhl_Object_obj_juice_add_Draw_0) {
     VHL_TRACE("vhl_Object_obj_juice_add_Draw_0");
-    const double lived = Get(self, v_lived_time);
+    const double lived = R(self, v_lived_time);
     if (game::Ge(lived, kOwnDrawFrom) && game::Le(lived, kOwnDrawTo)) game::Call(b_draw_self, self, other);
 }
 

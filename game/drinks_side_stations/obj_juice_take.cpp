@@ -5,12 +5,11 @@
 #include "game/base/builtins.h"
 #include "game/base/self_values.h"
 #include "game/cook_orders/order_delivery.h"
+#include "game/customers/customer_under.h"
 #include "game/customers/unserved_return.h"
 #include "game/drinks_side_stations/juice.h"
 #include "game/sandwich_station/station.h"
 #include "game/shell/shell_scripts.h"
-#include "runner/core/instance.h"
-#include "runner/core/instance_lists.h"
 
 namespace {
 int32_t v_to = -1, v_mo_i = -1, v_mode = -1, v_spd = -1, v_xhold = -1, v_yhold = -1, v_xlast = -1, v_ylast = -1,
@@ -37,12 +36,9 @@ constexpr double kHoldX = 8, kHoldY = 35, kHoldXOtherPlatform = 30, kHoldYOtherP
 constexpr double kReturnDepth = -18;
 constexpr double kTakenGain = 0.7, kLandSpeedForFullGain = 25;
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using game::self_values::Set;
-void Scale(QBObjectBase* self, double scale) {
-    Set(self, v_image_xscale, scale);
-    Set(self, v_image_yscale, scale);
-}
+using game::self_values::Scale;
 double Distance(QBObjectBase* self, double x1, double y1, double x2, double y2) {
     return game::CallReal(b_point_distance, self, self, {x1, y1, x2, y2});
 }
@@ -52,8 +48,8 @@ void MoveTowards(QBObjectBase* self, double x, double y, double speed) {
 // The hold point: xhold right of and yhold above the holding pointer.
 void HoldPoint(QBObjectBase* self, double* x, double* y) {
     LocalValue device = game::Value(self, v_mo_i);
-    *x = game::CallReal(b_mouse_x, self, self, {device}) + Get(self, v_xhold);
-    *y = game::CallReal(b_mouse_y, self, self, {device}) - Get(self, v_yhold);
+    *x = game::CallReal(b_mouse_x, self, self, {device}) + R(self, v_xhold);
+    *y = game::CallReal(b_mouse_y, self, self, {device}) - R(self, v_yhold);
 }
 
 // One more glass of the order's juice line: its icon pops, and the line or the whole order may be done.
@@ -79,7 +75,7 @@ GAME_EVENT(vhl_Object_obj_juice_take_Create_0) {
     Set(self, v_spd, 1);
     double tx, ty;
     HoldPoint(self, &tx, &ty);
-    MoveTowards(self, tx, ty, Get(self, v_spd));
+    MoveTowards(self, tx, ty, R(self, v_spd));
     for (int32_t id : {v_to_zbon, v_xlast, v_ylast}) Set(self, id, 0);
     Station_PlaySound(self, asset::snd_juice_taken, kTakenGain, Station_Random(self, 1.2, 1.4));
 }
@@ -87,31 +83,30 @@ GAME_EVENT(vhl_Object_obj_juice_take_Create_0) {
 // The release of the holding pointer.
 GAME_EVENT(vhl_Object_obj_juice_take_Step_1) {
     VHL_TRACE("vhl_Object_obj_juice_take_Step_1");
-    if (game::Eq(Get(self, v_mo_i), -1) || !game::CallBool(b_released, self, other, {game::Value(self, v_mo_i), 1}))
+    if (game::Eq(R(self, v_mo_i), -1) || !game::CallBool(b_released, self, other, {game::Value(self, v_mo_i), 1}))
         return;
     Set(self, v_mo_i, -1);
-    if (!game::Lt(Get(self, v_mode), 2)) return;
-    const double x = Get(self, v_x), y = Get(self, v_y);
+    if (!game::Lt(R(self, v_mode), 2)) return;
+    const double x = R(self, v_x), y = R(self, v_y);
     if (!game::CallBool(b_position_meeting, self, other, {x, y, asset::obj_zbon})) {
         game::Call(b_event_user, self, other, {0});
         return;
     }
-    LocalValue found = game::Call(b_instance_position, self, other, {x, y, asset::obj_zbon});
-    QBObjectBase* customer = Instance_FindById(RValue_ToInt32(found.get()));
+    QBObjectBase* customer = customers::CustomerUnder(self, other, x, y);
     if (!customer) {
         game::Call(b_event_user, self, other, {0});
         return;
     }
-    Set(self, v_to_zbon, Get(customer, v_to));
+    Set(self, v_to_zbon, R(customer, v_to));
     customers::RestGlow(customer);
     QBObjectBase* glass = self;
-    const double to = Get(self, v_to_zbon);
+    const double to = R(self, v_to_zbon);
     bool hasOrder = false;
     game::With(self, other, asset::obj_order, [&](QBObjectBase* order) {
-        if (!game::Eq(Get(order, v_to), to)) return;
+        if (!game::Eq(R(order, v_to), to)) return;
         hasOrder = true;
         QBObjectBase* outer = order;
-        if (game::Gt(Get(order, v_o4n), 0) && game::Lt(Get(order, v_o4got), Get(order, v_o4n))) {
+        if (game::Gt(R(order, v_o4n), 0) && game::Lt(R(order, v_o4got), R(order, v_o4n))) {
             Serve(glass, order, outer);
         } else {
             QBObjectBase* g = glass;
@@ -132,18 +127,18 @@ GAME_EVENT(vhl_Object_obj_juice_take_Other_10) {
     juice::SetPlace(n, juice::kReturning);
     Set(self, v_xx, juice::kPlaceX[n]);
     Set(self, v_yy, juice::kPlaceY[n]);
-    order::FlyHome(self, Get(self, v_xx), Get(self, v_yy));
+    order::FlyHome(self, R(self, v_xx), R(self, v_yy));
 }
 
 GAME_EVENT(vhl_Object_obj_juice_take_Step_0) {
     VHL_TRACE("vhl_Object_obj_juice_take_Step_0");
-    auto mode = [&] { return Get(self, v_mode); };
+    auto mode = [&] { return R(self, v_mode); };
     if (game::Eq(mode(), 0)) {
         double tx, ty;
         HoldPoint(self, &tx, &ty);
-        Set(self, v_spd, Get(self, v_spd) + Distance(self, Get(self, v_x), Get(self, v_y), tx, ty) / kCatchUp);
-        MoveTowards(self, tx, ty, Get(self, v_spd));
-        if (game::Le(Distance(self, Get(self, v_x), Get(self, v_y), tx, ty), Get(self, v_speed))) {
+        Set(self, v_spd, R(self, v_spd) + Distance(self, R(self, v_x), R(self, v_y), tx, ty) / kCatchUp);
+        MoveTowards(self, tx, ty, R(self, v_spd));
+        if (game::Le(Distance(self, R(self, v_x), R(self, v_y), tx, ty), R(self, v_speed))) {
             Set(self, v_mode, 1);
             Set(self, v_speed, 0);
         }
@@ -153,22 +148,21 @@ GAME_EVENT(vhl_Object_obj_juice_take_Step_0) {
         HoldPoint(self, &tx, &ty);
         Set(self, v_x, tx);
         Set(self, v_y, ty);
-        if (game::Gt(Distance(self, tx, ty, Get(self, v_xlast), Get(self, v_ylast)), 0)) {
+        if (game::Gt(Distance(self, tx, ty, R(self, v_xlast), R(self, v_ylast)), 0)) {
             Set(self, v_xlast, tx);
             Set(self, v_ylast, ty);
-            LocalValue found = game::Call(b_instance_position, self, other, {tx, ty, asset::obj_zbon});
-            if (QBObjectBase* customer = Instance_FindById(RValue_ToInt32(found.get()))) Set(customer, v_glow, 1);
+            if (QBObjectBase* customer = customers::CustomerUnder(self, other, tx, ty)) Set(customer, v_glow, 1);
         }
     }
-    if (game::Lt(mode(), 2) && game::Lt(Get(self, v_image_xscale), 1)) {
-        if (game::Ge(Get(self, v_image_xscale) + kGrow, 1)) Scale(self, 1);
-        if (game::Lt(Get(self, v_image_xscale), 1)) Scale(self, Get(self, v_image_xscale) + kGrow);
+    if (game::Lt(mode(), 2) && game::Lt(R(self, v_image_xscale), 1)) {
+        if (game::Ge(R(self, v_image_xscale) + kGrow, 1)) Scale(self, 1);
+        if (game::Lt(R(self, v_image_xscale), 1)) Scale(self, R(self, v_image_xscale) + kGrow);
     }
     if (game::Eq(mode(), 2) && order::FadeServed(self, other)) return;
     if (game::Eq(mode(), 3)) {
-        if (game::Gt(Get(self, v_image_xscale), kServedScale)) Scale(self, Get(self, v_image_xscale) - kShrink);
-        const double speed = Get(self, v_speed);
-        if (game::Le(Distance(self, Get(self, v_x), Get(self, v_y), Get(self, v_xx), Get(self, v_yy)), speed + 1)) {
+        if (game::Gt(R(self, v_image_xscale), kServedScale)) Scale(self, R(self, v_image_xscale) - kShrink);
+        const double speed = R(self, v_speed);
+        if (game::Le(Distance(self, R(self, v_x), R(self, v_y), R(self, v_xx), R(self, v_yy)), speed + 1)) {
             // A fast return lands louder and lower.
             Station_PlaySound(self, asset::snd_juice_land, speed / kLandSpeedForFullGain,
                               (2.2 - speed / 40) * Station_Random(self, 0.95, 1.05));
@@ -181,8 +175,8 @@ GAME_EVENT(vhl_Object_obj_juice_take_Step_0) {
 // Coming down onto its place from above, a glass flying home is the rack's to draw.
 GAME_EVENT(vhl_Object_obj_juice_take_Draw_0) {
     VHL_TRACE("vhl_Object_obj_juice_take_Draw_0");
-    if (game::Eq(Get(self, v_mode), 3)) {
-        const double x = Get(self, v_x), y = Get(self, v_y), xstart = Get(self, v_xstart), ystart = Get(self, v_ystart);
+    if (game::Eq(R(self, v_mode), 3)) {
+        const double x = R(self, v_x), y = R(self, v_y), xstart = R(self, v_xstart), ystart = R(self, v_ystart);
         const bool below = game::Gt(y, ystart);
         bool own = false;
         switch (juice::PlaceOf(self)) {

@@ -20,20 +20,20 @@ constexpr double kSpeed = 16.8, kStartAngle = 350, kSpin = 7, kRise = 26, kFallE
 constexpr double kLivedTop = 5, kShownFrom = 4, kLeftSoundBelow = 1050, kGain = 0.9;
 constexpr double kTakenGrow = 0.01, kLandedScale = 0.94;
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using game::self_values::Set;
 
 double Distance(QBObjectBase* self, QBObjectBase* other) {
     return game::CallReal(b_point_distance, self, other,
-                          {Get(self, v_x), Get(self, v_y), Get(self, v_xx), Get(self, v_yy)});
+                          {R(self, v_x), R(self, v_y), R(self, v_xx), R(self, v_yy)});
 }
 
 void Land(QBObjectBase*& self, QBObjectBase*& other) {
-    kibbeh::SetPlace(Get(self, v_to), kibbeh::kPiece);
+    kibbeh::SetPlace(R(self, v_to), kibbeh::kPiece);
     game::With(self, other, asset::obj_pyrex,
                [](QBObjectBase* tray) { kibbeh::Squash(tray, kTakenGrow, kLandedScale); });
     game::Call(b_instance_destroy, self, other);
-    const double sound = game::Lt(Get(self, v_x), kLeftSoundBelow) ? asset::snd_kibbeh_land_left
+    const double sound = game::Lt(R(self, v_x), kLeftSoundBelow) ? asset::snd_kibbeh_land_left
                                                                     : asset::snd_kibbeh_land_right;
     cola::Sound(self, sound, 1, kGain, cola::Random(self, 0.9, 1.1));
 }
@@ -51,49 +51,49 @@ GAME_EVENT(vhl_Object_obj_kibbeh_add_Create_0) {
     Set(self, v_to, 0);  // no place free: it lands on none (its creator never lets that happen)
     for (int n = 1; n <= kibbeh::kPlaces; ++n) {
         if (!game::Eq(game::ObjReal(asset::obj_pyrex, kibbeh::PlaceVar(n)), kibbeh::kEmpty)) continue;
-        Set(self, v_xx, Get(self, v_xx) + kibbeh::kPlaceDx[n]);
-        Set(self, v_yy, Get(self, v_yy) + kibbeh::kPlaceDy[n]);
+        Set(self, v_xx, R(self, v_xx) + kibbeh::kPlaceDx[n]);
+        Set(self, v_yy, R(self, v_yy) + kibbeh::kPlaceDy[n]);
         kibbeh::SetPlace(n, kibbeh::kReserved);
         Set(self, v_to, n);
         break;
     }
-    game::Call(b_move_towards_point, self, other, {Get(self, v_xx), Get(self, v_yy), kSpeed});
+    game::Call(b_move_towards_point, self, other, {R(self, v_xx), R(self, v_yy), kSpeed});
     Set(self, v_dist_last, Distance(self, other));
 }
 
 GAME_EVENT(vhl_Object_obj_kibbeh_add_Alarm_0) {
     VHL_TRACE("vhl_Object_obj_kibbeh_add_Alarm_0");
     (void)other;
-    Set(self, v_lived_time, Get(self, v_lived_time) + 1);
-    if (game::Lt(Get(self, v_lived_time), kLivedTop)) game::SetAlarm(self, 0, 1);
+    Set(self, v_lived_time, R(self, v_lived_time) + 1);
+    if (game::Lt(R(self, v_lived_time), kLivedTop)) game::SetAlarm(self, 0, 1);
 }
 
 GAME_EVENT(vhl_Object_obj_kibbeh_add_Step_0) {
     VHL_TRACE("vhl_Object_obj_kibbeh_add_Step_0");
     // The fall is tested before the rise, so it starts the step after the rise ends.
-    if (game::Eq(Get(self, v_curve_up), 0) && game::Lt(Get(self, v_curve_down), kFallEnds)) {
-        Set(self, v_y, Get(self, v_y) + Get(self, v_curve_down));
-        Set(self, v_curve_down, Get(self, v_curve_down) + 1);
-        if (game::Eq(Get(self, v_curve_down), kFallEnds))
+    if (game::Eq(R(self, v_curve_up), 0) && game::Lt(R(self, v_curve_down), kFallEnds)) {
+        Set(self, v_y, R(self, v_y) + R(self, v_curve_down));
+        Set(self, v_curve_down, R(self, v_curve_down) + 1);
+        if (game::Eq(R(self, v_curve_down), kFallEnds))
             cola::Sound(self, asset::snd_kibbeh_home, 1, kGain, cola::Random(self, 0.9, 1.1));
     }
-    if (game::Gt(Get(self, v_curve_up), 0)) {
-        Set(self, v_y, Get(self, v_y) - Get(self, v_curve_up));
-        Set(self, v_curve_up, Get(self, v_curve_up) - 1);
+    if (game::Gt(R(self, v_curve_up), 0)) {
+        Set(self, v_y, R(self, v_y) - R(self, v_curve_up));
+        Set(self, v_curve_up, R(self, v_curve_up) - 1);
     }
-    if (game::Gt(Get(self, v_image_angle), 0)) Set(self, v_image_angle, Get(self, v_image_angle) - kSpin);
+    if (game::Gt(R(self, v_image_angle), 0)) Set(self, v_image_angle, R(self, v_image_angle) - kSpin);
     const double distance = Distance(self, other);
     // Back on its line after the arc and no nearer than a step ago: it has passed its place.
     const bool passed =
-        game::Ge(Get(self, v_curve_down), kFallEnds) && !game::Lt(distance, Get(self, v_dist_last));
+        game::Ge(R(self, v_curve_down), kFallEnds) && !game::Lt(distance, R(self, v_dist_last));
     Set(self, v_dist_last, distance);
-    if (game::Lt(distance, Get(self, v_speed)) || passed) Land(self, other);
+    if (game::Lt(distance, R(self, v_speed)) || passed) Land(self, other);
 }
 
 // Drawn by the cook's body for its first four steps, by itself from then on.
 GAME_EVENT(vhl_Object_obj_kibbeh_add_Draw_0) {
     VHL_TRACE("vhl_Object_obj_kibbeh_add_Draw_0");
-    if (game::Ge(Get(self, v_lived_time), kShownFrom)) game::Call(b_draw_self, self, other);
+    if (game::Ge(R(self, v_lived_time), kShownFrom)) game::Call(b_draw_self, self, other);
 }
 
 namespace {

@@ -5,12 +5,11 @@
 #include "game/base/builtins.h"
 #include "game/base/self_values.h"
 #include "game/cook_orders/order_delivery.h"
+#include "game/customers/customer_under.h"
 #include "game/customers/unserved_return.h"
 #include "game/drinks_side_stations/cola_station.h"
 #include "game/drinks_side_stations/kibbeh.h"
 #include "game/shell/shell_scripts.h"
-#include "runner/core/instance.h"
-#include "runner/core/instance_lists.h"
 
 namespace {
 int32_t v_to = -1, v_mo_i = -1, v_mode = -1, v_yhold = -1, v_spd = -1, v_mouse_xstart = -1, v_mouse_ystart = -1,
@@ -38,13 +37,10 @@ constexpr double kSmall = 0.82, kStartAngle = -45, kTurn = 7.5, kGrowStep = 0.02
 constexpr double kHold = 30, kHoldOtherPlatform = 85, kDragSlack = 6;
 constexpr double kCatchUp = 18, kHomeDepth = -18, kLandGain = 12, kLandPitch = 80;
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using game::self_values::Set;
 using game::self_values::Is;
-void Scale(QBObjectBase* self, double scale) {
-    Set(self, v_image_xscale, scale);
-    Set(self, v_image_yscale, scale);
-}
+using game::self_values::Scale;
 double Distance(QBObjectBase* self, double x1, double y1, double x2, double y2) {
     return game::CallReal(b_point_distance, self, self, {x1, y1, x2, y2});
 }
@@ -55,10 +51,10 @@ double PointerX(QBObjectBase* self) { return game::CallReal(b_mouse_x, self, sel
 double PointerY(QBObjectBase* self) { return game::CallReal(b_mouse_y, self, self, {game::Value(self, v_mo_i)}); }
 // yhold above the pointer.
 double TargetX(QBObjectBase* self) { return PointerX(self); }
-double TargetY(QBObjectBase* self) { return PointerY(self) - Get(self, v_yhold); }
+double TargetY(QBObjectBase* self) { return PointerY(self) - R(self, v_yhold); }
 
 bool Wants(QBObjectBase* order) {
-    return game::Gt(Get(order, v_o5n), 0) && game::Lt(Get(order, v_o5got), Get(order, v_o5n));
+    return game::Gt(R(order, v_o5n), 0) && game::Lt(R(order, v_o5got), R(order, v_o5n));
 }
 
 // One kibbeh counted on the order; the plate flies into the customer and its place is empty.
@@ -66,7 +62,7 @@ void Deliver(QBObjectBase* plate, QBObjectBase* order, QBObjectBase*& other) {
     order::CountItem(order, 5, other);
     order::GlideToCustomer(plate, order);
     Set(plate, v_mode, 2);
-    kibbeh::SetPlace(Get(plate, v_to), kibbeh::kEmpty);
+    kibbeh::SetPlace(R(plate, v_to), kibbeh::kEmpty);
 }
 }  // namespace
 
@@ -78,7 +74,7 @@ GAME_EVENT(vhl_Object_obj_kibbeh_take_Create_0) {
     Set(self, v_image_angle, kStartAngle);
     Set(self, v_yhold, game::Eq(game::GReal(v_thisisos), 0) ? kHold : kHoldOtherPlatform);
     Set(self, v_spd, 1);
-    MoveTowards(self, TargetX(self), TargetY(self), Get(self, v_spd));
+    MoveTowards(self, TargetX(self), TargetY(self), R(self, v_spd));
     for (int32_t id : {v_to_zbon, v_xlast, v_ylast, v_can_give}) Set(self, id, 0);
     Set(self, v_mouse_xstart, PointerX(self));
     Set(self, v_mouse_ystart, PointerY(self));
@@ -96,9 +92,9 @@ GAME_EVENT(vhl_Object_obj_kibbeh_take_Step_1) {
     // The first order at his place that still wants kibbeh takes it; with none (or no order at all)
     // the plate goes home rather than hang unheld.
     QBObjectBase* plate = self;
-    const double to = Get(self, v_to_zbon);
+    const double to = R(self, v_to_zbon);
     const bool served = !game::With(self, other, asset::obj_order, [&](QBObjectBase* order) {
-        if (!game::Eq(Get(order, v_to), to) || !Wants(order)) return true;
+        if (!game::Eq(R(order, v_to), to) || !Wants(order)) return true;
         QBObjectBase* outer = order;
         Deliver(plate, order, outer);
         return false;
@@ -112,18 +108,18 @@ GAME_EVENT(vhl_Object_obj_kibbeh_take_Other_10) {
     (void)other;
     Set(self, v_depth, kHomeDepth);
     Set(self, v_mode, 3);
-    order::FlyHome(self, Get(self, v_xstart), Get(self, v_ystart));
+    order::FlyHome(self, R(self, v_xstart), R(self, v_ystart));
 }
 
 // Motion and looks by mode; each block sees what the blocks before it changed.
 GAME_EVENT(vhl_Object_obj_kibbeh_take_Step_0) {
     VHL_TRACE("vhl_Object_obj_kibbeh_take_Step_0");
-    auto mode = [&] { return Get(self, v_mode); };
+    auto mode = [&] { return R(self, v_mode); };
     if (game::Eq(mode(), 0)) {
         const double tx = TargetX(self), ty = TargetY(self);
-        Set(self, v_spd, Get(self, v_spd) + Distance(self, Get(self, v_x), Get(self, v_y), tx, ty) / kCatchUp);
-        MoveTowards(self, tx, ty, Get(self, v_spd));
-        if (game::Le(Distance(self, Get(self, v_x), Get(self, v_y), tx, ty), Get(self, v_speed))) {
+        Set(self, v_spd, R(self, v_spd) + Distance(self, R(self, v_x), R(self, v_y), tx, ty) / kCatchUp);
+        MoveTowards(self, tx, ty, R(self, v_spd));
+        if (game::Le(Distance(self, R(self, v_x), R(self, v_y), tx, ty), R(self, v_speed))) {
             Set(self, v_mode, 1);
             Set(self, v_speed, 0);
         }
@@ -131,40 +127,34 @@ GAME_EVENT(vhl_Object_obj_kibbeh_take_Step_0) {
     if (game::Eq(mode(), 1)) {
         Set(self, v_x, TargetX(self));
         Set(self, v_y, TargetY(self));
-        const double x = Get(self, v_x), y = Get(self, v_y);
-        if (Is(self, v_can_give, 1) && game::Gt(Distance(self, x, y, Get(self, v_xlast), Get(self, v_ylast)), 0)) {
+        const double x = R(self, v_x), y = R(self, v_y);
+        if (Is(self, v_can_give, 1) && game::Gt(Distance(self, x, y, R(self, v_xlast), R(self, v_ylast)), 0)) {
             Set(self, v_xlast, x);
             Set(self, v_ylast, y);
-            LocalValue found = game::Call(b_instance_position, self, other, {x, y, asset::obj_zbon});
-            if (QBObjectBase* customer = Instance_FindById(RValue_ToInt32(found.get()))) {
-                Set(self, v_to_zbon, Get(customer, v_to));
-                Set(customer, v_glow, 1);
-            } else if (!Is(self, v_to_zbon, 0)) {
-                Set(self, v_to_zbon, 0);
-            }
+            customers::LightCustomerUnder(self, other, x, y);
         }
     }
     if (game::Lt(mode(), 2)) {
         if (Is(self, v_can_give, 0) &&
-            game::Gt(Distance(self, PointerX(self), PointerY(self), Get(self, v_mouse_xstart), Get(self, v_mouse_ystart)),
+            game::Gt(Distance(self, PointerX(self), PointerY(self), R(self, v_mouse_xstart), R(self, v_mouse_ystart)),
                      kDragSlack))
             Set(self, v_can_give, 1);
-        if (game::Lt(Get(self, v_image_angle), 0)) Set(self, v_image_angle, Get(self, v_image_angle) + kTurn);
-        if (game::Lt(Get(self, v_image_xscale), 1)) {
-            if (game::Ge(Get(self, v_image_xscale) + kGrowStep, 1)) Scale(self, 1);
-            if (game::Lt(Get(self, v_image_xscale), 1)) Scale(self, Get(self, v_image_xscale) + kGrowStep);
+        if (game::Lt(R(self, v_image_angle), 0)) Set(self, v_image_angle, R(self, v_image_angle) + kTurn);
+        if (game::Lt(R(self, v_image_xscale), 1)) {
+            if (game::Ge(R(self, v_image_xscale) + kGrowStep, 1)) Scale(self, 1);
+            if (game::Lt(R(self, v_image_xscale), 1)) Scale(self, R(self, v_image_xscale) + kGrowStep);
         }
     }
     if (game::Eq(mode(), 2) && order::FadeServed(self, other)) return;
     if (game::Eq(mode(), 3)) {
-        if (game::Gt(Get(self, v_image_angle), kStartAngle)) Set(self, v_image_angle, Get(self, v_image_angle) - kTurn);
-        if (game::Gt(Get(self, v_image_xscale), kSmall)) {
-            if (game::Le(Get(self, v_image_xscale) - kGrowStep, kSmall)) Scale(self, kSmall);
-            if (game::Gt(Get(self, v_image_xscale), kSmall)) Scale(self, Get(self, v_image_xscale) - kGrowStep);
+        if (game::Gt(R(self, v_image_angle), kStartAngle)) Set(self, v_image_angle, R(self, v_image_angle) - kTurn);
+        if (game::Gt(R(self, v_image_xscale), kSmall)) {
+            if (game::Le(R(self, v_image_xscale) - kGrowStep, kSmall)) Scale(self, kSmall);
+            if (game::Gt(R(self, v_image_xscale), kSmall)) Scale(self, R(self, v_image_xscale) - kGrowStep);
         }
-        const double speed = Get(self, v_speed);
-        if (game::Lt(Distance(self, Get(self, v_x), Get(self, v_y), Get(self, v_xstart), Get(self, v_ystart)), speed)) {
-            kibbeh::SetPlace(Get(self, v_to), kibbeh::kPiece);
+        const double speed = R(self, v_speed);
+        if (game::Lt(Distance(self, R(self, v_x), R(self, v_y), R(self, v_xstart), R(self, v_ystart)), speed)) {
+            kibbeh::SetPlace(R(self, v_to), kibbeh::kPiece);
             game::Call(b_instance_destroy, self, other);
             cola::Sound(self, asset::snd_kibbeh_home, 1, speed / kLandGain, 1.4 - speed / kLandPitch);
         }

@@ -26,7 +26,7 @@ constexpr double kWhite = 16777215;
 constexpr double kTaken = 0.94, kTakenGrow = 0.01, kEmptyPress = 0.86, kEmptyGrow = 0.02;
 constexpr double kPlateDepth = -20, kPlateOffset = 2, kSandwichLine = 620;
 
-double Get(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
+using game::self_values::R;
 using game::self_values::Set;
 using game::self_values::Is;
 
@@ -68,7 +68,7 @@ bool LeftToOthers(QBObjectBase*& self, QBObjectBase*& other, double px, double p
 // The first plate that nobody holds and that is not being served follows pointer mo_i again.
 bool TakeUpPlate(QBObjectBase*& self, QBObjectBase*& other) {
     if (!game::CallBool(b_instance_exists, self, other, {asset::obj_kibbeh_take})) return false;
-    const double device = Get(self, v_mo_i);
+    const double device = R(self, v_mo_i);
     QBObjectBase* tray = self;
     const bool taken = !game::With(self, other, asset::obj_kibbeh_take, [&](QBObjectBase* plate) {
         if (Is(plate, v_mode, 2) || !Is(plate, v_mo_i, -1)) return true;
@@ -118,14 +118,14 @@ GAME_EVENT(vhl_Object_obj_pyrex_Step_1) {
         }
         cola::Sound(self, asset::snd_kibbeh_land_right, 1, 1, cola::Random(self, 0.9, 1.1));
         kibbeh::Squash(self, kTakenGrow, kTaken);
-        Set(self, v_xx, Get(self, v_x) + kibbeh::kPlaceDx[n]);
-        Set(self, v_yy, Get(self, v_y) + kibbeh::kPlaceDy[n]);
+        Set(self, v_xx, R(self, v_x) + kibbeh::kPlaceDx[n]);
+        Set(self, v_yy, R(self, v_y) + kibbeh::kPlaceDy[n]);
         Set(self, kibbeh::PlaceVar(n), kibbeh::kReserved);
         Set(self, v_to, n);
         LocalValue literal = game::NewStruct(kPlateStruct, vhl_Script____struct___76_obj_pyrex_Step_1, self,
                                              {game::Value(self, v_to), game::Value(self, v_mo_i)});
         game::Call(b_instance_create_depth, self, other,
-                   {Get(self, v_xx) - kPlateOffset, Get(self, v_yy) - kPlateOffset, kPlateDepth,
+                   {R(self, v_xx) - kPlateOffset, R(self, v_yy) - kPlateOffset, kPlateDepth,
                     asset::obj_kibbeh_take, literal});
     }
 }
@@ -134,22 +134,22 @@ GAME_EVENT(vhl_Object_obj_pyrex_Step_1) {
 GAME_EVENT(vhl_Object_obj_pyrex_Step_0) {
     VHL_TRACE("vhl_Object_obj_pyrex_Step_0");
     (void)other;
-    if (!game::Lt(Get(self, v_image_xscale), 1)) return;
-    Set(self, v_image_xscale, Get(self, v_image_xscale) + Get(self, v_grow));
-    Set(self, v_image_yscale, Get(self, v_image_yscale) + Get(self, v_grow));
+    if (!game::Lt(R(self, v_image_xscale), 1)) return;
+    Set(self, v_image_xscale, R(self, v_image_xscale) + R(self, v_grow));
+    Set(self, v_image_yscale, R(self, v_image_yscale) + R(self, v_grow));
 }
 
 // The dish, the pieces, then the dish's front over them.
 GAME_EVENT(vhl_Object_obj_pyrex_Draw_0) {
     VHL_TRACE("vhl_Object_obj_pyrex_Draw_0");
     game::Call(b_draw_self, self, other);
-    const double x = Get(self, v_x), y = Get(self, v_y);
+    const double x = R(self, v_x), y = R(self, v_y);
     for (int n = 1; n <= kibbeh::kPlaces; ++n)
         if (game::Eq(kibbeh::Place(self, n), kibbeh::kPiece))
             game::Call(b_draw_sprite, self, other,
                        {asset::spr_kibbeh_piece, 0, x + kibbeh::kPlaceDx[n], y + kibbeh::kPlaceDy[n]});
     game::Call(b_draw_sprite_ext, self, other,
-               {Get(self, v_sprite_index), 1, x, y, Get(self, v_image_xscale), Get(self, v_image_yscale), 0, kWhite, 1});
+               {R(self, v_sprite_index), 1, x, y, R(self, v_image_xscale), R(self, v_image_yscale), 0, kWhite, 1});
 }
 
 namespace {

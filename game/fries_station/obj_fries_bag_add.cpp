@@ -23,10 +23,7 @@ constexpr double kCatchX = 1360, kFrontY = 800, kFrontShift = 220;
 
 using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, R(self, id) + by); }
-void SetScale(QBObjectBase* self, double s) {
-    vhl::SetReal(self, v_image_xscale, s);
-    vhl::SetReal(self, v_image_yscale, s);
-}
+using game::self_values::Scale;
 }  // namespace
 
 // {is: argument 0, mo_i: argument 1}
@@ -77,7 +74,7 @@ GAME_EVENT(vhl_Object_obj_fries_bag_add_Step_0) {
     }
     if (game::Eq(mode, 0)) {
         if (!game::Gt(R(self, v_speed), 0)) return;
-        if (game::Gt(R(self, v_image_xscale), 1)) SetScale(self, R(self, v_image_xscale) - 0.01);
+        if (game::Gt(R(self, v_image_xscale), 1)) Scale(self, R(self, v_image_xscale) - 0.01);
         Add(self, v_speed, -0.8);
         if (game::Eq(level, 1)) Add(self, v_speed, -1);
         if (game::Le(R(self, v_speed), 1)) {
@@ -86,19 +83,19 @@ GAME_EVENT(vhl_Object_obj_fries_bag_add_Step_0) {
             game::With(self, other, asset::obj_fries_3bags, [&](QBObjectBase* stack) { Add(stack, v_spd, 2); });
         }
     } else if (game::Eq(mode, 1)) {
-        SetScale(self, R(self, v_image_xscale) - 0.1);
+        Scale(self, R(self, v_image_xscale) - 0.1);
         if (game::Eq(R(self, v_image_xscale), 0.7)) vhl::SetReal(self, v_mode, 2);
     } else if (game::Eq(mode, 2)) {
-        SetScale(self, R(self, v_image_xscale) + 0.1);
+        Scale(self, R(self, v_image_xscale) + 0.1);
         if (game::Eq(R(self, v_image_xscale), 1.3)) {
             Add(self, v_y, -16);
-            SetScale(self, 1.4);
+            Scale(self, 1.4);
             vhl::SetReal(self, v_sprite_index, asset::spr_bag_slot);
             vhl::SetReal(self, v_mode, 3);
             Station_PlaySound(self, asset::snd_bag_open, 1, Station_Random(self, 0.9, 1.1));
         }
     } else if (game::Eq(mode, 3)) {
-        SetScale(self, R(self, v_image_xscale) - 0.05);
+        Scale(self, R(self, v_image_xscale) - 0.05);
         if (!game::Eq(R(self, v_image_xscale), 1)) return;
         if (game::Lt(level, 2)) {
             vhl::SetReal(self, v_mode, 4);

@@ -7,6 +7,7 @@
 #include "game/base/builtins.h"
 #include "game/base/self_values.h"
 #include "game/cook_orders/order_delivery.h"
+#include "game/customers/customer_under.h"
 #include "game/customers/unserved_return.h"
 #include "game/fries_station/fries.h"
 
@@ -42,10 +43,7 @@ constexpr double kBoxX = 820, kBoxY = 570, kPortion = 5, kSettle = 0.8;
 using game::self_values::R;
 using game::self_values::Is;
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, R(self, id) + by); }
-void SetScale(QBObjectBase* self, double s) {
-    vhl::SetReal(self, v_image_xscale, s);
-    vhl::SetReal(self, v_image_yscale, s);
-}
+using game::self_values::Scale;
 double Distance(QBObjectBase* self, double x, double y) {
     return game::CallReal(b_point_distance, self, self, {R(self, v_x), R(self, v_y), x, y});
 }
@@ -57,17 +55,6 @@ double PointerY(QBObjectBase* self) { return game::CallReal(b_mouse_y, self, sel
 void Sound(QBObjectBase* self, double sound, double gain, double pitch) {
     game::Call(b_audio_play_sound, self, self, {sound, 1, false, gain, 0, pitch});
 }
-// The customer under the bag's point, or null.
-QBObjectBase* CustomerAt(QBObjectBase* self) {
-    LocalValue id = game::Call(b_instance_position, self, self, {R(self, v_x), R(self, v_y), asset::obj_zbon});
-    if (RValue_ToReal(id.get()) < 0) return nullptr;
-    QBObjectBase* found = nullptr;
-    QBObjectBase* s = self;
-    QBObjectBase* o = self;
-    game::With(s, o, RValue_ToReal(id.get()), [&](QBObjectBase* customer) { found = customer; });
-    return found;
-}
-
 // The bag lands on the fries box: it tips over it and slides towards its middle while it rights itself.
 void LandOnBox(QBObjectBase* self) {
     const double spd = std::clamp(Distance(self, kBoxX, kBoxY) / 20, 1.0, 5.0);
@@ -117,7 +104,7 @@ void Serve(QBObjectBase*& self, QBObjectBase*& other, QBObjectBase* customer) {
 GAME_EVENT(vhl_Object_obj_fries_bag_take_Create_0) {
     VHL_TRACE("vhl_Object_obj_fries_bag_take_Create_0");
     vhl::SetReal(self, v_image_speed, 0);
-    SetScale(self, 0.6);
+    Scale(self, 0.6);
     const double slot = fries::Slot(R(self, v_is));
     if (!game::Eq(slot, -3)) vhl::SetReal(self, v_image_index, slot - 2);
     const double level = game::GReal(v_up_fries), vol1 = game::GReal(v_vol1);
@@ -155,7 +142,7 @@ GAME_EVENT(vhl_Object_obj_fries_bag_take_Step_1) {
     if (!Is(self, v_mode, 0) && !Is(self, v_mode, 1)) return;
     const double x = R(self, v_x), y = R(self, v_y);
     if (Is(self, v_image_index, 1) && game::CallBool(b_position_meeting, self, other, {x, y, asset::obj_zbon})) {
-        QBObjectBase* customer = CustomerAt(self);
+        QBObjectBase* customer = customers::CustomerUnder(self, other, x, y);
         if (customer) {
             vhl::SetReal(self, v_to_zbon, R(customer, v_to));
             customers::RestGlow(customer);
@@ -204,8 +191,8 @@ GAME_EVENT(vhl_Object_obj_fries_bag_take_Step_0) {
         }
     }
     if (Is(self, v_mode, 0) || Is(self, v_mode, 1)) {
-        if (game::Ge(R(self, v_image_xscale) + 0.03, 1)) SetScale(self, 1);
-        if (game::Lt(R(self, v_image_xscale), 1)) SetScale(self, R(self, v_image_xscale) + 0.03);
+        if (game::Ge(R(self, v_image_xscale) + 0.03, 1)) Scale(self, 1);
+        if (game::Lt(R(self, v_image_xscale), 1)) Scale(self, R(self, v_image_xscale) + 0.03);
     }
     if (Is(self, v_mode, 1)) {
         vhl::SetReal(self, v_x, PointerX(self));
@@ -213,19 +200,14 @@ GAME_EVENT(vhl_Object_obj_fries_bag_take_Step_0) {
         if (Is(self, v_image_index, 1) && game::Gt(Distance(self, R(self, v_xlast), R(self, v_ylast)), 0)) {
             vhl::SetReal(self, v_xlast, R(self, v_x));
             vhl::SetReal(self, v_ylast, R(self, v_y));
-            if (QBObjectBase* customer = CustomerAt(self)) {
-                vhl::SetReal(self, v_to_zbon, R(customer, v_to));
-                vhl::SetReal(customer, v_glow, 1);
-            } else if (!Is(self, v_to_zbon, 0)) {
-                vhl::SetReal(self, v_to_zbon, 0);
-            }
+            customers::LightCustomerUnder(self, other, R(self, v_x), R(self, v_y));
         }
         return;
     }
     // Two rules in turn, not either-or: a scale that one step carries past the settle size comes back
     // in the same step, so a bag let go off the 0.05 grid holds still instead of flickering.
-    if (game::Lt(R(self, v_image_xscale), kSettle)) SetScale(self, R(self, v_image_xscale) + 0.05);
-    if (game::Gt(R(self, v_image_xscale), kSettle)) SetScale(self, R(self, v_image_xscale) - 0.05);
+    if (game::Lt(R(self, v_image_xscale), kSettle)) Scale(self, R(self, v_image_xscale) + 0.05);
+    if (game::Gt(R(self, v_image_xscale), kSettle)) Scale(self, R(self, v_image_xscale) - 0.05);
     if (Is(self, v_mode, -1) && game::Le(Distance(self, R(self, v_xauto), R(self, v_yauto)), R(self, v_speed))) {
         game::With(self, other, asset::obj_table_box_4, [&](QBObjectBase* box) { game::Call(b_event_user, box, self, {0}); });
         LandOnBox(self);

@@ -3,11 +3,10 @@
 // let go over nobody, and fades out once handed over. Its Begin Step (pick-up and serving) is in
 // obj_sandwich_serve.cpp.
 #include "game/base/builtins.h"
+#include "game/customers/customer_under.h"
 #include "game/customers/obj_draw_dont.h"
 #include "game/meat_cone_wrapping_serving/sandwich.h"
 #include "game/meat_cone_wrapping_serving/wrapping.h"
-#include "runner/core/instance.h"
-#include "runner/core/instance_lists.h"
 
 namespace {
 using sandwich::R;
@@ -79,14 +78,7 @@ void Hold(QBObjectBase*& self, QBObjectBase*& other) {
     Set(self, v.x, x), Set(self, v.y, y);
     if (game::Gt(DistanceTo(self, R(self, v.xlast), R(self, v.ylast)), 0)) {
         Set(self, v.xlast, x), Set(self, v.ylast, y);
-        LocalValue found = game::Call(b_instance_position, self, other, {x, y, asset::obj_zbon});
-        if (QBObjectBase* customer = Instance_FindById(RValue_ToInt32(found.get()))) {
-            LocalValue to = game::Value(customer, v.to);
-            vhl::Set(self, v.to_zbon, *to.get());
-            Set(customer, v.glow, 1);
-        } else if (!game::Eq(R(self, v.to_zbon), 0)) {
-            Set(self, v.to_zbon, 0);
-        }
+        customers::LightCustomerUnder(self, other, x, y);
     }
     const bool overCook = game::CallBool(b_position_meeting, self, other, {x, y, asset::obj_man_body}) ||
                           game::CallBool(b_position_meeting, self, other, {x, y, asset::obj_man_head});

@@ -3,13 +3,12 @@
 // home.
 #include "game/base/builtins.h"
 #include "game/customers/cook_scripts.h"
+#include "game/customers/customer_under.h"
 #include "game/customers/unserved_return.h"
 #include "game/meat_cone_wrapping_serving/sandwich.h"
 #include "game/meat_cone_wrapping_serving/sandwich_rating.h"
 #include "game/meat_cone_wrapping_serving/wrapping.h"
 #include "game/shell/shell_scripts.h"
-#include "runner/core/instance.h"
-#include "runner/core/instance_lists.h"
 
 namespace {
 using sandwich::R;
@@ -100,8 +99,7 @@ void Accept(QBObjectBase*& order, QBObjectBase*& sandwich) {
 }
 
 void ServeCustomer(QBObjectBase*& self, QBObjectBase*& other) {
-    LocalValue found = game::Call(b_instance_position, self, other, {R(self, v.x), R(self, v.y), asset::obj_zbon});
-    QBObjectBase* customer = Instance_FindById(RValue_ToInt32(found.get()));
+    QBObjectBase* customer = customers::CustomerUnder(self, other, R(self, v.x), R(self, v.y));
     if (!customer) {
         customers::ReturnUnserved(self, other, nullptr);
         return;

@@ -5,13 +5,16 @@
 #include "game/base/self_values.h"
 #include "game/menus_settings_language/drop_shadow.h"
 #include "game/menus_settings_language/menu_content.h"
+#include "game/menus_settings_language/menu_enter.h"
 #include "game/menus_settings_language/menus_scripts.h"
+#include "game/menus_settings_language/settings_panel.h"
+#include "game/shell/screen_fit.h"
 
 namespace {
 int32_t v_x = -1, v_y = -1, v_image_xscale = -1, v_image_yscale = -1, v_depth = -1, v_visible = -1;
 int32_t v_last_sand = -1, v_sprite_index = -1, v_image_index = -1, v_image_angle = -1, v_speed = -1;
 int32_t v_thisisos = -1, v_consent_resetable = -1, v_lang = -1, v_width = -1, v_height = -1, v_x1 = -1;
-int32_t v_x2 = -1, v_y1 = -1, v_y2 = -1, v_vol3 = -1, v_song = -1;
+int32_t v_x2 = -1, v_y1 = -1, v_y2 = -1, v_vol3 = -1, v_song = -1, v_scale = -1;
 const VhlVariableLink kVariables[] = {
     {"x", &v_x},
     {"y", &v_y},
@@ -34,7 +37,8 @@ const VhlVariableLink kVariables[] = {
     {"y1", &v_y1},
     {"y2", &v_y2},
     {"vol3", &v_vol3},
-    {"song", &v_song}};
+    {"song", &v_song},
+    {"scale", &v_scale}};
 using namespace game::builtins;
 
 constexpr const char* kScale1 = "vhl_Script____struct___59@vhl_Object_obj_mm_Create_0";
@@ -45,33 +49,65 @@ constexpr double kWhite = 16777215, kHeadTint = 9552895;
 
 using game::self_values::R;
 void Add(QBObjectBase* self, int32_t id, double d) { vhl::SetReal(self, id, R(self, id) + d); }
-void SetScale(QBObjectBase* self, double s) {
-    vhl::SetReal(self, v_image_xscale, s);
-    vhl::SetReal(self, v_image_yscale, s);
-}
+using game::self_values::Scale;
 // Fits the art: wide enough first, then tall enough (each step 0.01, at most 50), and sunk a little
 // on a 780-high view when it grew.
 void Fit(QBObjectBase* self, QBObjectBase* other) {
     double s = 0.9;
-    SetScale(self, s);
+    Scale(self, s);
     vhl::SetReal(self, v_x, 800);
     vhl::SetReal(self, v_y, game::GReal(v_y2));
     const double width = game::GReal(v_width), height = game::GReal(v_height);
     for (int n = 0; n < 50 && game::Gt(width, 1792 * s); ++n) {
         s += 0.01;
-        SetScale(self, R(self, v_image_xscale) + 0.01);
+        Scale(self, R(self, v_image_xscale) + 0.01);
     }
     s = R(self, v_image_yscale);
     for (int n = 0; n < 50 && game::Gt(height, 1024 * s); ++n) {
         Add(self, v_x, -4);
         s += 0.01;
-        SetScale(self, R(self, v_image_xscale) + 0.01);
+        Scale(self, R(self, v_image_xscale) + 0.01);
     }
     if (game::Eq(height, 780) && game::Gt(R(self, v_image_xscale), 0.98))
         Add(self, v_y, (R(self, v_image_xscale) - 0.98) * 400);
     vhl::SetReal(self, v_x, game::CallReal(b_round, self, other, {R(self, v_x)}));
     vhl::SetReal(self, v_y, game::CallReal(b_round, self, other, {R(self, v_y)}));
 }
+
+// Where the Enter button stands above the menu's anchor at the menu's scale.
+// (our art stands it on the counter before the stall, menu_enter.h).
+double EnterY(QBObjectBase* self) { return R(self, v_y) - kEnterAbove * R(self, v_image_yscale); }
+
+// After the window changed size: the art fits the new view, and what stands on it (the shine, the
+// head, the Enter button) keeps its place on the art and takes its scale; the gear follows the view's
+// corner. The lyrics and the credits follow the view's edges by themselves.
+void Refit(QBObjectBase* self, QBObjectBase* other) {
+    const ScreenFit_View& before = ScreenFit_Before();
+    game::With(self, other, asset::obj_mm, [&](QBObjectBase* mm) {
+        const double x0 = R(mm, v_x), y0 = R(mm, v_y), s0 = R(mm, v_image_xscale);
+        Fit(mm, other);
+        // `with` runs its body as each instance in turn: the menu's own values are read first.
+        const double x = R(mm, v_x), y = R(mm, v_y), s = R(mm, v_image_xscale), enterY = EnterY(mm);
+        const auto onArt = [&](QBObjectBase* i) {
+            Add(i, v_x, x - x0);
+            Add(i, v_y, y - y0);
+            SetScale(i, s);
+        };
+        game::With(mm, other, asset::obj_arma_shine, onArt);
+        game::With(mm, other, asset::obj_mm_head, [&](QBObjectBase* head) {
+            onArt(head);
+            Add(head, v_x, (s - s0) * 20);
+        });
+        game::With(mm, other, asset::obj_mm_enter, [&](QBObjectBase* enter) {
+            Add(enter, v_x, x - x0);
+            vhl::SetReal(enter, v_y, enterY);
+            MenuEnter_Fit(enter, s);
+            Add(enter, v_scale, s - s0);
+        });
+    });
+    Settings_FollowView(self, other, game::GReal(v_x1) - before.x1, game::GReal(v_y1) - before.y1);
+}
+[[maybe_unused]] const bool g_refit = ScreenFit_Register(asset::room_mm, Refit);
 
 // A made instance starts at the menu's scale.
 RValue* ScaleStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
@@ -123,8 +159,7 @@ GAME_EVENT(vhl_Object_obj_mm_Create_0) {
     game::Call(b_instance_create_depth, self, other, {x, y, depth, asset::obj_arma_shine, shine});
     LocalValue head = game::NewStruct(kScale2, vhl_Script____struct___60_obj_mm_Create_0, self, {s, R(self, v_image_yscale)});
     game::Call(b_instance_create_depth, self, other, {x - (1.1 - s) * 20, y, depth, asset::obj_mm_head, head});
-    const double yy = y - 300 - (R(self, v_image_yscale) - 0.9) * 340;
-    game::Call(b_instance_create_depth, self, other, {x + 12, yy, -1, asset::obj_mm_enter});
+    game::Call(b_instance_create_depth, self, other, {x + 12, EnterY(self), -1, asset::obj_mm_enter});
     game::Call(b_instance_create_depth, self, other,
                {game::GReal(v_x1), game::GReal(v_y1) + 10, -1, asset::obj_settings_gear});
     Menus_DropShadow(self, other, *game::Num(asset::fnt_mm_credits), kShadow1, {4, 2, 2, 1});

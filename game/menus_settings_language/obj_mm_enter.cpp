@@ -1,10 +1,13 @@
-// obj_mm_enter: the menu's Enter word. It bobs (sinks, shrinks and fades a little, rises, and sends a
-// pulse at the top, every 119 steps); a press and release on it leaves the menu through the zoom and
-// fades the menu songs out; a press dragged off it is undone. Presses count only with no fade on.
+// obj_mm_enter: the menu's Enter button, the word on a green plate (menu_enter.h). It bobs (it nods
+// down and shrinks a little, rises, and sends a pulse at the top, every 119 steps); a press and
+// release on it leaves the menu through the zoom and fades the menu songs out; a press dragged off it
+// is undone. Presses count only with no fade on. The word stays fully drawn while it bobs, and fades
+// only with the zoom: pale and turned, it read as decoration rather than a control.
 #include "content/texts.h"
 #include "game/base/builtins.h"
 #include "game/base/self_values.h"
 #include "game/menus_settings_language/drop_shadow.h"
+#include "game/menus_settings_language/menu_enter.h"
 #include "game/menus_settings_language/menus_scripts.h"
 
 namespace {
@@ -35,10 +38,15 @@ bool Exists(QBObjectBase* self, QBObjectBase* other, double object) {
 }
 }  // namespace
 
+// The press area's mask is 8 x 8, centred.
+void MenuEnter_Fit(QBObjectBase* self, double menuScale) {
+    vhl::SetReal(self, v_image_xscale, kEnterWidth * menuScale / 8);
+    vhl::SetReal(self, v_image_yscale, kEnterHeight * menuScale / 8);
+}
+
 GAME_EVENT(vhl_Object_obj_mm_enter_Create_0) {
     VHL_TRACE("vhl_Object_obj_mm_enter_Create_0");
-    vhl::SetReal(self, v_image_xscale, 11);
-    vhl::SetReal(self, v_image_yscale, 8);
+    MenuEnter_Fit(self, game::ObjReal(asset::obj_mm, v_image_xscale));
     vhl::SetReal(self, v_scale, 1.2 + game::ObjReal(asset::obj_mm, v_image_xscale) - 0.9);
     vhl::SetReal(self, v_yy, 0);
     vhl::SetReal(self, v_yy_add, 0.6);
@@ -117,12 +125,26 @@ GAME_EVENT(vhl_Object_obj_mm_enter_Mouse_11) {
 
 GAME_EVENT(vhl_Object_obj_mm_enter_Draw_0) {
     VHL_TRACE("vhl_Object_obj_mm_enter_Draw_0");
+    const double menu = game::ObjReal(asset::obj_mm, v_image_xscale), rest = 1.2 + menu - 0.9;
+    // The bob and the press shrink the plate a little and nod it down; the zoom out fades it.
+    const double yy = R(self, v_yy), dip = rest - R(self, v_scale);
+    const bool leaving = Exists(self, other, asset::obj_mm_zoom);
+    vhl::SetReal(self, v_alpha, leaving ? 1 - yy / 24 : 1);
+    const double alpha = R(self, v_alpha), plate = menu * (1 - 0.3 * dip), x = R(self, v_x);
+    const double y = R(self, v_y) + (leaving ? yy : yy * 0.3), white = 16777215;
+    game::Call(b_draw_sprite_ext, self, other, {asset::spr_mm_enter, 0, x, y, plate, plate, 0, white, alpha});
     game::Call(b_draw_set_font, self, other, {game::Value(self, v_font)});
-    vhl::SetReal(self, v_alpha, 1 - R(self, v_yy) / 24);
-    const double scale = R(self, v_scale), white = 16777215;
+    // The word at the button's resting scale, shrinking with the plate, and never wider than the
+    // plate's face nor, its line's leading aside, taller; a script with a tall line sits a little
+    // higher, as its marks reach further down than up.
+    const double width = game::CallReal(b_string_width, self, other, {game::Value(self, v_txt)});
+    const double height = game::CallReal(b_string_height, self, other, {game::Value(self, v_txt)});
+    double scale = rest * (1 - 0.3 * dip);
+    if (width > 0 && scale * width > kEnterFace * plate) scale = kEnterFace * plate / width;
+    if (height > 0 && scale * height * 0.75 > kEnterFaceHeight * plate) scale = kEnterFaceHeight * plate / (height * 0.75);
     game::Call(b_draw_text_transformed_color, self, other,
-               {R(self, v_x), R(self, v_y) + R(self, v_yy), game::Value(self, v_txt), scale, scale, 8, white, white, white,
-                white, R(self, v_alpha)});
+               {x, y - 0.075 * height * scale, game::Value(self, v_txt), scale, scale, 0, white, white, white, white,
+                alpha});
 }
 
 namespace {

@@ -117,7 +117,8 @@ GAME_EVENT(vhl_Object_obj_save_reset_Other_63) {
 
 GAME_EVENT(vhl_Object_obj_save_reset_Draw_0) {
     VHL_TRACE("vhl_Object_obj_save_reset_Draw_0");
-    const double size = R(self, v_scale) * 0.9 + game::ObjReal(asset::obj_settings_gear, v_yy) / 100;
+    // The art is made at the size it shows (40 across, drawn at 0.9): twice the scale variable.
+    const double size = 2 * (R(self, v_scale) * 0.9 + game::ObjReal(asset::obj_settings_gear, v_yy) / 100);
     game::Call(b_draw_sprite_ext, self, other,
                {asset::spr_save_reset, 0, R(self, v_xx), R(self, v_yy), size, size, R(self, v_angle), 16777215,
                 R(self, v_alpha)});

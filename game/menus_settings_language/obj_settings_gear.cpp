@@ -2,6 +2,8 @@
 // only the click area; the controls slide in from the left in 12 steps and out in 12 more, and are
 // removed one step later. While the panel is open `save_settings` is 1, so a room change saves first,
 // and so does the game's end (the exit button, or the window closed), which would lose the volumes.
+#include <algorithm>
+
 #include "game/base/builtins.h"
 #include "game/base/self_values.h"
 #include "game/menus_settings_language/drop_shadow.h"
@@ -69,9 +71,9 @@ void Open(QBObjectBase*& self, QBObjectBase*& other) {
         const double control = kSettingsControls[i];
         if (Exists(self, other, control))
             game::ObjSet(int32_t(control), v_on, *game::Num(1));
-        else
+        else  // a step in front of the gear, which draws the panel's board under them
             game::Call(b_instance_create_depth, self, other,
-                       {game::GReal(v_x1) - back[i], R(self, v_y) + w, R(self, v_depth), control});
+                       {game::GReal(v_x1) - back[i], R(self, v_y) + w, R(self, v_depth) - 1, control});
     }
 }
 void Close(QBObjectBase*& self, QBObjectBase*& other) {
@@ -202,8 +204,23 @@ GAME_EVENT(vhl_Object_obj_settings_gear_Other_3) {
     if (game::Eq(R(self, v_save_settings), 1)) game::Run(vhl_Script_scr_game_save, self, other);
 }
 
+// The panel's board behind the controls (made a step in front of the gear), sliding and fading in
+// with them from the view's left edge.
+void DrawPanel(QBObjectBase* self, QBObjectBase* other) {
+    const double times = R(self, v_times);
+    if (!game::Gt(times, 0)) return;
+    const double shown = std::min(times, 12.0);
+    const double x = R(self, v_x) - (12 - shown) * R(self, v_add_xxx);
+    const bool language = !game::Eq(Settings_Room(self), asset::room_game);
+    const bool six = language && game::Eq(game::GReal(v_thisisos), 0);
+    game::Call(b_draw_sprite_ext, self, other,
+               {asset::spr_settings_panel, six ? 0 : 1, x, R(self, v_y) + kSettingsPanelDrop, 1, 1, 0, 16777215,
+                shown / 12 * R(self, v_alpha)});
+}
+
 GAME_EVENT(vhl_Object_obj_settings_gear_Draw_0) {
     VHL_TRACE("vhl_Object_obj_settings_gear_Draw_0");
+    DrawPanel(self, other);
     const double white = 16777215;
     if (game::Eq(Settings_Room(self), asset::room_board)) {
         const double yy = R(self, v_yy), s = R(self, v_scale) * 0.9 + yy / 100;

@@ -3,11 +3,36 @@
 #include "game/base/builtins.h"
 #include "game/menus_settings_language/menus_scripts.h"
 #include "game/shell/room_view.h"
+#include "game/shell/screen_fit.h"
 
 namespace {
-int32_t v_flags_after_goto = -1, v_flag = -1;
-const VhlVariableLink kVariables[] = {{"flags_after_goto", &v_flags_after_goto}, {"flag", &v_flag}};
+int32_t v_flags_after_goto = -1, v_flag = -1, v_x = -1, v_y = -1, v_y_height = -1, v_width = -1, v_height = -1;
+const VhlVariableLink kVariables[] = {{"flags_after_goto", &v_flags_after_goto}, {"flag", &v_flag}, {"x", &v_x},
+                                      {"y", &v_y}, {"y_height", &v_y_height}, {"width", &v_width},
+                                      {"height", &v_height}};
 using namespace game::builtins;
+
+// How far the continue button and the language's line stand off their places on a view this size.
+double Wider(QBObjectBase* self, double width, double share) {
+    return game::Gt(width, 1600) ? game::CallReal(b_round, self, self, {(width - 1600) * share}) : 0;
+}
+double Taller(QBObjectBase* self, double height, double share) {
+    return game::Gt(height, 780) ? game::CallReal(b_round, self, self, {(height - 780) * share}) : 0;
+}
+
+// After the window changed size: the continue button and the language's line move as the room's
+// start placed them for a view of this size; the flags stand in the layout's middle.
+void Refit(QBObjectBase* self, QBObjectBase* other) {
+    const ScreenFit_View& before = ScreenFit_Before();
+    const double w = game::GReal(v_width), h = game::GReal(v_height);
+    game::With(self, other, asset::obj_flag_next, [&](QBObjectBase* next) {
+        vhl::SetReal(next, v_x, game::Real(next, v_x) + Wider(next, w, 0.4) - Wider(next, before.width, 0.4));
+        vhl::SetReal(next, v_y, game::Real(next, v_y) + Taller(next, h, 0.2) - Taller(next, before.height, 0.2));
+    });
+    game::With(self, other, asset::obj_flag_txt, [&](QBObjectBase* txt) { vhl::SetReal(txt, v_y_height, Taller(txt, h, 0.2)); });
+    Shell_WideEdges();
+}
+[[maybe_unused]] const bool g_refit = ScreenFit_Register(asset::room_flags, Refit);
 }  // namespace
 
 // The view takes the screen fit, the gameplay sounds of the language in force go (the player may

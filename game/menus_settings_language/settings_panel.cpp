@@ -3,8 +3,8 @@
 #include "game/base/builtins.h"
 
 namespace {
-int32_t v_clicked = -1, v_showing_question = -1, v_room = -1, v_lang = -1, v_vol1 = -1;
-const VhlVariableLink kVariables[] = {{"clicked", &v_clicked},
+int32_t v_clicked = -1, v_showing_question = -1, v_room = -1, v_lang = -1, v_vol1 = -1, v_x = -1, v_y = -1, v_xx = -1;
+const VhlVariableLink kVariables[] = {{"x", &v_x}, {"y", &v_y}, {"xx", &v_xx}, {"clicked", &v_clicked},
                                       {"showing_question", &v_showing_question},
                                       {"room", &v_room},
                                       {"lang", &v_lang},
@@ -66,4 +66,17 @@ double Settings_MenuSong() {
 
 void Settings_ReleaseClick(QBObjectBase* self, QBObjectBase* other, double pitch) {
     game::Call(b_audio_play_sound, self, other, {asset::snd_click_release, 1, 0, game::GReal(v_vol1), 0, pitch});
+}
+
+void Settings_FollowView(QBObjectBase*& self, QBObjectBase*& other, double dx, double dy) {
+    auto move = [&](QBObjectBase* i) {
+        vhl::SetReal(i, v_x, game::Real(i, v_x) + dx);
+        vhl::SetReal(i, v_y, game::Real(i, v_y) + dy);
+    };
+    game::With(self, other, asset::obj_settings_gear, [&](QBObjectBase* gear) {
+        move(gear);
+        vhl::SetReal(gear, v_xx, game::Real(gear, v_xx) + dx);
+    });
+    for (double control : kSettingsControls) game::With(self, other, control, move);
+    game::With(self, other, asset::obj_save_reset, move);
 }

@@ -15,6 +15,10 @@ inline constexpr double kSettingsMenuSongs[] = {asset::snd_mm_song_ar, asset::sn
                                                 asset::snd_mm_song_zh, asset::snd_mm_song_de,
                                                 asset::snd_mm_song_tr};
 
+// The panel's board (spr_settings_panel) hangs this far below the gear's point, from the view's left
+// edge.
+inline constexpr double kSettingsPanelDrop = 104;
+
 // True while a room fade, the menu's exit zoom or (with `restart`) a day restart runs.
 bool Settings_Transition(QBObjectBase* self, QBObjectBase* other, bool restart = true);
 // True in the board room while its home button is held.
@@ -31,6 +35,10 @@ void Settings_GainMenuSongs(QBObjectBase* self, QBObjectBase* other, double gain
 double Settings_MenuSong();
 // The sound the release click plays, at `pitch`.
 void Settings_ReleaseClick(QBObjectBase* self, QBObjectBase* other, double pitch);
+
+// The gear, its controls and the save-reset button moved by (dx, dy): they stand by the view's top
+// left corner, which a refitted view moves.
+void Settings_FollowView(QBObjectBase*& self, QBObjectBase*& other, double dx, double dy);
 
 // The results board's voice track (the board's loop sound is its voice).
 inline constexpr double kSettingsBoardVoice = asset::snd_board_loop;

@@ -29,10 +29,7 @@ constexpr double kBehind = 88, kFront = 89, kLight = 90;
 
 using game::self_values::Eq;
 void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
-void SetScale(QBObjectBase* self, double scale) {
-    vhl::SetReal(self, v_image_xscale, scale);
-    vhl::SetReal(self, v_image_yscale, scale);
-}
+using game::self_values::Scale;
 bool Exists(QBObjectBase* self, QBObjectBase* other, double object) {
     return game::CallBool(b_instance_exists, self, other, {object});
 }
@@ -57,7 +54,7 @@ void Throw(QBObjectBase* self, QBObjectBase* other, const char* name, CompiledRo
 void Refuse(QBObjectBase* self) {
     Station_PlaySound(self, asset::snd_feeder_buzz, 0.9, Station_Random(self, 1.15, 1.25));
     vhl::SetReal(self, v_mode, -1);
-    SetScale(self, kRefusedScale);
+    Scale(self, kRefusedScale);
 }
 }  // namespace
 
@@ -87,7 +84,7 @@ GAME_EVENT(vhl_Object_obj_bread_3_Create_0) {
 // The timed throw (level 1).
 GAME_EVENT(vhl_Object_obj_bread_3_Alarm_0) {
     VHL_TRACE("vhl_Object_obj_bread_3_Alarm_0");
-    SetScale(self, 1);
+    Scale(self, 1);
     vhl::SetReal(self, v_image_angle, 0);
     vhl::SetReal(self, v_mode, 1);
     vhl::SetReal(self, v_light, 1);
@@ -137,7 +134,7 @@ GAME_EVENT(vhl_Object_obj_bread_3_Step_1) {
             return;
         }
         if (!bread || game::Eq(game::ObjReal(asset::obj_bread, v_roll), 9)) {
-            SetScale(self, 1);
+            Scale(self, 1);
             vhl::SetReal(self, v_image_angle, 0);
             vhl::SetReal(self, v_mode, 1);
             Station_PlaySound(self, asset::snd_feeder_throw, 1, Station_Random(self, 0.9, 1));
@@ -170,7 +167,7 @@ GAME_EVENT(vhl_Object_obj_bread_3_Step_0) {
             Add(self, v_image_xscale, kRecover);
             Add(self, v_image_yscale, kRecover);
         } else {
-            SetScale(self, 1);
+            Scale(self, 1);
             vhl::SetReal(self, v_mode, 0);
         }
     }

@@ -2,7 +2,8 @@
 // completion titles over it, and for its first 180 steps sets off a burst of sparks every 30 steps,
 // each swelling the titles that have settled. The sparks are its own (flung, slowed, fading like the
 // shop's sparkle pieces), so a burst makes no instances. It then stays to keep the titles drawn: they
-// are drawn by nothing else, and both end with the room.
+// are drawn by nothing else, and both end with the room. Its sounds are the celebration's group, which
+// the progress check starts loading as it makes the firework: until the group is in, bursts are silent.
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -12,9 +13,9 @@
 #include "runner/core/instance.h"
 
 namespace {
-int32_t v_age = -1, v_x1 = -1, v_x2 = -1, v_y1 = -1, v_y2 = -1, v_font = -1, v_xx = -1, v_yy = -1, v_txt = -1,
+int32_t v_fanfare = -1, v_vol1 = -1, v_age = -1, v_x1 = -1, v_x2 = -1, v_y1 = -1, v_y2 = -1, v_font = -1, v_xx = -1, v_yy = -1, v_txt = -1,
         v_scale = -1, v_angle = -1, v_alpha = -1, v_mode = -1, v_final_scale = -1;
-const VhlVariableLink kVariables[] = {{"age", &v_age},     {"x1", &v_x1},       {"x2", &v_x2},
+const VhlVariableLink kVariables[] = {{"fanfare", &v_fanfare}, {"vol1", &v_vol1}, {"age", &v_age},     {"x1", &v_x1},       {"x2", &v_x2},
                                       {"y1", &v_y1},       {"y2", &v_y2},       {"font", &v_font},
                                       {"xx", &v_xx},       {"yy", &v_yy},       {"txt", &v_txt},
                                       {"scale", &v_scale}, {"angle", &v_angle}, {"alpha", &v_alpha},
@@ -36,6 +37,18 @@ int32_t IdOf(QBObjectBase* self) { return static_cast<CInstance*>(self)->id; }
 
 double Rand(QBObjectBase* self, double a, double b) { return game::CallReal(b_random_range, self, self, {a, b}); }
 
+// A burst's crack, and the fanfare with the first burst the group is loaded for.
+void BurstSound(QBObjectBase* self, QBObjectBase* other) {
+    if (!game::CallBool(b_audio_group_is_loaded, self, other, {asset::ag_celebration})) return;
+    const double vol = game::GReal(v_vol1);
+    if (game::Eq(game::Real(self, v_fanfare), 0)) {
+        vhl::SetReal(self, v_fanfare, 1);
+        game::Call(b_audio_play_sound, self, other, {asset::snd_celebration_fanfare, 2, false, vol, 0, 1});
+    }
+    const double crack = asset::snd_firework_burst_1 + game::CallReal(b_irandom_range, self, other, {0, 2});
+    game::Call(b_audio_play_sound, self, other, {crack, 1, false, vol * 0.8, 0, Rand(self, 0.85, 1.15)});
+}
+
 void Burst(QBObjectBase*& self, QBObjectBase*& other) {
     std::vector<Spark>& sparks = Sparks()[IdOf(self)];
     const double cx = Rand(self, game::GReal(v_x1) + 200, game::GReal(v_x2) - 200);
@@ -46,6 +59,7 @@ void Burst(QBObjectBase*& self, QBObjectBase*& other) {
         sparks.push_back({cx, cy, speed * std::cos(dir), -speed * std::sin(dir), scale,
                           game::CallReal(b_irandom_range, self, self, {0, 7}), 1});
     }
+    BurstSound(self, other);
     game::With(self, other, asset::obj_you_are, [&](QBObjectBase* title) {
         if (game::Eq(game::Real(title, v_mode), 1)) vhl::SetReal(title, v_scale, game::Real(title, v_final_scale) * 1.1);
     });
@@ -56,6 +70,7 @@ GAME_EVENT(vhl_Object_obj_firework_Create_0) {
     VHL_TRACE("vhl_Object_obj_firework_Create_0");
     (void)other;
     vhl::SetReal(self, v_age, 0);
+    vhl::SetReal(self, v_fanfare, 0);
     Sparks()[IdOf(self)].clear();
     game::SetAlarm(self, 0, 1);
 }

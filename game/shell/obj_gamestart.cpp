@@ -1,7 +1,8 @@
 // obj_gamestart: the start-up object of the first room. Its Create loads the saved progress (a known
-// language lets the other languages' font pages go) and fits the view; Alarm 0 sets the resting draw
-// state once for the whole game; Alarm 3, ten frames in, loads the common audio group and goes on,
-// through the loading room, to the language choice on a first start (global.lang -1) or to the logo.
+// language lets the other languages' font pages go), fits the view and makes the cursor and the
+// window's watcher (obj_screen_fit); Alarm 0 sets the resting draw state once for the whole game;
+// Alarm 3, ten frames in, loads the common audio group and goes on, through the loading room, to the
+// language choice on a first start (global.lang -1) or to the logo.
 #include "game/base/builtins.h"
 #include "game/shell/language_font_pages.h"
 #include "game/shell/shell_scripts.h"
@@ -28,6 +29,7 @@ GAME_EVENT(vhl_Object_obj_gamestart_Create_0) {
     game::Call(b_surface_depth_disable, self, other, {true});
     game::Run(vhl_Script_scr_smart_view, self, other);
     game::Call(b_instance_create_depth, self, other, {0, 0, -10000, asset::obj_cursor});
+    game::Call(b_instance_create_depth, self, other, {0, 0, 0, asset::obj_screen_fit});
     game::SetAlarm(self, 0, 1);
     // The room shows ten frames before it goes on (its Create runs before the first step): the step
     // that leaves a room draws nothing, and the start's first pictures would otherwise lose a frame's

@@ -28,7 +28,7 @@ bool g_saveKept = false;
 std::string MoveAside(const std::string& from) {
     for (int n = 1; n < 1000; ++n) {
         const std::string name = n == 1 ? "save.dat.bad" : "save.dat.bad." + std::to_string(n);
-        const std::string to = LoadSave_SavePath(name.c_str());
+        const std::string to = SaveArea_SavePath(name.c_str());
         if (to.empty()) return {};
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return name;
         if (errno != EEXIST) return {};
@@ -58,7 +58,7 @@ void Unreadable(const std::string& why) {
 SaveReadResult ReadSaveFile() {
     SaveReadResult none;
     none.ok = true;
-    const std::string path = LoadSave_SavePath("save.dat");
+    const std::string path = SaveArea_SavePath("save.dat");
     if (path.empty()) return none;
     CheckSaveFolder(path);
     int error = 0;

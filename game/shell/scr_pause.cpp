@@ -47,6 +47,8 @@ GAME_SCRIPT(vhl_Script_scr_pause) {
         game::Call(b_surface_reset_target, self, other);
         game::SetAlarm(self, 3, 1);
         game::Call(b_instance_deactivate_all, self, other, {true});
+        // The window's watcher stays: a window resized while the kitchen is frozen refits the view.
+        game::Call(b_instance_activate_object, self, other, {asset::obj_screen_fit});
         vhl::SetReal(self, v_spr_surface_1, -1);
         if (game::Eq(game::Real(self, v_surfaces), 2)) vhl::SetReal(self, v_spr_surface_2, -1);
         vhl::SetReal(self, v_paused, 1);

@@ -22,10 +22,7 @@ constexpr double kBoard = 3, kPressed = 0.75, kGrow = 0.025;
 
 using game::self_values::R;
 using game::self_values::Set;
-void SetScale(QBObjectBase* self, double s) {
-    Set(self, v_image_xscale, s);
-    Set(self, v_image_yscale, s);
-}
+using game::self_values::Scale;
 // round() of game code: a half goes to the even neighbour.
 double RoundEven(double v) { return std::nearbyint(v); }
 
@@ -33,7 +30,7 @@ void Press(QBObjectBase* self, QBObjectBase* other) {
     if (!game::Eq(game::Alarm(self, 0), -1) || game::CallBool(b_instance_exists, self, other, {asset::obj_fade_in}))
         return;
     Set(self, v_pressed, 1);
-    SetScale(self, kPressed);
+    Scale(self, kPressed);
     game::SetAlarm(self, 0, 1);
     game::Run(vhl_Script_c1, self, other);
     game::SetAlarm(self, 1, 6);
@@ -86,7 +83,7 @@ GAME_EVENT(vhl_Object_obj_shop_back_KeyPress_27) {
 
 GAME_EVENT(vhl_Object_obj_shop_back_Alarm_0) {
     VHL_TRACE("vhl_Object_obj_shop_back_Alarm_0");
-    SetScale(self, R(self, v_image_xscale) + kGrow);
+    Scale(self, R(self, v_image_xscale) + kGrow);
     // The tenth sum lands a hair below 1 and already counts as 1.
     if (game::Lt(R(self, v_image_xscale), 1)) {
         game::SetAlarm(self, 0, 1);

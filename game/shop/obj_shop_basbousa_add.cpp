@@ -17,10 +17,7 @@ constexpr double kStart = 15, kSpeedUp = 0.4, kGrow = 0.04, kRest = 0.5, kSaveAf
 
 using game::self_values::R;
 using game::self_values::Set;
-void SetScale(QBObjectBase* self, double s) {
-    Set(self, v_image_xscale, s);
-    Set(self, v_image_yscale, s);
-}
+using game::self_values::Scale;
 double ToTarget(QBObjectBase* self, QBObjectBase* other) {
     return game::CallReal(b_point_distance, self, other, {R(self, v_x), R(self, v_y), R(self, v_xx), R(self, v_yy)});
 }
@@ -28,7 +25,7 @@ double ToTarget(QBObjectBase* self, QBObjectBase* other) {
 
 GAME_EVENT(vhl_Object_obj_shop_basbousa_add_Create_0) {
     VHL_TRACE("vhl_Object_obj_shop_basbousa_add_Create_0");
-    SetScale(self, kRest);
+    Scale(self, kRest);
     Set(self, v_xx, game::ObjReal(asset::obj_shop_basbousa_icon, v_x));
     Set(self, v_yy, game::ObjReal(asset::obj_shop_basbousa_icon, v_y));
     Set(self, v_distance, ToTarget(self, other));
@@ -38,8 +35,8 @@ GAME_EVENT(vhl_Object_obj_shop_basbousa_add_Create_0) {
 GAME_EVENT(vhl_Object_obj_shop_basbousa_add_Step_0) {
     VHL_TRACE("vhl_Object_obj_shop_basbousa_add_Step_0");
     Set(self, v_speed, R(self, v_speed) + kSpeedUp);
-    if (game::Gt(ToTarget(self, other), 0.6 * R(self, v_distance))) SetScale(self, R(self, v_image_xscale) + kGrow);
-    else if (game::Gt(R(self, v_image_xscale), kRest)) SetScale(self, R(self, v_image_xscale) - kGrow);
+    if (game::Gt(ToTarget(self, other), 0.6 * R(self, v_distance))) Scale(self, R(self, v_image_xscale) + kGrow);
+    else if (game::Gt(R(self, v_image_xscale), kRest)) Scale(self, R(self, v_image_xscale) - kGrow);
     // Arrived when the next move reaches the target or its height.
     if (!game::Le(ToTarget(self, other), R(self, v_speed)) && !game::Le(R(self, v_y) + R(self, v_vspeed), R(self, v_yy)))
         return;

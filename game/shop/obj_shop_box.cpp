@@ -26,7 +26,8 @@ using namespace game::builtins;
 using game::self_values::R;
 using game::self_values::Set;
 void Add(QBObjectBase* self, int32_t id, double d) { Set(self, id, R(self, id) + d); }
-void Scale(QBObjectBase* self, double alpha, double scale) {
+// Adds to the alpha and to both scales.
+void AddAlphaAndScale(QBObjectBase* self, double alpha, double scale) {
     Add(self, v_image_alpha, alpha);
     Add(self, v_image_xscale, scale);
     Add(self, v_image_yscale, scale);
@@ -69,19 +70,19 @@ GAME_EVENT(vhl_Object_obj_shop_box_Create_0) {
 GAME_EVENT(vhl_Object_obj_shop_box_Alarm_0) {
     VHL_TRACE("vhl_Object_obj_shop_box_Alarm_0");
     if (game::Eq(R(self, v_first_show), 1)) {
-        Scale(self, 0.1, 0.025);
+        AddAlphaAndScale(self, 0.1, 0.025);
         if (game::Lt(R(self, v_image_alpha), 1)) game::SetAlarm(self, 0, 1);
         if (game::Eq(R(self, v_image_alpha), 1)) Set(self, v_first_show, 0);
         return;
     }
-    Scale(self, 0.2, 0.05);
+    AddAlphaAndScale(self, 0.2, 0.05);
     if (game::Lt(R(self, v_image_alpha), 1)) game::SetAlarm(self, 0, 1);
     SlideMute(self, other, 6);
 }
 
 GAME_EVENT(vhl_Object_obj_shop_box_Alarm_1) {
     VHL_TRACE("vhl_Object_obj_shop_box_Alarm_1");
-    Scale(self, -0.2, -0.05);
+    AddAlphaAndScale(self, -0.2, -0.05);
     if (game::Gt(R(self, v_image_alpha), 0))
         game::SetAlarm(self, 1, 1);
     else

@@ -19,7 +19,6 @@ const VhlVariableLink kVariables[] = {
 using namespace game::builtins;
 // Seven of the levels start at -1 in a new game.
 constexpr double kStartBelow = 7;
-constexpr double kCelebrationGroup = 48;
 }  // namespace
 
 GAME_SCRIPT(vhl_Script_scr_check_progress) {
@@ -36,7 +35,7 @@ GAME_SCRIPT(vhl_Script_scr_check_progress) {
             vhl::SetReal(self, v_progress, 100);
             game::Call(b_instance_create_depth, self, other, {0, 0, -17, asset::obj_firework});
             game::Call(b_instance_create_depth, self, other, {0, 0, -17, asset::obj_you_are});
-            game::Call(b_audio_group_load, self, other, {kCelebrationGroup});
+            game::Call(b_audio_group_load, self, other, {asset::ag_celebration});
             game::With(self, other, asset::obj_board, [&](QBObjectBase* board) { game::SetAlarm(board, 4, -1); });
             return result;
         }

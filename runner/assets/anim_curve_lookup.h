@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+// Each entry may be null: the query then answers as for an empty table.
 struct AnimCurveLookup {
-    bool (*exists)(int32_t index);
+    bool (*exists)(int32_t index);          // a live entry at the index
     const char* (*getName)(int32_t index);  // null: no curve or no name
     int32_t (*findByName)(const char* name);  // -1: none
-    void (*collectIds)(std::vector<int32_t>& out);
+    void (*collectIds)(std::vector<int32_t>& out);  // appends the live indices, ascending
 };
 
 // Both return true.

@@ -20,6 +20,7 @@
 
 namespace {
 
+// The audio library's asset name; "" outside its table.
 const char* SoundName(int32_t index) {
     const auto& names = Asset_Names();
     return index >= 0 && size_t(index) < names.size() ? names[size_t(index)].c_str() : "";
@@ -27,6 +28,7 @@ const char* SoundName(int32_t index) {
 
 [[maybe_unused]] const bool g_installed = AssetNames_Install(Asset_NameOf);
 
+// Particle system assets live in the particle area, which installs their names.
 const char* ParticleSystemName(int32_t index) {
     const ParticleAssetNames& p = ParticleAssetNames_Get();
     return p.nameOf ? p.nameOf(index) : nullptr;
@@ -37,6 +39,7 @@ int32_t ParticleSystemFind(const char* name) {
 }
 }  // namespace
 
+// The name of an asset of a kind; null when none exists at the index.
 const char* Asset_NameOf(int32_t index, int32_t kind) {
     switch (kind) {
     case ASSET_OBJECT: return Object_Exists(index) ? Object_GetName(index) : nullptr;
@@ -56,6 +59,8 @@ const char* Asset_NameOf(int32_t index, int32_t kind) {
     }
 }
 
+// asset_get_index: the kinds are searched in a fixed order and the first match wins, so an object
+// and a sprite of one name resolve to the object.
 int32_t Asset_FindByName(const char* name, int32_t* kind) {
     if (!name) return -1;
     const struct {
@@ -86,6 +91,7 @@ int32_t Asset_FindByName(const char* name, int32_t* kind) {
     return -1;
 }
 
+// A reference of the asset's kind, or -1.
 bool Asset_GetRefByName(const char* name, RValue* out) {
     RValue_AssignReal(out, -1);
     int32_t kind = 0;

@@ -84,7 +84,7 @@ struct AssetLookupHooks {
     // The built-in handlers of the "Resource.." sequence and animation-curve families; empty
     // until installed, and their rows then register as unavailable.
     std::span<const NamedHandler> sequenceHandlers;
-    std::span<const NamedHandler> animCurveHandlers;
+    std::span<const NamedHandler> animCurveHandlers;  // see sequenceHandlers
 };
 
 struct AssetsState {

@@ -8,6 +8,7 @@
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/texture_table.h"
 
+// An entry made for its own texture goes with the texture; the game data's entries stay.
 void CBackground::Clear() {
     if (ownedTpe) {
         GR_Texture_UnregisterTpe(ownedTpe);
@@ -27,11 +28,13 @@ void CBackground::Clear() {
     image.reset();
 }
 
+// Its own entry, else the game data's (looked up by offset: the texture chunks may come later).
 TexturePageEntry* CBackground::GetTexture() const {
     if (ownedTpe) return ownedTpe;
     return tpeOffset ? GR_Texture_GameDataTpe(tpeOffset) : nullptr;
 }
 
+// The tile index shown in frame `frame` of animated tile `tile`; 0 outside the table.
 uint32_t CBackground::GetTileFrame(int tile, int frame) const {
     if (!frameTable || tile < 0 || tile >= tileCount || frame < 0 || frame >= framesPerTile) return 0;
     uint32_t value;
@@ -39,6 +42,7 @@ uint32_t CBackground::GetTileFrame(int tile, int frame) const {
     return value;
 }
 
+// A part of the image, scaled, rotated (degrees) and coloured per corner.
 bool CBackground::DrawGeneral(float left, float top, float partWidth, float partHeight, float x, float y,
                               float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
                               uint32_t c4, float alpha) const {

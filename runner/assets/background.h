@@ -39,8 +39,9 @@ public:
     // texture chunks are read, so it is looked up on use.
     uint32_t tpeOffset = 0;
     TexturePageEntry* ownedTpe = nullptr;  // an entry the background made for its own texture
+    // Tiles: their size, the gap between them and the columns per row of the image, in pixels.
     int tileWidth = 0, tileHeight = 0, tileSeparatorX = 0, tileSeparatorY = 0, tileColumns = 0;
-    int framesPerTile = 0, tileCount = 0;
+    int framesPerTile = 0, tileCount = 0;  // animation frames of each tile; tiles in the set
     int32_t storedWord = -1;  // the record's word after the tile count
     uint64_t frameLength = 0;  // microseconds
     // tileCount x framesPerTile u32 tile indices inside the game data, a row per tile.

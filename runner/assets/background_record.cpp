@@ -8,12 +8,14 @@
 
 namespace {
 
+// A count word, refused above the int range.
 int32_t Count(const GameDataFile& file, uint64_t at, const char* what) {
     const uint32_t value = file.U32(at);
     if (value > uint32_t(INT32_MAX)) GameData_Fail("Game data: %s %u is out of range\n", what, value);
     return int32_t(value);
 }
 
+// The tile block of a tileset: tile layout, animation, and the frame table read in place.
 void ReadTiles(const GameDataFile& file, uint64_t at, CBackground& b) {
     file.Require(at + kBackgroundTileBlock, kBackgroundFrameTable - kBackgroundTileBlock, "tileset tile block");
     b.tileWidth = file.I32(at + 24);
@@ -32,6 +34,7 @@ void ReadTiles(const GameDataFile& file, uint64_t at, CBackground& b) {
 
 }  // namespace
 
+// A record that does not fit leaves the background cleared before the error goes on.
 const char* Background_ReadRecord(const GameDataFile& file, uint32_t at, CBackground& b) {
     b.Clear();
     try {

@@ -10,6 +10,7 @@
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/texture_table.h"
 
+// Made on first use: fonts drawn before the game data's are read, and fonts that fail, fall back to it.
 CFontVH* DefaultFont() {
     DefaultFontState& state = Assets_State().defaultFont;
     if (state.font) return state.font.get();
@@ -48,6 +49,7 @@ CFontVH* DefaultFont() {
     return state.font.get();
 }
 
+// The font, then its texture (the font's entry refers to it).
 void DefaultFont_Free() {
     DefaultFontState& state = Assets_State().defaultFont;
     state.font.reset();

@@ -12,6 +12,7 @@
 #include "runner/gfx/texture_gamedata.h"
 #include "runner/gfx/texture_table.h"
 
+// A binary search: the pairs are sorted by the preceding character.
 int FontGlyph::FindKerning(uint16_t preceding) const {
     const KerningPair* pairs = Kerning();
     int low = 0, high = int(kerningCount) - 1;
@@ -29,6 +30,7 @@ int FontGlyph::FindKerning(uint16_t preceding) const {
 uint16_t Glyph_ClampU16(int64_t value) { return uint16_t(std::clamp<int64_t>(value, 0, 0xFFFF)); }
 int16_t Glyph_ClampI16(int64_t value) { return int16_t(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
 
+// Eight 16-bit words of glyph, then two per kerning pair.
 std::unique_ptr<uint16_t[]> Glyph_Allocate(uint16_t kerningCount) {
     auto record = std::make_unique<uint16_t[]>(8 + size_t(kerningCount) * 2);
     Glyph_Of(record)->kerningCount = kerningCount;
@@ -37,6 +39,7 @@ std::unique_ptr<uint16_t[]> Glyph_Allocate(uint16_t kerningCount) {
 
 CFontVH::~CFontVH() { Clear(); }
 
+// The cache texture and FreeType face go first: the glyph records they refer to go after.
 void CFontVH::Clear() {
     FreeCacheTexture();
     cache.reset();
@@ -70,6 +73,7 @@ void CFontVH::SetOwnedGlyphs(std::vector<std::unique_ptr<uint16_t[]>> records) {
     for (const auto& r : ownedGlyphs) glyphs.push_back(Glyph_Of(r));
 }
 
+// A binary search over the glyphs, sorted by character code.
 int32_t CFontVH::Find(uint32_t code) const {
     int low = 0, high = int(glyphs.size()) - 1;
     while (low <= high) {
@@ -84,6 +88,8 @@ int32_t CFontVH::Find(uint32_t code) const {
     return -1;
 }
 
+// Drawing counts a missing character once per ask, then falls back to U+25AF. A FreeType glyph
+// being drawn is rendered into the cache on first use, and marks its cell used this frame.
 FontGlyph* CFontVH::GetGlyph(uint32_t code, bool forDrawing) {
     const int32_t index = Find(code);
     if (index < 0) {
@@ -101,6 +107,7 @@ FontGlyph* CFontVH::GetGlyph(uint32_t code, bool forDrawing) {
     return g;
 }
 
+// The pen advance of a character, unscaled; 0 when it has no glyph and no fallback.
 int CFontVH::GetAdvance(uint32_t code) {
     const FontGlyph* g = GetGlyph(code, false);
     return g ? g->shift : 0;
@@ -128,6 +135,7 @@ float Font_RunWidth(CFontVH* font, const uint32_t* text, int n, float spacing) {
     return sum;
 }
 
+// Switching distance fields on or off re-renders every cached glyph.
 void CFontVH::EnableSDF(bool on) {
     if (!cache) return;
     sdfEnabled = on;
@@ -149,6 +157,7 @@ TexturePageEntry* CFontVH::GetTexture() const {
     return tpeOffset ? GR_Texture_GameDataTpe(tpeOffset) : nullptr;
 }
 
+// The cache keeps its layout; glyphs render into a texture again once the font has one.
 void CFontVH::FreeCacheTexture() {
     if (cacheTexture >= 0) GR_Texture_Free(cacheTexture);
     cacheTexture = -1;

@@ -61,26 +61,28 @@ public:
     int32_t GlyphCount() const { return int32_t(glyphs.size()); }
     FontGlyph* GlyphAt(int32_t i) const { return glyphs[size_t(i)]; }
 
-    std::string name;
+    std::string name;                      // the face name (a FreeType font's file name)
     uint32_t tpeOffset = 0;                // the game data's entry, 0 for none
     TexturePageEntry* ownedTpe = nullptr;  // the default font's
-    float size = 12.0f;
+    float size = 12.0f;                    // the point size it was made at
+    // Pixels from a line's top to where glyphs are placed, and from there to the baseline; baseline
+    // placement subtracts both from the line height.
     int32_t ascenderOffset = 0;
-    int32_t ascender = 0;
-    int32_t sdfSpread = 0;
-    FontEffects effects;
-    int32_t antiAlias = 0;
+    int32_t ascender = 0;   // see ascenderOffset
+    int32_t sdfSpread = 0;  // pixels of distance field around each SDF glyph; 0 for plain glyphs
+    FontEffects effects;    // glow, outline and shadow of SDF text
+    int32_t antiAlias = 0;  // 0 off, else the anti-aliasing level the glyphs were made with
+    // The character range asked for (FreeType fonts: within 0 .. 255; sprite fonts: the map's span).
     uint32_t first = 32, last = 128;
-    int32_t spriteIndex = -1;
-    int32_t lineHeight = 0;
-    int32_t cacheTexture = -1;
-    float xScale = 1.0f, yScale = 1.0f;
-    bool bold = false, italic = false;
-    bool valid = true;
-    bool sdfEnabled = false;
+    int32_t spriteIndex = -1;   // a sprite font's sprite; -1 for other fonts
+    int32_t lineHeight = 0;     // pixels, before yScale
+    int32_t cacheTexture = -1;  // a FreeType font's glyph cache texture; -1 when none
+    float xScale = 1.0f, yScale = 1.0f;  // the game data's scale of every glyph metric
+    bool bold = false, italic = false;   // as asked for (FreeType picks the face)
+    bool valid = true;        // false when a made font could not be (a missing sprite or file)
+    bool sdfEnabled = false;  // glyphs are distance fields, drawn through the SDF passes
 
     // Text drawing's view of the font (font_text_face.cpp) and its line drawing (font_draw.cpp).
-    CFontVH* AsFont() override { return this; }
     int UnscaledLineHeight() const override { return lineHeight; }
     float ScaleX() const override { return xScale; }
     float ScaleY() const override { return yScale; }
@@ -106,12 +108,13 @@ public:
 private:
     int32_t Find(uint32_t code) const;  // the glyph's index, or -1
     void LoadFreeType();
+    // By character code, ascending: into the game data, ownedGlyphs, or the cache's records.
     std::vector<FontGlyph*> glyphs;
-    std::vector<std::unique_ptr<uint16_t[]>> ownedGlyphs;
+    std::vector<std::unique_ptr<uint16_t[]>> ownedGlyphs;  // records made at run time
     std::vector<uint8_t> fileBytes;  // the face reads from them while it lives
-    FT_Face face = nullptr;
-    std::unique_ptr<GlyphCache> cache;
-    bool cacheMissing = false;
+    FT_Face face = nullptr;          // a FreeType font's face; null for others
+    std::unique_ptr<GlyphCache> cache;  // a FreeType font's rendered glyphs; null for others
+    bool cacheMissing = false;          // the cache texture could not be made
 };
 
 // font_add_enable_aa: FreeType fonts added while it is on render anti-aliased (on at start).

@@ -50,10 +50,13 @@ int64_t TextureHandle(const CFontVH& f) {
     return f.GetCacheTexture();
 }
 
+// Struct members set without the struct's setter rules (the structs are new).
 void SetNumber(QBObjectBase* o, const char* name, double v) { o->SetMemberReal(name, v, 0); }
 void SetBool(QBObjectBase* o, const char* name, bool v) { o->SetMemberBool(name, v, 0); }
 void SetValue(QBObjectBase* o, const char* name, const RValue* v) { Struct_SetMember(o, name, v); }
 
+// One glyph of font_get_info's "glyphs" struct, keyed by its character as UTF-8; positions are on
+// the texture page. A sprite font's glyphs have only "char" (their frames are the sprite's).
 void SetGlyph(QBObjectBase* glyphs, const CFontVH& f, const FontGlyph& g) {
     char name[8] = {};
     char* cursor = name;
@@ -85,6 +88,8 @@ void SetGlyph(QBObjectBase* glyphs, const CFontVH& f, const FontGlyph& g) {
     SetValue(glyphs, name, member.get());
 }
 
+// font_cache_glyph(font, char): where the glyph lies on the page, rendering it into a FreeType
+// font's cache first; undefined for a character the font lacks.
 BUILTIN_HANDLER(F_FontCacheGlyph) {
     CFontVH* f = FontArg(args, argc, kNoTextureFont);
     if (!f) return;
@@ -102,6 +107,8 @@ BUILTIN_HANDLER(F_FontCacheGlyph) {
     RValue_Assign(result, out.get());
 }
 
+// [left, top, right, bottom] of the font's page entry in 0..1 of its page; the whole page while the
+// page is not known.
 BUILTIN_HANDLER(F_FontGetUvs) {
     const CFontVH* f = FontArg(args, argc, kNoTextureFont);
     if (!f) return;
@@ -123,6 +130,7 @@ BUILTIN_HANDLER(F_FontGetTexture) {
     result->kind = KIND_PTR;
 }
 
+// font_get_info(font): a struct of the font's metrics, flags, effect settings and glyphs.
 BUILTIN_HANDLER(F_FontGetInfo) {
     const CFontVH* f = FontArg(args, argc, nullptr);
     if (!f) return;
@@ -159,6 +167,7 @@ BUILTIN_HANDLER(F_FontGetInfo) {
     RValue_Assign(result, info.get());
 }
 
+// Only FreeType fonts can switch: the game data's fonts are drawn as their data was made.
 BUILTIN_HANDLER(F_FontEnableSdf) {
     CFontVH* f = FontArg(args, argc, "font_enable_sdf() - font not found");
     if (!f) return;
@@ -175,6 +184,7 @@ BUILTIN_HANDLER(F_FontGetSdfEnabled) {
     if (f) RValue_AssignReal(result, f->IsSDFEnabled() ? 1.0 : 0.0);
 }
 
+// A spread outside 2..32 is said and ignored.
 BUILTIN_HANDLER(F_FontSdfSpread) {
     CFontVH* f = FontArg(args, argc, "font_sdf_spread() - font not found");
     if (!f) return;
@@ -197,6 +207,7 @@ BUILTIN_HANDLER(F_FontGetSdfSpread) {
     if (f) RValue_AssignReal(result, f->GetSDFSpread());
 }
 
+// font_enable_effects(font, enable, [struct]): the switch, and the settings the struct holds.
 BUILTIN_HANDLER(F_FontEnableEffects) {
     const int32_t index = Arg_GetInt32(args, argc, 0);
     CFontVH* f = Font_Exists(index) ? Font_Get(index) : nullptr;
@@ -208,6 +219,7 @@ BUILTIN_HANDLER(F_FontEnableEffects) {
     if (argc > 2 && RValue_Kind(&args[2]) == KIND_OBJECT) Font_SetEffectsFromStruct(f, args[2].obj);
 }
 
+// The rows are the font family's (graphics table); their handlers are put in here.
 void FillRows() {
     Builtin_ReplaceHandler("font_cache_glyph", F_FontCacheGlyph);
     Builtin_ReplaceHandler("font_get_uvs", F_FontGetUvs);

@@ -27,6 +27,7 @@ std::vector<KerningPair> KerningBefore(FT_Face face, FT_UInt right, uint32_t fir
     return pairs;
 }
 
+// A glyph record of the code with its kerning pairs after it.
 std::unique_ptr<uint16_t[]> Record(uint16_t code, const std::vector<KerningPair>& kerning) {
     auto record = Glyph_Allocate(uint16_t(kerning.size()));
     Glyph_Of(record)->ch = code;
@@ -36,6 +37,7 @@ std::unique_ptr<uint16_t[]> Record(uint16_t code, const std::vector<KerningPair>
 
 }  // namespace
 
+// font_add_enable_aa: read by fonts made afterwards.
 void Font_SetAddAntiAlias(bool on) { Assets_State().freeType.addAntiAlias = on; }
 bool Font_AddAntiAlias() { return Assets_State().freeType.addAntiAlias; }
 
@@ -50,6 +52,9 @@ CFontVH::CFontVH(const char* file, float fontSize, bool isBold, bool isItalic, i
     LoadFreeType();
 }
 
+// The face reads from the file's bytes kept with the font; it is sized at 96 dpi with the Unicode
+// character map. Glyph records are made for every character (below U+10000) the face has, with
+// their metrics; their images render on first draw into the cache.
 void CFontVH::LoadFreeType() {
     std::optional<std::vector<uint8_t>> bytes = Font_LoadFile(name.c_str());
     if (!bytes) {

@@ -9,13 +9,13 @@ struct KerningPair {
 };
 
 struct FontGlyph {
-    uint16_t ch;
+    uint16_t ch;    // the character code
     uint16_t x, y;  // 0xFFFF while a FreeType glyph is not in the cache
     uint16_t w;     // sprite fonts: the frame index
     uint16_t h;     // from the top of the line
     int16_t shift;  // pen advance
     int16_t offset; // pen to the image's left edge
-    uint16_t kerningCount;
+    uint16_t kerningCount;  // the pairs following the record
 
     // The pairs follow the record, sorted by preceding character.
     const KerningPair* Kerning() const { return reinterpret_cast<const KerningPair*>(this + 1); }

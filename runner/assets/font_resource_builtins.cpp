@@ -13,9 +13,11 @@ namespace {
 
 constexpr uint32_t kFontRef = AssetRefType(ASSET_FONT);
 
+// The font an argument names (a reference or an index); the reader reports a bad one unless told.
 int32_t FontArg(const RValue* args, int argc, RefArgCheck check = {}) {
     return Arg_GetRefIndex(args, argc, 0, kFontRef, Font_Count(), nullptr, check);
 }
+// Null for an empty slot; getters then give their failure value.
 const CFontVH* FontOf(const RValue* args, int argc) { return Font_Get(FontArg(args, argc)); }
 
 BUILTIN_HANDLER(F_FontExists) {
@@ -50,6 +52,7 @@ BUILTIN_HANDLER(F_FontGetLast) {
     RValue_AssignReal(result, f ? double(f->last) : -1);
 }
 
+// font_add(name, size, bold, italic, first, last): a FreeType font from a file or face name, or -1.
 BUILTIN_HANDLER(F_FontAdd) {
     const int32_t index = Font_AddFile(Arg_GetString(args, argc, 0), Arg_GetFloat(args, argc, 1),
                                        Arg_GetBool(args, argc, 2), Arg_GetBool(args, argc, 3),
@@ -57,6 +60,7 @@ BUILTIN_HANDLER(F_FontAdd) {
     Resource_AssignRef(result, kFontRef, index);
 }
 
+// Anti-aliasing of FreeType fonts added from now on.
 BUILTIN_HANDLER(F_FontAddEnableAa) { Font_SetAddAntiAlias(Arg_GetBool(args, argc, 0)); }
 BUILTIN_HANDLER(F_FontAddGetEnableAa) { RValue_AssignReal(result, Font_AddAntiAlias() ? 1 : 0); }
 
@@ -70,6 +74,8 @@ bool SpriteOfFont(const RValue* args, int argc, int i, const char* missing) {
 constexpr const char* kNoSpriteToAdd = "Trying to create font from non-existing sprite.";
 constexpr const char* kNoSpriteToReplace = "Trying to replace font from non-existing sprite.";
 
+// font_add_sprite(sprite, first, proportional, separation): the sprite's frames are the characters
+// from `first` on.
 BUILTIN_HANDLER(F_FontAddSprite) {
     if (!SpriteOfFont(args, argc, 0, kNoSpriteToAdd)) return;
     Resource_AssignRef(result, kFontRef,
@@ -77,6 +83,8 @@ BUILTIN_HANDLER(F_FontAddSprite) {
                                       Arg_GetBool(args, argc, 2), Arg_GetInt32(args, argc, 3)));
 }
 
+// font_add_sprite_ext(sprite, map, proportional, separation): the map string names each frame's
+// character.
 BUILTIN_HANDLER(F_FontAddSpriteExt) {
     if (!SpriteOfFont(args, argc, 0, kNoSpriteToAdd)) return;
     Resource_AssignRef(result, kFontRef,
@@ -113,6 +121,7 @@ BUILTIN_HANDLER(F_FontReplaceSpriteExt) {
     RValue_AssignReal(result, done ? 1 : 0);
 }
 
+// Its slot stays, empty: later fonts keep their indices.
 BUILTIN_HANDLER(F_FontDelete) {
     const int32_t font = FontArg(args, argc);
     RValue_AssignReal(result, 0);
@@ -123,6 +132,7 @@ BUILTIN_HANDLER(F_FontDelete) {
     RValue_AssignReal(result, Font_Delete(font) ? 1 : 0);
 }
 
+// The glyph cache sizes itself: accepted and ignored.
 BUILTIN_HANDLER(F_FontSetCacheSize) { RValue_AssignReal(result, 0); }
 
 constexpr NamedHandler kRows[] = {

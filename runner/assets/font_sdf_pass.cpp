@@ -127,7 +127,7 @@ void Font_BeginSDFPass(CFontVH* font, bool shadowPass, const FontEffects* effect
     Shader_Commit();
     SetConstants(e, mode, spread);
     sdf.sampler = std::max(shader->slots[SHADER_SLOT_BASE_TEXTURE], 0);
-    const D3DSamplerBlock& block = g_D3DStateShadow.block.samplers[sdf.sampler];
+    const D3DSamplerBlock& block = GR_D3D_StateShadow().block.samplers[sdf.sampler];
     sdf.savedMag = block.magfilter;
     sdf.savedMin = block.minfilter;
     GR_D3D_SetSamplerState(sdf.sampler, SS::magfilter, 1);
@@ -192,7 +192,7 @@ void WarmUp(int mode) {
     Shader_SetPending(shader);
     Shader_Commit();
     const int sampler = std::max(shader->slots[SHADER_SLOT_BASE_TEXTURE], 0);
-    const D3DSamplerBlock& block = g_D3DStateShadow.block.samplers[sampler];
+    const D3DSamplerBlock& block = GR_D3D_StateShadow().block.samplers[sampler];
     const uint32_t mag = block.magfilter, min = block.minfilter;
     GR_D3D_SetSamplerState(sampler, SS::magfilter, 1);
     GR_D3D_SetSamplerState(sampler, SS::minfilter, 1);

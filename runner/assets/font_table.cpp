@@ -31,6 +31,7 @@ uint32_t FormatVersion(const GameDataFile& file) {
     return general ? GameData_ReadGeneral(file, *general).version : kGameDataFormatVersion;
 }
 
+// A run-time font takes a new slot named "__newfont<index>"; the capacity grows five at a time.
 int32_t Append(std::unique_ptr<CFontVH> font) {
     FontTable& table = Assets_State().fonts;
     if (int32_t(table.slots.size()) == table.capacity) {
@@ -74,6 +75,7 @@ void Font_Init() {
     FreeType_Init();
 }
 
+// Cache textures first, while the texture table still stands.
 void Font_Finalise() {
     for (FontSlot& s : Assets_State().fonts.slots)
         if (s.font) s.font->FreeCacheTexture();
@@ -82,6 +84,8 @@ void Font_Finalise() {
     FreeType_Done();
 }
 
+// Fonts read in the layout of the file's format version; a record that does not fit is reported
+// and its slot left empty.
 void Font_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
     FontTable& table = Assets_State().fonts;
     std::vector<uint32_t> offsets;

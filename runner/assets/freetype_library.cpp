@@ -15,6 +15,7 @@ void FreeType_Done() {
     ft.library = nullptr;
 }
 
+// A new library for each game data load; the spread in force is read back from its SDF renderer.
 void FreeType_Init() {
     FreeType_Done();
     FreeTypeState& ft = FreeType();
@@ -33,6 +34,7 @@ void FreeType_Init() {
 FT_Library FreeType_Library() { return FreeType().library; }
 int FreeType_Spread() { return FreeType().spread; }
 
+// Set only when it differs from the one last set: every glyph render asks for its font's spread.
 void FreeType_UseSpread(int spread) {
     FreeTypeState& ft = FreeType();
     if (!ft.library || spread == ft.spread) return;

@@ -13,6 +13,7 @@
 namespace {
 
 
+// The device texture behind a texture id; null when it has none (yet).
 GRTexture* TextureOf(int id) {
     TexturePage* page = id >= 0 ? GR_Texture_GetEntry(id) : nullptr;
     return page ? page->texture : nullptr;
@@ -35,6 +36,7 @@ GlyphCache::GlyphCache(FT_Face f, std::vector<FontGlyph*>* g, int id, int size, 
 
 GlyphCache::~GlyphCache() { Release(); }
 
+// Every cached glyph goes back to "not cached" and the cells are forgotten.
 void GlyphCache::Release() {
     for (auto& s : storage)
         if (s->glyph >= 0) {
@@ -46,6 +48,7 @@ void GlyphCache::Release() {
     slotCount = 0;
 }
 
+// Clears a rectangle of the texture's CPU copy (clipped to the texture).
 void GlyphCache::Fill(int left, int top, int width, int height) {
     GRTexture* t = TextureOf(textureId);
     if (!t || !t->cpu) return;
@@ -54,6 +57,8 @@ void GlyphCache::Fill(int left, int top, int width, int height) {
             std::memcpy(t->cpu + (size_t(y) * size_t(t->width) + size_t(x)) * 4, &kGlyphCacheClearTexel, 4);
 }
 
+// Batched text may still use the old cells: the batch is drawn before they are reassigned. The cells
+// are laid out row by row with padding between them, all starting least recently used.
 void GlyphCache::Rebuild() {
     VertexBuilder_Flush();
     Release();
@@ -74,6 +79,7 @@ void GlyphCache::Rebuild() {
     }
 }
 
+// Most recently used first: the tail is the next cell to be reused.
 void GlyphCache::MoveToHead(CacheSlot* s) {
     if (s == head) return;
     s->prev->next = s->next;
@@ -87,6 +93,9 @@ void GlyphCache::MoveToHead(CacheSlot* s) {
     head = s;
 }
 
+// Renders the glyph (as a distance field when the font is SDF) into the least recently used cell,
+// evicting its glyph (text queued with it is drawn first). A glyph larger than the cells grows them
+// and lays the cache out again; one that no cell of the texture can hold stays out (null).
 CacheSlot* GlyphCache::AddGlyph(int32_t index, int frame, bool antiAliased) {
     FontGlyph* g = (*glyphs)[size_t(index)];
     bool rendered = FT_Load_Char(face, g->ch, FT_LOAD_DEFAULT) == 0 &&

@@ -17,9 +17,10 @@ constexpr uint32_t kGlyphCacheClearTexel = 0x00FFFFFF;
 // line height + 4) would outnumber four per character.
 int GlyphCache_TextureSize(int64_t pageSize, int maxAdvance, int lineHeight, int64_t characters);
 
+// One cell of the texture, in the cache's use list (most recent first).
 struct CacheSlot {
-    CacheSlot* next = nullptr;
-    CacheSlot* prev = nullptr;
+    CacheSlot* next = nullptr;  // less recently used
+    CacheSlot* prev = nullptr;  // more recently used
     int32_t glyph = -1;  // index into the font's glyph table; -1 while free
     int x = 0, y = 0;    // the cell's top-left inside the padding
     int frame = -1;      // the presented-frame count of its last use
@@ -46,22 +47,22 @@ public:
     int CellWidth() const { return cellWidth; }
     int CellHeight() const { return cellHeight; }
 
-    bool sdf = false;
-    int spread = 0;
+    bool sdf = false;  // glyphs are rendered as distance fields
+    int spread = 0;    // their spread in pixels, set on FreeType before each render
 
 private:
     void Fill(int left, int top, int width, int height);
     void MoveToHead(CacheSlot* s);
 
-    FT_Face face;
-    std::vector<FontGlyph*>* glyphs;
-    std::vector<CacheSlot*> slotOf;
-    std::vector<std::unique_ptr<CacheSlot>> storage;
-    CacheSlot* head = nullptr;
-    CacheSlot* tail = nullptr;
-    int textureId = -1;
-    int slotCount = 0;
-    int cellWidth = -1, cellHeight = -1;
-    int textureWidth = 0, textureHeight = 0;
+    FT_Face face;                     // the font's face, not owned
+    std::vector<FontGlyph*>* glyphs;  // the font's glyph table, not owned; records get their x, y here
+    std::vector<CacheSlot*> slotOf;   // per glyph index, its cell; null when not cached
+    std::vector<std::unique_ptr<CacheSlot>> storage;  // every cell
+    CacheSlot* head = nullptr;  // the most recently used cell
+    CacheSlot* tail = nullptr;  // the least recently used: the next to be reused
+    int textureId = -1;         // the texture the cells live on (the font frees it); -1 once forgotten
+    int slotCount = 0;          // cells laid out
+    int cellWidth = -1, cellHeight = -1;      // pixels per cell, padding included; -1 before layout
+    int textureWidth = 0, textureHeight = 0;  // the texture's pixels
     static constexpr int kPadX = 2, kPadY = 2;
 };

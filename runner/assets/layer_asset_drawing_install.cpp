@@ -9,6 +9,8 @@
 
 namespace {
 
+// The layer pass draws sprite and tileset elements through these, installed below; a missing
+// sprite or tileset draws nothing.
 void DrawSprite(int32_t index, float frame, float x, float y, float xscale, float yscale, float angle,
                 uint32_t colour, float alpha) {
     if (const CSprite* s = Sprite_Get(index)) s->Draw(frame, x, y, xscale, yscale, angle, colour, alpha);
@@ -26,6 +28,7 @@ void DrawSpriteTiled(int32_t index, float frame, float x, float y, float xscale,
         s->DrawTiled(frame, x, y, xscale, yscale, htile, vtile, left, top, width, height, colour, alpha);
 }
 
+// Instances flagged for simple drawing take the fast path (no scale, angle or blend).
 void DrawInstance(CInstance* instance) {
     const CSprite* s = Sprite_Get(instance->spriteIndex);
     if (!s) return;
@@ -37,6 +40,7 @@ void DrawInstance(CInstance* instance) {
 
 void SetDrawInstance(CInstance* instance) { Assets_State().drawInstance = instance; }
 
+// What a tilemap needs of its tileset to draw: the texture and the tile layout.
 bool Tileset(int32_t index, TilesetDrawInfo* out) {
     const CBackground* b = Background_Get(index);
     if (!b) return false;

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int32_t kModes = 5;
 
+// The property accessors are shared by any object; only a nine-slice object answers.
 CNineSliceData* AsNineSlice(QBObjectBase* self) {
     return Object_Kind(self) == OBJECT_KIND_NINESLICE ? static_cast<CNineSliceData*>(self) : nullptr;
 }
@@ -24,12 +25,14 @@ int32_t IndexOf(const RValue* args, int at) {
     return args && RValue_Kind(&args[at]) == KIND_INT64 ? int32_t(args[at].i64) : ARRAY_INDEX_WHOLE;
 }
 
+// The border and switch properties are plain numbers: an index is an error.
 bool RefuseIndex(const RValue* args, int at) {
     if (IndexOf(args, at) == ARRAY_INDEX_WHOLE) return false;
     Error_Raise("trying to index a property which is not an array");
     return true;
 }
 
+// A number result in place of whatever the result held.
 void Real(RValue* result, double value) {
     RValue_Release(result);
     result->flags = 0;
@@ -37,6 +40,7 @@ void Real(RValue* result, double value) {
     result->kind = KIND_NUMBER;
 }
 
+// The four border widths, read and written as whole pixels; a write invalidates the drawing cache.
 template <int32_t CNineSliceData::*F>
 void GetBorder(RValue* result, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     CNineSliceData* n = AsNineSlice(self);
@@ -60,6 +64,7 @@ void SetEnabled(RValue*, QBObjectBase* self, QBObjectBase*, int, RValue* args) {
     if (n && !RefuseIndex(args, 1)) n->enabled = RValue_ToBool(&args[0]);
 }
 
+// tileMode is an array of five: the four edges, then the centre.
 bool ModeIndexInRange(int32_t i) {
     if (i >= 0 && i < kModes) return true;
     Error_Raise("trying to access index %d from an array with %d elements", i, kModes);
@@ -133,6 +138,7 @@ NineSliceCache::~NineSliceCache() {
     VH_FREE(uvs);
 }
 
+// A collected script object of the "NineSlice" class (its prototype made by the first one).
 CNineSliceData::CNineSliceData() : QBObjectBase(0, OBJECT_DEFAULT_KIND_UNSET) {
     GC_RegisterNew(this);
     kind = OBJECT_KIND_NINESLICE;
@@ -151,12 +157,14 @@ void CNineSliceData::GCFreeOnThread(bool keepMemberMap, DeferredFreeList* deferr
     delete this;
 }
 
+// A root while the sprite holds a nine-slice object: sprites are not collected objects themselves.
 Sprite_GCProxy::Sprite_GCProxy(CSprite* sprite) : QBObjectBase(0, OBJECT_DEFAULT_KIND_UNSET), m_sprite(sprite) {
     GC_RegisterNew(this);
     kind = OBJECT_KIND_CONTAINER;
     GC_AddRoot(this);
 }
 
+// Marks the nine-slice object the sprite holds now (it may have been replaced since).
 bool Sprite_GCProxy::GCMark(uint32_t* bitmap, int bits) {
     if (!QBObjectBase::GCMark(bitmap, bits)) return false;
     if (m_sprite && m_sprite->nineSlice) GC_PushMark(m_sprite->nineSlice, false);

@@ -28,9 +28,9 @@ struct NineSliceCache {
     ~NineSliceCache();
 
     float width = 0, height = 0;  // signed target size of the key
-    int32_t spriteIndex = 0, frame = 0;
-    float originX = 0, originY = 0;
-    int32_t capacity = 0, count = 0;
+    int32_t spriteIndex = 0, frame = 0;  // the sprite and frame of the key
+    float originX = 0, originY = 0;      // the sprite's origin of the key
+    int32_t capacity = 0, count = 0;     // vertices allocated and in use
     float* positions = nullptr;  // (x, y) pairs
     float* uvs = nullptr;        // (u, v) pairs
 };
@@ -46,11 +46,11 @@ public:
     void Draw(float x, float y, float width, float height, float angle, uint32_t colour, float alpha, int32_t frame,
               const CSprite* sprite, bool ignoreOrigin);
 
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-    bool enabled = false;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;  // border widths in pixels of the frame
+    bool enabled = false;  // the sprite draws as a grid (else as a plain frame)
     int32_t tileMode[5] = {0, 0, 0, 0, 0};  // left, top, right, bottom edge, centre
     bool dirty = true;  // the drawing cache must be rebuilt
-    NineSliceCache cache;
+    NineSliceCache cache;  // the last draw's triangles
 
     struct Source;  // the frame's texture and trimmed content, for one draw
 
@@ -73,5 +73,5 @@ public:
     void Drop();
 
 private:
-    CSprite* m_sprite;
+    CSprite* m_sprite;  // the sprite, not owned; null once dropped
 };

@@ -9,12 +9,15 @@ namespace {
 
 constexpr uint32_t kObjectRef = AssetRefType(ASSET_OBJECT);
 
+// The object an argument names (a reference or an index); the reader reports a bad one.
 int32_t ObjectArg(const RValue* args, int argc, int i) {
     return Arg_GetRefIndex(args, argc, i, kObjectRef, Object_Count(), nullptr);
 }
 
+// Null for a missing object (after the reader's report).
 CObject* Checked(const RValue* args, int argc) { return Object_FindByIndex(ObjectArg(args, argc, 0)); }
 
+// A boolean, and asking is no error whatever the argument.
 BUILTIN_HANDLER(F_ObjectExists) {
     const int32_t index = Arg_GetRefIndex(args, argc, 0, kObjectRef, Object_Count(), nullptr,
                                           {.allowInvalid = true, .quiet = true});
@@ -55,6 +58,7 @@ BUILTIN_HANDLER(F_ObjectGetPhysics) {
     RValue_AssignReal(result, o && o->usesPhysics ? 1 : 0);
 }
 
+// object_is_ancestor(object, ancestor): walks the parent chain; an object is not its own ancestor.
 BUILTIN_HANDLER(F_ObjectIsAncestor) {
     const CObject* o = Checked(args, argc);
     RValue_AssignReal(result, 0);
@@ -69,6 +73,7 @@ BUILTIN_HANDLER(F_ObjectIsAncestor) {
     }
 }
 
+// The sprite and mask are stored as given: an index that names no sprite draws nothing.
 BUILTIN_HANDLER(F_ObjectSetSprite) {
     if (CObject* o = Checked(args, argc)) o->spriteIndex = Arg_GetInt32(args, argc, 1);
 }

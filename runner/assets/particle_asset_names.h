@@ -6,7 +6,7 @@
 struct ParticleAssetNames {
     int32_t (*find)(const char* name) = nullptr;    // index or -1
     const char* (*nameOf)(int32_t index) = nullptr;  // null for no asset
-    int32_t (*count)() = nullptr;
+    int32_t (*count)() = nullptr;                    // assets in the table
 };
 
 bool ParticleAssetNames_Install(const ParticleAssetNames& names);

@@ -10,9 +10,11 @@ namespace {
 
 constexpr uint32_t kPathRef = AssetRefType(ASSET_PATH);
 
+// The path an argument names (a reference or an index); the reader reports a bad one unless told.
 int32_t PathArg(const RValue* args, int argc, int i = 0, RefArgCheck check = {}) {
     return Arg_GetRefIndex(args, argc, i, kPathRef, Path_Count(), nullptr, check);
 }
+// Null for a missing path (after the reader's report).
 CPath* Checked(const RValue* args, int argc) { return Path_Get(PathArg(args, argc)); }
 float F(const RValue* args, int argc, int i) { return Arg_GetFloat(args, argc, i); }
 
@@ -23,6 +25,7 @@ void Answer(RValue* result, const RValue* args, int argc, double fallback, Get g
     RValue_AssignReal(result, p ? double(get(*p)) : fallback);
 }
 
+// Asking whether a path exists is no error, whatever the argument.
 BUILTIN_HANDLER(F_PathExists) {
     RValue_AssignReal(result, Path_Exists(PathArg(args, argc, 0, {.allowInvalid = true, .quiet = true})) ? 1 : 0);
 }
@@ -35,6 +38,7 @@ BUILTIN_HANDLER(F_PathGetClosed) { Answer(result, args, argc, 0, [](const CPath&
 BUILTIN_HANDLER(F_PathGetPrecision) { Answer(result, args, argc, -1, [](const CPath& p) { return p.GetPrecision(); }); }
 BUILTIN_HANDLER(F_PathGetNumber) { Answer(result, args, argc, -1, [](const CPath& p) { return p.GetNumber(); }); }
 
+// path_get_point_x/y/speed(path, n): point n's field; outside the points, the point {0, 0, speed 1}.
 template <float PathPoint::*Field>
 void PointField(RValue* result, const RValue* args, int argc) {
     const int32_t index = Arg_GetInt32(args, argc, 1);
@@ -44,6 +48,7 @@ BUILTIN_HANDLER(F_PathGetPointX) { PointField<&PathPoint::x>(result, args, argc)
 BUILTIN_HANDLER(F_PathGetPointY) { PointField<&PathPoint::y>(result, args, argc); }
 BUILTIN_HANDLER(F_PathGetPointSpeed) { PointField<&PathPoint::speed>(result, args, argc); }
 
+// path_get_x/y/speed(path, t): along the path at t, 0..1 of its length.
 BUILTIN_HANDLER(F_PathGetX) {
     const float t = F(args, argc, 1);
     Answer(result, args, argc, -1, [t](const CPath& p) { return p.GetX(t); });
@@ -67,6 +72,7 @@ BUILTIN_HANDLER(F_PathSetPrecision) {
     if (CPath* p = Checked(args, argc)) p->SetPrecision(Arg_GetInt32(args, argc, 1));
 }
 
+// A new empty path.
 BUILTIN_HANDLER(F_PathAdd) { Resource_AssignRef(result, kPathRef, Path_Add()); }
 
 BUILTIN_HANDLER(F_PathDuplicate) {
@@ -81,6 +87,7 @@ BUILTIN_HANDLER(F_PathAssign) {
     if (!Path_Assign(target, source)) Error_RaiseText("Error assigning a path.");
 }
 
+// With errors suppressed, the missing target is reported twice (the second text is the one seen).
 BUILTIN_HANDLER(F_PathAppend) {
     CPath* target = Path_Get(PathArg(args, argc, 0));
     const CPath* source = Path_Get(PathArg(args, argc, 1));
@@ -99,6 +106,7 @@ BUILTIN_HANDLER(F_PathDelete) {
     RValue_AssignReal(result, Path_Delete(index) ? 1 : 0);
 }
 
+// Points are (x, y, speed), speed in percent of the path speed.
 BUILTIN_HANDLER(F_PathAddPoint) {
     if (CPath* p = Checked(args, argc)) p->AddPoint(F(args, argc, 1), F(args, argc, 2), F(args, argc, 3));
 }

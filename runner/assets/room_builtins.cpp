@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint32_t kRoomRef = AssetRefType(ASSET_ROOM);
 
+// The room an argument names (a reference or an index); the reader reports a bad one unless told.
+// These built-ins change the room's definition: the room as it starts next time, not the running one.
 int32_t RoomArg(const RValue* args, int argc, int i = 0, RefArgCheck check = {}) {
     return Arg_GetRefIndex(args, argc, i, kRoomRef, Room_Count(), nullptr, check);
 }
@@ -42,6 +44,7 @@ BUILTIN_HANDLER(F_RoomSetHeight) {
 BUILTIN_HANDLER(F_RoomSetPersistent) {
     if (CRoom* r = RoomOf(args, argc)) r->persistent = Arg_GetBool(args, argc, 1);
 }
+// room_set_background_colour(room, colour, show).
 BUILTIN_HANDLER(F_RoomSetBackgroundColour) {
     CRoom* r = RoomOf(args, argc);
     if (!r) return;
@@ -52,6 +55,7 @@ BUILTIN_HANDLER(F_RoomSetViewEnabled) {
     if (CRoom* r = RoomOf(args, argc)) r->viewsEnabled = Arg_GetBool(args, argc, 1);
 }
 
+// room_set_viewport(room, view, visible, x, y, w, h).
 BUILTIN_HANDLER(F_RoomSetViewport) {
     RoomView* v = ViewOf(RoomOf(args, argc), args, argc);
     if (!v) return;
@@ -62,6 +66,7 @@ BUILTIN_HANDLER(F_RoomSetViewport) {
     v->portHeight = Arg_GetInt32(args, argc, 6);
 }
 
+// [visible, x, y, w, h] of the view; zeros for a bad room or view.
 BUILTIN_HANDLER(F_RoomGetViewport) {
     const RoomView* v = ViewOf(RoomOf(args, argc), args, argc);
     if (!v) {
@@ -99,6 +104,7 @@ BUILTIN_HANDLER(F_RoomAssign) {
     if (!Room_Assign(target, source)) Error_RaiseText("Error assigning a room.");
 }
 
+// room_instance_add(room, x, y, object): an instance placed in the definition; its id, or -1.
 BUILTIN_HANDLER(F_RoomInstanceAdd) {
     CRoom* r = RoomOf(args, argc);
     const int32_t id = r ? r->AddTile(Arg_GetFloat(args, argc, 1), Arg_GetFloat(args, argc, 2),
@@ -107,6 +113,7 @@ BUILTIN_HANDLER(F_RoomInstanceAdd) {
     Resource_AssignRef(result, kRefTypeInstance, id);
 }
 
+// Every placed instance of the definition goes.
 BUILTIN_HANDLER(F_RoomInstanceClear) {
     if (CRoom* r = RoomOf(args, argc)) r->ClearInstanceDefs();
 }

@@ -27,6 +27,7 @@ namespace {
 
 constexpr int32_t kFirstInstanceId = 100000;  // lower followed values are object indices
 
+// A reference value: the type in the high word, the index in the low one.
 int64_t RefBits(uint32_t refType, int32_t index) { return int64_t((uint64_t(refType) << 32) | uint32_t(index)); }
 
 using Members = StructBuilder;
@@ -46,9 +47,13 @@ void PutStruct(RValue* array, int32_t i, Fill fill) {
     RValue_SetArrayElement(array, element.get(), nullptr, i);
 }
 
+// The function index of a callable (a layer script or effect), -1 otherwise.
 int32_t FunctionIdOf(const RValue& v) { return Method_IsCallable(&v) ? Method_GetIndex(&v) : -1; }
+// Creation code as the game sees it: the code's index above the first instance id; -1 for none.
 int32_t CodeId(const CCode* code) { return code ? kFirstInstanceId + code->index : -1; }
 
+// "views": the room's eight views as structs; a followed value below the first instance id is an
+// object index, above it an instance.
 void SetViews(Members& top, const CRoom& r) {
     LocalValue views;
     NewArray(views.get());
@@ -96,6 +101,7 @@ void ParamValue(RValue* out, const LayerEffectParam& p, int32_t k) {
     }
 }
 
+// "effectInfo" of a layer with a filter or effect: its type and each parameter's values.
 void SetEffectInfo(Members& layer, const LayerEffectInfo& info) {
     LocalValue value;
     Members m(Struct_NewInto(value.get()));
@@ -137,6 +143,7 @@ void SetTiles(Members& m, const TilemapElement& t) {
     m.Value("tiles", tiles.get());
 }
 
+// One layer element by its kind; each kind adds its own keys after name, id and type.
 void SetElement(Members& m, const CRoomLayerElement& e, bool withTiles) {
     if (e.name) m.Text("name", e.name);
     m.Int("id", e.id);
@@ -259,6 +266,7 @@ void SetElement(Members& m, const CRoomLayerElement& e, bool withTiles) {
     }
 }
 
+// One layer; its elements (and their tiles) only when asked for, in the layer's order.
 void SetLayer(Members& m, const CRoomLayer& l, bool withElements, bool withTiles) {
     m.Int("id", l.id);
     m.Text("name", l.name);
@@ -295,6 +303,7 @@ void SetLayers(Members& top, const CRoom& r, bool withElements, bool withTiles) 
     top.Value("layers", layers.get());
 }
 
+// "instances": the room's placed instances as the game data lists them.
 void SetInstances(Members& top, const CRoom& r) {
     LocalValue list;
     NewArray(list.get());
@@ -322,6 +331,8 @@ void SetInstances(Members& top, const CRoom& r) {
 // A flag left out counts as true.
 bool Flag(const RValue* args, int argc, int i) { return argc <= i || Arg_GetBool(args, argc, i); }
 
+// room_get_info(room, [views, instances, layers, layer_elements, tilemap_data]): undefined for
+// a room that does not exist.
 BUILTIN_HANDLER(F_RoomGetInfo) {
     const CRoom* r = Room_Get(Arg_GetRefIndex(args, argc, 0, AssetRefType(ASSET_ROOM), Room_Count(), nullptr));
     const bool views = Flag(args, argc, 1), instances = Flag(args, argc, 2), layers = Flag(args, argc, 3),

@@ -18,6 +18,7 @@ namespace {
 constexpr uint32_t kScriptRef = AssetRefType(ASSET_SCRIPT);
 constexpr int32_t kLastBuiltinId = kFunctionIdScriptBase - 1;
 
+// A method value passed where a script is named.
 bool IsMethod(const RValue* args, int argc) {
     return argc > 0 && RValue_Kind(&args[0]) == KIND_OBJECT && args[0].obj &&
            args[0].obj->kind == OBJECT_KIND_METHOD;
@@ -29,6 +30,8 @@ struct Callee {
     int32_t script = -1;
 };
 
+// A function id below the script base is a built-in (script_execute can call those too); above it
+// a script.
 bool ResolveCallee(const RValue* args, int argc, Callee* callee) {
     const int32_t id = IsMethod(args, argc)
                            ? Method_GetIndex(&args[0])
@@ -76,6 +79,7 @@ BUILTIN_HANDLER(F_ScriptGetName) {
     RValue_AssignString(result, name);
 }
 
+// script_execute(script, args...): the rest of the arguments are passed as they are.
 BUILTIN_HANDLER(F_ScriptExecute) {
     Callee callee;
     if (!ResolveCallee(args, argc, &callee)) return;
@@ -88,6 +92,8 @@ BUILTIN_HANDLER(F_ScriptExecute) {
     CallScript(callee.script, result, self, other, passed, rest);
 }
 
+// script_execute_ext(script, [array, offset, count]): the arguments are the array's elements from
+// the offset, at most count of them, each copied for the call.
 BUILTIN_HANDLER(F_ScriptExecuteExt) {
     const RValue* elements = nullptr;
     int32_t length = 0;

@@ -26,8 +26,10 @@
 
 namespace {
 
+// Frames per second of the game: sprites whose speed is per game frame advance at it.
 double GameRate() { return GameClock::GetFPS(); }
 
+// The entry playing on a track; null for no state, a negative track or an empty one.
 spTrackEntry* Entry(const spAnimationState* state, int track) {
     if (!state || track < 0) return nullptr;
     return spAnimationState_getCurrent(state, track);
@@ -42,6 +44,7 @@ void RewindMixingFrom(spTrackEntry* entry, float seconds) {
     entry->mixTime += std::fabs(seconds);
 }
 
+// A name the data lacks is said on the console (a game may ask for animations by typo).
 spAnimation* Find(const spSkeletonData* data, const char* name) {
     spAnimation* a = data ? spSkeletonData_findAnimation(data, name) : nullptr;
     if (!a) Console_PrintfDebug("WARNING: Could not find animation \"%s\"\n", name ? name : "");
@@ -50,6 +53,7 @@ spAnimation* Find(const spSkeletonData* data, const char* name) {
 
 }  // namespace
 
+// Frames per second the sprite plays at: its own speed, or the game's when it counts per game frame.
 double Skeleton_SpriteRate(const CSprite* sprite) {
     if (sprite && sprite->playbackSpeedType != 1) return sprite->playbackSpeed;
     return GameRate();
@@ -59,6 +63,7 @@ CSkeletonAnimation::CSkeletonAnimation(spSkeletonData* skeletonData) {
     if (skeletonData) Init(skeletonData);
 }
 
+// Every kit object it made goes, and the custom attachments with their one-page atlases.
 CSkeletonAnimation::~CSkeletonAnimation() {
     DropSkinObject();
     if (state) {
@@ -75,6 +80,8 @@ CSkeletonAnimation::~CSkeletonAnimation() {
     }
 }
 
+// The skeleton, its mixes and its track state over the data; the first animation loops on track 0
+// and the default skin is set. A step the kit refuses leaves the rest unmade.
 void CSkeletonAnimation::Init(spSkeletonData* skeletonData) {
     data = skeletonData;
     skeleton = spSkeleton_create(data);
@@ -90,6 +97,9 @@ void CSkeletonAnimation::Init(spSkeletonData* skeletonData) {
     bounds = spSkeletonBounds_create();
 }
 
+// Poses the skeleton for frame f at the transform. A frame step becomes seconds at the sprite's
+// rate, wrapping through the animation's end in the direction it was going; a step backwards winds
+// the tracks back by hand, as the kit only moves forwards. True when the pose changed.
 bool CSkeletonAnimation::Update(float f, float x, float y, float xscale, float yscale, float newAngle,
                                 CInstance* instance, const CSprite* sprite) {
     if (!skeleton) return false;
@@ -144,6 +154,8 @@ bool CSkeletonAnimation::Update(float f, float x, float y, float xscale, float y
     return result;
 }
 
+// The bounding polygons in room space: the kit gives them unrotated about the skeleton's position,
+// so each vertex is turned by the angle here, and the box follows.
 void CSkeletonAnimation::RecomputeBounds() {
     if (!skeleton || !bounds) return;
     spSkeleton_updateWorldTransform(skeleton);
@@ -170,6 +182,9 @@ void CSkeletonAnimation::RecomputeBounds() {
     }
 }
 
+// Without a mix between the playing animation and the new one, the track empties first so the
+// new one starts from its setup pose (a still instance gets one tiny step to show it). True only
+// when track 0 starts a mix; a track-0 change without one restarts the frame count.
 bool CSkeletonAnimation::SetOnTrack(const char* name, int track, bool loop, CInstance* instance) {
     if (!data || !state) return false;
     spAnimation* animation = name ? spSkeletonData_findAnimation(data, name)
@@ -213,11 +228,13 @@ void CSkeletonAnimation::SetMix(const char* from, const char* to, float duration
     if (stateData) spAnimationStateData_setMixByName(stateData, from, to, duration);
 }
 
+// Frames of the track's animation at the sprite's rate.
 float CSkeletonAnimation::GetTrackFrameCount(const CSprite* sprite, int track) const {
     const spTrackEntry* e = Entry(state, track);
     return e ? float(e->animation->duration * Skeleton_SpriteRate(sprite)) : 0;
 }
 
+// Track frames count at the game's rate, wrapped into the animation.
 float CSkeletonAnimation::GetTrackFrame(int track) const {
     const spTrackEntry* e = Entry(state, track);
     const int rate = int(GameRate());
@@ -233,6 +250,7 @@ void CSkeletonAnimation::SetTrackFrame(int track, float f) {
     dirty = true;
 }
 
+// A looping track never finishes.
 bool CSkeletonAnimation::IsFinished(int track) const {
     const spTrackEntry* e = Entry(state, track);
     return e && !e->loop && e->trackTime >= e->animation->duration;
@@ -253,11 +271,14 @@ float CSkeletonAnimation::GetAnimationDuration(const char* name) const {
     return a ? a->duration : 0;
 }
 
+// Whole frames at the game's rate, rounded.
 int CSkeletonAnimation::GetAnimationFrames(const char* name) const {
     const spAnimation* a = Find(data, name);
     return a ? int(double(int(GameRate())) * a->duration + 0.5) : 0;
 }
 
+// The frames (at the game's rate) at which the animation fires the named event; each failure to
+// find the animation, its timelines or the event is said on the console.
 std::vector<float> CSkeletonAnimation::GetEventFrames(const char* animation, const char* event) const {
     const spAnimation* a = Find(data, animation);
     if (!a) return {};
@@ -285,6 +306,8 @@ std::vector<float> CSkeletonAnimation::GetEventFrames(const char* animation, con
     return frames;
 }
 
+// Null: the data's default skin. A skin object set earlier is let go; setting the skin it has
+// already does nothing, so slots keep what the game attached.
 void CSkeletonAnimation::SetSkin(const char* name) {
     if (!skeleton) return;
     DropSkinObject();
@@ -305,6 +328,7 @@ void CSkeletonAnimation::SetSlotsToSetupPose() {
 // instances below this area (here, so that whatever links the skeletons installs them).
 namespace {
 
+// Only a loaded skeleton sprite makes one.
 CSkeletonAnimation* Make(int32_t index) {
     const CSprite* s = Sprite_Get(index);
     if (!s || !s->skeletonData || !s->skeletonData->IsLoaded()) return nullptr;
@@ -319,6 +343,7 @@ CSkeletonAnimation* Copy(const CSkeletonAnimation* source) {
 
 void Free(CSkeletonAnimation* skeleton) { delete skeleton; }
 
+// The skeleton was made on this sprite's data (an instance changing sprite needs a new one).
 bool MadeFrom(const CSkeletonAnimation* skeleton, int32_t index) {
     const CSprite* s = Sprite_Get(index);
     return s && s->skeletonData && skeleton->data == s->skeletonData->data;

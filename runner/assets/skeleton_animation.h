@@ -102,18 +102,18 @@ public:
 
     float frame = 0;     // the frame last applied, wrapped into the frame count
     int direction = 0;   // +1, -1 or 0: the direction of the last small frame step
-    bool drawCollision = false;
+    bool drawCollision = false;  // skeleton_collision_draw_set: drawing adds the bounding polygons
     bool dirty = false;  // the next Update applies even when nothing changed
-    float angle = 0;
-    spSkeleton* skeleton = nullptr;
-    spSkeletonBounds* bounds = nullptr;
-    spAnimation* currentAnimation = nullptr;
-    spAnimationState* state = nullptr;
-    spAnimationStateData* stateData = nullptr;
-    spSkeletonData* data = nullptr;
+    float angle = 0;     // degrees of the last pose
+    spSkeleton* skeleton = nullptr;          // the posed skeleton (owned)
+    spSkeletonBounds* bounds = nullptr;      // the bounding polygons of the last pose (owned)
+    spAnimation* currentAnimation = nullptr;  // track 0's animation, not owned (the data's); null: none
+    spAnimationState* state = nullptr;        // the tracks playing (owned)
+    spAnimationStateData* stateData = nullptr;  // the mixes between animations (owned)
+    spSkeletonData* data = nullptr;  // the sprite's data it was made on, not owned
     std::vector<spRegionAttachment*> customAttachments;  // one reference each
     std::vector<spAtlas*> customAtlases;                 // the one-page atlas of each (same index)
-    CSkeletonSkin* skinObject = nullptr;
+    CSkeletonSkin* skinObject = nullptr;  // the skin object set on it, used (not owned) while set
 
 private:
     void DropSkinObject();

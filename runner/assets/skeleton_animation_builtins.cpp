@@ -21,6 +21,7 @@ void RestartFrames(CInstance* instance, CSkeletonAnimation* k) {
     k->SetTrackFrame(0, 0);
 }
 
+// skeleton_animation_set(name, [loop]): track 0 of the calling instance's skeleton; loops unless told.
 BUILTIN_HANDLER(F_SkeletonAnimationSet) {
     CInstance* instance = nullptr;
     CSkeletonAnimation* k = SkeletonArg_Own(self, &instance);
@@ -31,6 +32,7 @@ BUILTIN_HANDLER(F_SkeletonAnimationSet) {
     RValue_AssignReal(result, 1);
 }
 
+// skeleton_animation_set_ext(name, track, [loop]).
 BUILTIN_HANDLER(F_SkeletonAnimationSetExt) {
     CInstance* instance = nullptr;
     CSkeletonAnimation* k = SkeletonArg_Own(self, &instance);
@@ -43,6 +45,7 @@ BUILTIN_HANDLER(F_SkeletonAnimationSetExt) {
     RValue_AssignReal(result, 1);
 }
 
+// The animation on the track (track 0 without an argument); "" for none.
 BUILTIN_HANDLER(F_SkeletonAnimationGet) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);
     const int track = argc == 1 ? Arg_GetInt32(args, argc, 0) : 0;
@@ -57,6 +60,8 @@ BUILTIN_HANDLER(F_SkeletonAnimationMix) {
     RValue_AssignReal(result, 1);
 }
 
+// skeleton_animation_clear(track, [reset, mix duration]): reset mixes the track out to the setup
+// pose over the duration; otherwise the track just stops where it is.
 BUILTIN_HANDLER(F_SkeletonAnimationClear) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);
     RValue_AssignReal(result, 0);
@@ -93,6 +98,7 @@ BUILTIN_HANDLER(F_SkeletonAnimationSetFrame) {
     if (k) k->SetTrackFrame(Arg_GetInt32(args, argc, 0), Arg_GetFloat(args, argc, 1));
 }
 
+// 0..1 of the track's animation, in whole frames.
 BUILTIN_HANDLER(F_SkeletonAnimationGetPosition) {
     CSkeletonAnimation* k = Synced(self);
     RValue_AssignReal(result, -1);
@@ -104,6 +110,7 @@ BUILTIN_HANDLER(F_SkeletonAnimationGetPosition) {
     RValue_AssignReal(result, std::clamp(position, 0.0, 1.0));
 }
 
+// The fraction wraps into 0..1 and lands on a whole frame.
 BUILTIN_HANDLER(F_SkeletonAnimationSetPosition) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);
     RValue_AssignReal(result, 0);
@@ -127,6 +134,7 @@ BUILTIN_HANDLER(F_SkeletonAnimationIsLooping) {
     SkeletonResult_Bool(result, k && k->IsLooping(Arg_GetInt32(args, argc, 0)));
 }
 
+// The frames the event fires at; [-1] when it never does.
 BUILTIN_HANDLER(F_SkeletonAnimationGetEventFrames) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);
     std::vector<double> frames;

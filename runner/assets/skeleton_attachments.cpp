@@ -17,8 +17,10 @@
 
 namespace {
 
+// Names for messages: null shows as "".
 const char* Text(const char* s) { return s ? s : ""; }
 
+// The index of the custom attachment of the name, or -1.
 int FindCustom(const std::vector<spRegionAttachment*>& custom, const char* name) {
     for (size_t i = 0; i < custom.size(); ++i)
         if (custom[i]->name == Text(name)) return int(i);
@@ -45,6 +47,7 @@ spAttachment* CSkeletonAnimation::LookUp(int slotIndex, const char* name, bool c
     return i >= 0 ? customAttachments[size_t(i)] : nullptr;
 }
 
+// Null hides the slot's attachment. A name the skins and custom attachments lack changes nothing.
 void CSkeletonAnimation::SetAttachment(const char* slot, const char* attachment, bool customOnly) {
     if (!skeleton) {
         Console_PrintfDebug("Skeleton instance invalid - attempting to set attachment \"%s\" on slot \"%s\"\n",
@@ -65,6 +68,8 @@ void CSkeletonAnimation::SetAttachment(const char* slot, const char* attachment,
     if (spAttachment* a = LookUp(s->data->index, attachment, customOnly)) spSlot_setAttachment(s, a);
 }
 
+// The name when some skin has it for the slot (any slot for a null slot), or a custom attachment
+// does; null otherwise.
 const char* CSkeletonAnimation::FindAttachment(const char* slot, const char* attachment, bool customOnly) const {
     if (!attachment) return nullptr;
     if (!customOnly && data) {
@@ -80,6 +85,8 @@ const char* CSkeletonAnimation::GetAttachmentName(const char* slot) const {
     return s && s->attachment ? s->attachment->name.c_str() : "";
 }
 
+// A custom attachment over a frame of a bitmap sprite: the frame's region of its page, placed at
+// (x, y) less the frame's trim offset. Cropped frames are warned of: the kit expects whole ones.
 bool CSkeletonAnimation::CreateAttachment(const char* name, const CSprite* sprite, int frame, float x, float y,
                                           float xscale, float yscale, float rotation, uint32_t colour, float alpha,
                                           bool replace) {

@@ -10,6 +10,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/rvalue.h"
 
+// The queries pose the bounds again first: the skeleton may have moved since it was drawn.
 bool CSkeletonAnimation::GetBounds(float* minX, float* minY, float* maxX, float* maxY) {
     if (!bounds) return false;
     RecomputeBounds();
@@ -41,6 +42,8 @@ float Side(const float* a, const float* b, float px, float py) {
     return (b[1] - a[1]) * (px - a[0]) - (b[0] - a[0]) * (py - a[1]);
 }
 
+// Whether the slot's attachment covers the point: a region's quad, a bounding box's polygon (wound
+// the other way) or any triangle of a mesh; other kinds never do.
 bool Hit(const spSlot* slot, float px, float py, std::vector<float>& w) {
     const spAttachment* a = slot->attachment;
     if (a->type == SP_ATTACHMENT_REGION) {
@@ -76,6 +79,9 @@ bool Hit(const spSlot* slot, float px, float py, std::vector<float>& w) {
 
 }  // namespace
 
+// The names of the slots whose attachments cover (px, py), topmost first, into the list; the
+// instance's own skeleton when it has one (the animation and skin changed only when given), else a
+// temporary one on the sprite's data. Posed at the frame and transform first.
 int CSkeletonSprite::FindSlotsAt(CInstance* instance, const char* animation, const char* skin, float frame, float x,
                                  float y, float xscale, float yscale, float angle, float px, float py, int32_t list) {
     CDS_List* l = DsList_Lookup(list);

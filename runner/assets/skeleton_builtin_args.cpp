@@ -6,6 +6,8 @@
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_array.h"
 
+// The calling instance's skeleton; null (and no error) when it shows no skeleton sprite. The call
+// must come from an instance.
 CSkeletonAnimation* SkeletonArg_Own(QBObjectBase* self, CInstance** instance) {
     Builtin_CheckInstanceContext(self);
     CInstance* inst = Instance_From(self);
@@ -18,6 +20,7 @@ const char* SkeletonArg_OptionalText(const RValue* args, int argc, int i) {
     return Arg_GetString(args, argc, i);
 }
 
+// Results of the skeleton built-ins in the kinds game code compares them as.
 void SkeletonResult_Bool(RValue* result, bool value) {
     RValue_Release(result);
     result->real = value ? 1.0 : 0.0;

@@ -19,7 +19,7 @@ void SkeletonResult_Bool(RValue* result, bool value);
 void SkeletonResult_Undefined(RValue* result);
 // A new array of numbers and texts, in order (a number with a non-null text is the text).
 struct SkeletonItem {
-    double number;
-    const char* text;
+    double number;     // the item's value when text is null
+    const char* text;  // copied into the array; null: a number
 };
 void SkeletonResult_Array(RValue* result, const std::vector<SkeletonItem>& items);

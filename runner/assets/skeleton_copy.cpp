@@ -10,6 +10,8 @@
 #include "runner/assets/skeleton_animation.h"
 #include "runner/assets/skeleton_sprite.h"
 
+// A new instance skeleton like the source's: track 0's animation (looping), the skin or skin
+// object, custom attachments and the attachments shown, the mixes, then the source's pose.
 void CSkeletonAnimation::CopyFrom(const CSkeletonAnimation* source) {
     if (!source || !source->data) return;
     Init(source->data);

@@ -49,6 +49,8 @@ float* Scratch(int need) {
     return cache.scratch;
 }
 
+// The kit's blend modes as source and destination factors; a premultiplied page takes its colour
+// as it is (factor one) where straight alpha would scale it.
 void BlendFactors(spBlendMode mode, bool premultiplied, uint32_t* src, uint32_t* dest) {
     switch (mode) {
         case SP_BLEND_MODE_NORMAL: *src = premultiplied ? kOne : kSrcAlpha, *dest = kInvSrcAlpha; return;
@@ -86,8 +88,10 @@ const spAtlasPage* PageOf(void* rendererObject) {
     return rendererObject ? static_cast<const spAtlasRegion*>(rendererObject)->page : nullptr;
 }
 
+// A 0..1 channel as a byte (truncated; a value out of range wraps).
 uint8_t Channel(float v) { return uint8_t(int(v * 255.0f) & 255); }
 
+// The atlas region a region or mesh attachment draws from; null for other kinds.
 void* RendererObjectOf(const spAttachment* a) {
     if (a->type == SP_ATTACHMENT_REGION) return static_cast<const spRegionAttachment*>(a)->rendererObject;
     if (a->type == SP_ATTACHMENT_MESH) return static_cast<const spMeshAttachment*>(a)->rendererObject;
@@ -145,7 +149,7 @@ void Choose(CSkeletonAnimation* a, const char* animation, const char* skin) {
 void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float alpha, float angle, float x, float y) {
     if (!skeleton) return;
     const bool blendModes = Draw_SkeletonBlendModesEnabled();
-    RenderStateManager& rs = g_RenderStateManager;
+    RenderStateManager& rs = GR_RenderStates();
     const int kStates[4] = {kSrcBlend, kDestBlend, kSrcBlendAlpha, kDestBlendAlpha};
     uint32_t saved[4] = {};
     if (blendModes)
@@ -257,6 +261,8 @@ void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float 
         rs.SetRenderState(kSrcBlend, sourceBlend);
 }
 
+// An instance with a skeleton of its own draws it, posed for this call; other callers draw a
+// temporary skeleton in the default animation and skin.
 void CSkeletonSprite::DrawForInstance(float frame, float x, float y, float xscale, float yscale, float angle,
                                       uint32_t colour, float alpha, const CSprite* sprite) {
     CInstance* instance = Assets_State().drawInstance;
@@ -272,6 +278,8 @@ void CSkeletonSprite::DrawForInstance(float frame, float x, float y, float xscal
     if (own->drawCollision) DrawBounds(own->bounds);
 }
 
+// A named animation and skin (or the defaults) at a frame: on the instance's own skeleton when it
+// has one, else on a temporary one.
 void CSkeletonSprite::DrawWithAnimation(const char* animation, const char* skin, float frame, float x, float y,
                                         float xscale, float yscale, float angle, uint32_t colour, float alpha,
                                         CInstance* instance, const CSprite* sprite) {
@@ -308,6 +316,7 @@ void CSkeletonSprite::DrawAtTime(const char* animation, const char* skin, float 
     if (a.skeleton) DrawSkeleton(a.skeleton, colour, alpha, angle, a.skeleton->x, a.skeleton->y);
 }
 
+// The pose's box and bounding polygons as lines, in the draw colour.
 void CSkeletonSprite::DrawCollision(const char* animation, float frame, float x, float y, float xscale, float yscale,
                                     float angle, const CSprite* sprite) {
     if (!data) return;
@@ -336,6 +345,8 @@ void CSkeletonSprite::DrawBounds(const spSkeletonBounds* bounds) {
     }
 }
 
+// draw_skeleton_instance: a copy of another instance's skeleton, so the source's own pose and
+// tracks stay as they were.
 void CSkeletonSprite::DrawInstanceCopy(const CSkeletonAnimation* source, const char* animation, const char* skin,
                                        float frame, float x, float y, float xscale, float yscale, float angle,
                                        uint32_t colour, float alpha) {

@@ -64,6 +64,7 @@ BUILTIN_HANDLER(F_DrawSkeleton) {
                                               p.yscale, p.angle, p.colour, p.alpha, instance, d.sprite);
 }
 
+// draw_skeleton_time: the pose at a time in seconds rather than a frame.
 BUILTIN_HANDLER(F_DrawSkeletonTime) {
     RValue_AssignReal(result, -1);
     SpriteDrawing d;
@@ -73,6 +74,8 @@ BUILTIN_HANDLER(F_DrawSkeletonTime) {
                                        p.angle, p.colour, p.alpha);
 }
 
+// draw_skeleton_instance(instance, animation, skin, frame, ...): another instance's skeleton, with
+// its attachments, drawn as a copy.
 BUILTIN_HANDLER(F_DrawSkeletonInstance) {
     RValue_AssignReal(result, -1);
     const int32_t id = Arg_GetInt32(args, argc, 0);

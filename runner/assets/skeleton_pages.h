@@ -24,8 +24,8 @@ struct SkeletonPageSlots {
 // The renderer object of an atlas read by a background load: the page callback only collects each
 // page's image path and record here, and the load makes the textures later.
 struct SkeletonPageCollection {
-    std::vector<std::string> paths;
-    std::vector<spAtlasPage*> pages;
+    std::vector<std::string> paths;   // each page's image path, in atlas order
+    std::vector<spAtlasPage*> pages;  // the kit's page records, not owned (the atlas's)
 };
 
 // Sets count slots (growing the table when needed) and rewinds the cursor; 0: pages come from files.

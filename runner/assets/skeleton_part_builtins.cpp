@@ -25,10 +25,13 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
+// The sprite an argument names (a reference or an index); null after the reader's report.
 const CSprite* SpriteArg(const RValue* args, int argc, int i) {
     return Sprite_Get(Arg_GetRefIndex(args, argc, i, kRefTypeSprite, Sprite_Count(), nullptr));
 }
 
+// The skin by name, or a skin object (which the skeleton then uses); 1, or -1 without a skeleton.
+// A skin object leaves -1 as the result.
 BUILTIN_HANDLER(F_SkeletonSkinSet) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);
     RValue_AssignReal(result, -1);
@@ -47,6 +50,8 @@ BUILTIN_HANDLER(F_SkeletonSkinGet) {
     RValue_AssignString(result, k ? k->GetSkinName() : "");
 }
 
+// skeleton_skin_create(name, skins): a skin object combining the named skins; elements that are
+// not strings are reported and skipped.
 BUILTIN_HANDLER(F_SkeletonSkinCreate) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);
     SkeletonResult_Undefined(result);
@@ -73,6 +78,8 @@ BUILTIN_HANDLER(F_SkeletonSkinCreate) {
     RValue_InitObject(result, skin);
 }
 
+// skeleton_attachment_set(slot, attachment): a name, -1 for none, or a sprite, which becomes an
+// attachment of the sprite's name (made at its origin the first time).
 BUILTIN_HANDLER(F_SkeletonAttachmentSet) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);
     RValue_AssignReal(result, -1);
@@ -151,6 +158,7 @@ BUILTIN_HANDLER(F_SkeletonAttachmentExists) {
     if (k) SkeletonResult_Bool(result, k->FindAttachment(nullptr, Arg_GetString(args, argc, 0), true) != nullptr);
 }
 
+// Whether drawing the instance also outlines its bounding polygons.
 BUILTIN_HANDLER(F_SkeletonCollisionDrawSet) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);
     RValue_AssignReal(result, -1);
@@ -177,6 +185,7 @@ BUILTIN_HANDLER(F_SkeletonBoneDataSet) { Bone<DataSet>(result, self, argc, args)
 BUILTIN_HANDLER(F_SkeletonBoneStateGet) { Bone<StateGet>(result, self, argc, args); }
 BUILTIN_HANDLER(F_SkeletonBoneStateSet) { Bone<StateSet>(result, self, argc, args); }
 
+// skeleton_slot_colour_set(slot, colour, alpha).
 BUILTIN_HANDLER(F_SkeletonSlotColourSet) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);
     RValue_AssignReal(result, -1);
@@ -197,6 +206,7 @@ BUILTIN_HANDLER(F_SkeletonSlotAlphaGet) {
     RValue_AssignReal(result, k ? double(k->GetSlotAlpha(Arg_GetString(args, argc, 0))) : -1.0);
 }
 
+// The instance's slots as maps appended to the list; -1 without a skeleton or a list.
 BUILTIN_HANDLER(F_SkeletonSlotDataInstance) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);
     RValue_AssignReal(result, -1);
@@ -206,6 +216,7 @@ BUILTIN_HANDLER(F_SkeletonSlotDataInstance) {
     RValue_AssignReal(result, 1);
 }
 
+// [left, top, right, bottom] of the last pose; zeros without polygons.
 BUILTIN_HANDLER(F_SkeletonGetMinmax) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);
     float box[4] = {0, 0, 0, 0};
@@ -218,6 +229,7 @@ BUILTIN_HANDLER(F_SkeletonGetNumBounds) {
     RValue_AssignReal(result, k ? k->GetNumBounds() : 0);
 }
 
+// [vertex count, name, x0, y0, x1, y1, ...] of polygon n; [0, ""] when there is none.
 BUILTIN_HANDLER(F_SkeletonGetBounds) {
     CSkeletonAnimation* k = SkeletonArg_Own(self);
     std::string name;
@@ -249,6 +261,7 @@ BUILTIN_HANDLER(F_SkeletonFindSlot) {
 
 }  // namespace
 
+// The rows exist already (the skeleton family's table); their handlers are put in here.
 void SkeletonParts_FillRows() {
     Builtin_ReplaceHandler("skeleton_skin_set", F_SkeletonSkinSet);
     Builtin_ReplaceHandler("skeleton_skin_get", F_SkeletonSkinGet);

@@ -16,9 +16,9 @@ public:
     void AddUse();
     void DropUse();
 
-    spSkin* skin = nullptr;
-    bool ownsSkin = false;
+    spSkin* skin = nullptr;  // the kit's skin
+    bool ownsSkin = false;   // a skin made at run time, disposed with the object (not the data's)
 
 private:
-    int uses_ = 0;
+    int uses_ = 0;  // animations using the object: rooted for the collector while above 0
 };

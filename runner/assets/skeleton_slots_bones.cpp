@@ -19,6 +19,7 @@ namespace {
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+// Maps are filled with numbers or texts by key.
 void Put(CDS_Map* map, const char* key, double value) { map->AddRealOrString(key, value, nullptr); }
 void PutText(CDS_Map* map, const char* key, const char* text) { map->AddRealOrString(key, 0, text); }
 
@@ -58,6 +59,8 @@ bool WithBoneAndMap(spSkeleton* skeleton, const char* bone, int32_t map, Fn&& fn
 
 }  // namespace
 
+// The slot's tint as a 0xAABBGGRR colour (alpha always full: it has its own getter); white for a
+// missing slot.
 uint32_t CSkeletonAnimation::GetSlotColour(const char* slot) const {
     const spSlot* s = Slot(slot);
     if (!s) return 0xFFFFFFFFu;
@@ -86,6 +89,7 @@ void CSkeletonAnimation::SetSlotAlpha(const char* slot, float alpha) {
     spColor_clamp(&s->color);
 }
 
+// One map per slot appended to the list: its name, bone and shown attachment ("(none)").
 void CSkeletonAnimation::GetSlotStates(int32_t list) const {
     CDS_List* l = DsList_Lookup(list);
     if (!l || !skeleton) return;
@@ -100,6 +104,8 @@ void CSkeletonAnimation::GetSlotStates(int32_t list) const {
     }
 }
 
+// The bone's setup values (length, position, angle, scale) into the map; false without the bone or
+// the map.
 bool CSkeletonAnimation::GetBoneData(const char* bone, int32_t map) const {
     return WithBoneAndMap(skeleton, bone, map, [](const spBone* b, CDS_Map* m) {
         const spBoneData* d = b->data;
@@ -114,6 +120,7 @@ bool CSkeletonAnimation::GetBoneData(const char* bone, int32_t map) const {
     });
 }
 
+// Only the keys the map holds change the setup values.
 bool CSkeletonAnimation::SetBoneData(const char* bone, int32_t map) {
     return WithBoneAndMap(skeleton, bone, map, [](spBone* b, const CDS_Map* m) {
         spBoneData* d = b->data;
@@ -126,6 +133,8 @@ bool CSkeletonAnimation::SetBoneData(const char* bone, int32_t map) {
     });
 }
 
+// The bone's current local values, and its world position and angles in room space (the instance's
+// angle taken out).
 bool CSkeletonAnimation::GetBoneState(const CInstance* instance, const char* bone, int32_t map) const {
     return WithBoneAndMap(skeleton, bone, map, [instance](const spBone* b, CDS_Map* m) {
         const float angle = instance ? instance->imageAngle : 0;
@@ -148,6 +157,8 @@ bool CSkeletonAnimation::GetBoneState(const CInstance* instance, const char* bon
     });
 }
 
+// Local angle and scale from the map; a world position moves the bone there (its local position
+// when the world one is unchanged).
 bool CSkeletonAnimation::SetBoneState(const CInstance* instance, const char* bone, int32_t map) {
     const spSkeleton* k = skeleton;
     return WithBoneAndMap(skeleton, bone, map, [instance, k](spBone* b, const CDS_Map* m) {

@@ -32,6 +32,7 @@ void CSkeletonSprite::SetLastError(const char* text) { Assets_State().skeletonEr
 
 CSkeletonSprite::~CSkeletonSprite() { Clear(); }
 
+// Disposing the atlas frees the textures the pages made for themselves (never the sprite's).
 void CSkeletonSprite::Clear() {
     spSkeletonData_dispose(data);
     spSkeletonJson_dispose(reader);
@@ -46,12 +47,14 @@ void CSkeletonSprite::Clear() {
     premultiplied = false;
 }
 
+// One premultiplied page is enough for the sprite to say so; drawing still asks each page.
 void CSkeletonSprite::UseAtlas(spAtlas* read) {
     atlas = read;
     premultiplied = false;
     for (const spAtlasPage* p = atlas ? atlas->pages : nullptr; p; p = p->next) premultiplied |= p->pma;
 }
 
+// A record of the game data: each atlas page takes the size and entry of its 12-byte page record.
 void CSkeletonSprite::LoadFromDataPaged(const uint8_t* texts, uint32_t jsonLength, uint32_t atlasLength,
                                         int32_t pageRecords, const CSprite* sprite) {
     Clear();
@@ -72,6 +75,8 @@ void CSkeletonSprite::LoadFromData(const uint8_t* texts, uint32_t jsonLength, ui
     Read(texts, jsonLength, atlasLength, "");
 }
 
+// The texts are stored scrambled; the atlas is read first, as the skeleton's attachments resolve
+// their regions in it. A failure leaves the kit's error text for LastError.
 void CSkeletonSprite::Read(const uint8_t* texts, uint32_t jsonLength, uint32_t atlasLength, const char* directory) {
     if (jsonLength > uint32_t(INT_MAX) || atlasLength > uint32_t(INT_MAX)) {
         SetLastError("skeleton texts are too long");
@@ -98,6 +103,7 @@ int CSkeletonSprite::GetAtlasPageCount() const {
     return count;
 }
 
+// The texture of page n: a page past the last answers with the first page's.
 int CSkeletonSprite::GetAtlasPageTexture(int n) const {
     if (!atlas || !atlas->pages) return -1;
     const spAtlasPage* page = atlas->pages;

@@ -93,9 +93,9 @@ public:
     static const char* LastError();
     static void SetLastError(const char* text);
 
-    spSkeletonJson* reader = nullptr;
-    spSkeletonData* data = nullptr;
-    spAtlas* atlas = nullptr;
+    spSkeletonJson* reader = nullptr;  // the reader that made data (owned; kept until the data goes)
+    spSkeletonData* data = nullptr;    // bones, slots, skins and animations (owned); null: nothing loaded
+    spAtlas* atlas = nullptr;          // the pages and regions attachments draw from (owned)
     spSkeletonClipping* clipper = nullptr;  // made by the first drawing that meets a clipping attachment
     // Some atlas page holds premultiplied alpha ("pma: true"); drawing follows each page's own flag.
     bool premultiplied = false;

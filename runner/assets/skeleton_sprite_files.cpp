@@ -27,6 +27,7 @@ bool LoadText(const std::string& path, std::string* text) {
 
 }  // namespace
 
+// "dir/name.ext" into "dir/" and "name" (either separator; only the last extension goes).
 void CSkeletonSprite::SplitPath(const char* path, std::string* directory, std::string* name) {
     directory->clear();
     name->clear();
@@ -49,6 +50,8 @@ void CSkeletonSprite::SplitPath(const char* path, std::string* directory, std::s
     name->assign(path, nameEnd);
 }
 
+// sprite_add of a skeleton: "<name>.atlas" and "<name>.json" beside each other, the pages' images
+// read from the atlas's directory; with a request id the files load in the background.
 void CSkeletonSprite::LoadFromFile(const char* path, int32_t requestId) {
     Clear();
     std::string directory, name;
@@ -58,6 +61,7 @@ void CSkeletonSprite::LoadFromFile(const char* path, int32_t requestId) {
     else LoadFilesAsync(name, directory, requestId);
 }
 
+// Both texts read at once; what was read is said on the console, as the kit gives no other trace.
 bool CSkeletonSprite::LoadFiles(const std::string& name, const std::string& directory) {
     const std::string atlasPath = directory + name + ".atlas", jsonPath = directory + name + ".json";
     std::string atlasText, json;

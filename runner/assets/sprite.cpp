@@ -16,6 +16,8 @@
 #include "runner/gfx/texture_table.h"
 
 
+// Run-time entries are unregistered from the texture table and deleted; the game data's entries
+// stay with the table, only a list the sprite copied goes.
 void CSprite::FreeOwnedTPEs() {
     if (!ownsTPEs) {
         if (ownsTpeList) delete[] tpes;
@@ -34,6 +36,7 @@ void CSprite::FreeOwnedTPEs() {
     ownsTPEs = false;
 }
 
+// The texture ids stay allocated (-1 each), so the frames can be uploaded again in place.
 void CSprite::ReleaseTextures() {
     for (int32_t i = 0; i < numTextures; ++i) {
         if (textures[i] >= 0) GR_Texture_Free(textures[i]);
@@ -41,6 +44,7 @@ void CSprite::ReleaseTextures() {
     }
 }
 
+// Keeps the first `count` bitmaps, deleting the rest.
 void CSprite::SetBitmapCount(int32_t count) {
     CBitmap32** fresh = count > 0 ? new CBitmap32*[size_t(count)]() : nullptr;
     for (int32_t i = 0; i < numBitmaps; ++i) {
@@ -95,6 +99,7 @@ int32_t CSprite::WrapFrame(double frame) const {
     return int32_t(r);
 }
 
+// The texture handle of a frame (wrapped): its entry's, else its own texture; -1 for vector sprites.
 int64_t CSprite::GetTexture(int32_t frame) const {
     if (spriteType == SPRITE_TYPE_VECTOR || numFrames <= 0) return -1;
     const int32_t f = WrapFrame(frame);
@@ -102,12 +107,15 @@ int64_t CSprite::GetTexture(int32_t frame) const {
     return f < numTextures ? textures[f] : -1;
 }
 
+// A copy of a frame's pixels (the caller deletes it); null without them.
 TBitmap* CSprite::GetFrameBitmap(int32_t frame) const {
     if (frame < 0 || frame >= numFrames || spriteType != SPRITE_TYPE_BITMAP || frame >= numBitmaps || !bitmaps[frame])
         return nullptr;
     return bitmaps[frame]->ToTBitmap();
 }
 
+// [left, top, right, bottom] of a frame's content (new[], the caller deletes it): the entry's
+// trimmed rectangle, or the opaque bounds of its pixels.
 float* CSprite::GetFrameRect(int32_t frame) const {
     float* r = new float[4]();
     if (frame < 0 || frame >= numFrames) return r;
@@ -129,6 +137,8 @@ float* CSprite::GetFrameRect(int32_t frame) const {
 
 void CSprite::FreeTextures() { ReleaseTextures(); }
 
+// One texture per frame held as pixels (prefetched when the sprite preloads); a sprite drawing
+// from the game data's pages keeps them.
 void CSprite::CreateTextures(SpriteTextureSource source) {
     ReleaseTextures();
     if (tpes && !ownsTPEs) return;
@@ -151,6 +161,7 @@ void CSprite::CreateTextures(SpriteTextureSource source) {
     }
 }
 
+// Entries over the sprite's own textures, one per frame, each covering the whole texture.
 void CSprite::RebuildTPEs() {
     if (tpes && !ownsTPEs) return;
     FreeOwnedTPEs();
@@ -167,6 +178,7 @@ void CSprite::RebuildTPEs() {
 
 bool CSprite::NineSliceEnabled() const { return nineSlice && nineSlice->enabled; }
 
+// The proxy keeps the nine-slice object marked for the collector while the sprite holds it.
 void CSprite::SetNineSlice(CNineSliceData* nine) {
     nineSlice = nine;
     if (nine) {
@@ -195,6 +207,8 @@ float SliceEdge(float v, float n, float a, float b, float scaled) {
 }
 }  // namespace
 
+// With nine-slicing on, the box scales as the slices do: the borders keep their size and only the
+// middle stretches (a box covering the whole frame simply scales).
 void CSprite::GetScaledBBox(SpriteBox* out, float xscale, float yscale) const {
     if (!NineSliceEnabled()) {
         SpriteFacts::GetScaledBBox(out, xscale, yscale);

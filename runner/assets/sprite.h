@@ -38,8 +38,8 @@ enum class SpriteTextureSource { Converted, RawBytes };
 
 // One run-time collision mask: R x S bytes over the box it was built for.
 struct SpriteMask {
-    int32_t size = 0;
-    uint8_t* bits = nullptr;
+    int32_t size = 0;         // bytes: R x S
+    uint8_t* bits = nullptr;  // one bit per pixel, rows of S bytes, as SpriteMask_Stride lays them out
 };
 
 // Bounding-box modes.
@@ -219,36 +219,37 @@ public:
                              const SpriteFacts* tileset) const override;
 
     // The fields beyond the base's, in the sprite's own terms.
-    int32_t maskCount = 0;
+    int32_t maskCount = 0;        // entries of masks: one per frame, or one for all
     SpriteMask* masks = nullptr;  // owned when masksBuilt
-    int32_t numBitmaps = 0;
-    CBitmap32** bitmaps = nullptr;
-    int32_t numTextures = 0;
+    int32_t numBitmaps = 0;          // entries of bitmaps
+    CBitmap32** bitmaps = nullptr;   // run-time frames' pixels (owned array and bitmaps); null for the game data's
+    int32_t numTextures = 0;         // entries of textures
     int32_t* textures = nullptr;  // -1 for none
     TexturePageEntry** tpes = nullptr;  // the game data's entries (not owned) or run-time ones (ownsTPEs)
-    CSkeletonSprite* skeletonData = nullptr;
-    VectorItem** vectorItems = nullptr;
-    int32_t numVectorItems = 0;
-    VectorTimeline* vectorTimeline = nullptr;
+    CSkeletonSprite* skeletonData = nullptr;  // a skeleton sprite's data (owned); null for other kinds
+    VectorItem** vectorItems = nullptr;       // a vector sprite's shapes and bitmaps (owned)
+    int32_t numVectorItems = 0;               // entries of vectorItems
+    VectorTimeline* vectorTimeline = nullptr;  // a vector sprite's frames (owned)
     const uint8_t* maskData = nullptr;  // the game data's masks (not owned)
     const char* name = nullptr;         // set by the sprite table
-    CSequence* sequence = nullptr;
-    CNineSliceData* nineSlice = nullptr;
-    Sprite_GCProxy* gcProxy = nullptr;
-    int32_t bboxMode = SPRITE_BBOX_AUTOMATIC;
+    CSequence* sequence = nullptr;  // its own sequence (a collector root it holds); null: none
+    CNineSliceData* nineSlice = nullptr;  // its nine-slice settings (collected); null until asked for
+    Sprite_GCProxy* gcProxy = nullptr;    // keeps nineSlice alive for the collector while set
+    int32_t bboxMode = SPRITE_BBOX_AUTOMATIC;  // SPRITE_BBOX_*: how the box follows the frames
+    // Pixels from the origin to the farthest frame corner: the culling test's sphere.
     int32_t boundingRadius = 0;
-    int32_t numTPEs = 0;
-    int32_t index = 0;
-    int32_t maskDataCount = 0;
+    int32_t numTPEs = 0;        // entries of tpes
+    int32_t index = 0;          // its slot in the sprite table
+    int32_t maskDataCount = 0;  // masks in maskData; 0: none stored
     // The box the game data's masks were stored for: they are read only while the box is this one.
     SpriteBox maskDataBox;
-    bool fromGameData = false;
-    bool masksBuilt = false;
-    bool transparent = true;
-    bool smooth = false;
-    bool preload = true;
-    bool separateMasks = true;
-    bool ownsTPEs = false;
+    bool fromGameData = false;  // read from the game data (not made at run time)
+    bool masksBuilt = false;    // masks was built here (and is owned)
+    bool transparent = true;    // frames have see-through pixels: boxes and precise masks follow the opaque ones
+    bool smooth = false;        // edges were smoothed when the frames were imported
+    bool preload = true;        // its textures are fetched to the GPU when graphics start
+    bool separateMasks = true;  // one mask per frame (else one mask for all frames)
+    bool ownsTPEs = false;      // tpes and its entries are the sprite's own (run-time frames)
 
 private:
     // The list of the game data's entries (not the entries) belongs to the sprite that read it.

@@ -18,10 +18,13 @@
 
 namespace {
 
+// A file read on a worker hands its bytes to the request it was read for.
 void FileArrived(char* bytes, int32_t size, void* user) {
     SpriteLoad_ReceiveFile(bytes, size, SpriteLoad_FromCookie(user));
 }
 
+// What the texture load manager asks of the sprite table: whether the sprite still exists, to build
+// it from a finished request, and to free a skeleton a load could not hand over.
 bool Exists(int32_t index) { return Sprite_Get(index) != nullptr; }
 bool Build(SpriteLoadRequest& request) { return Sprite_Get(request.sprite)->CompleteAsyncLoad(request); }
 void FreeSkeleton(void* skeletal) { delete static_cast<CSkeletonSprite*>(skeletal); }

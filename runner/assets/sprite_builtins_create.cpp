@@ -21,8 +21,10 @@ namespace {
 
 constexpr uint32_t kSpriteRef = AssetRefType(ASSET_SPRITE);
 
+// Sprite results are references of the sprite type (-1 for none).
 void SpriteResult(RValue* result, int32_t index) { Resource_AssignRef(result, kSpriteRef, index); }
 
+// The flags here are numbers: only above 0 counts as on.
 bool Flag(const RValue* args, int argc, int i) { return Arg_GetInt32(args, argc, i) > 0; }
 
 // The remove-background and smooth flags at `first`.
@@ -56,6 +58,7 @@ void SaveBitmap(const char* file, TBitmap* bitmap) {
     bitmap->Unlock();
 }
 
+// sprite_add(file, frames, removeback, smooth, xorig, yorig): a new sprite, or -1.
 BUILTIN_HANDLER(F_SpriteAdd) {
     const char* name = Arg_GetString(args, argc, 0);
     const int32_t frames = Arg_GetInt32(args, argc, 1);
@@ -64,6 +67,8 @@ BUILTIN_HANDLER(F_SpriteAdd) {
     SpriteResult(result, Sprite_AddFromFile(name, frames, remove, smooth, x, y));
 }
 
+// sprite_add_ext(file, frames, xorig, yorig, prefetch): a sprite whose file loads in the background;
+// the game hears of it through an asynchronous event.
 BUILTIN_HANDLER(F_SpriteAddExt) {
     const char* name = Arg_GetString(args, argc, 0);
     const int32_t frames = Arg_GetInt32(args, argc, 1);
@@ -72,6 +77,7 @@ BUILTIN_HANDLER(F_SpriteAddExt) {
     SpriteResult(result, Sprite_AddFromFileAsync(name, frames, x, y, prefetch));
 }
 
+// sprite_replace: 1 or 0 for the load, -1 for an index outside the table.
 BUILTIN_HANDLER(F_SpriteReplace) {
     const int32_t index = SpriteArg(args, argc, 0);
     if (index < 0 || index >= Sprite_Count()) {
@@ -85,6 +91,8 @@ BUILTIN_HANDLER(F_SpriteReplace) {
     SpriteResult(result, Sprite_Replace(index, name, frames, remove, smooth, x, y) ? 1 : 0);
 }
 
+// sprite_create_from_surface(surface, x, y, w, h, removeback, smooth, xorig, yorig): an empty
+// size gives -1; the slot is taken before the capture, so a capture that fails leaves an empty sprite.
 BUILTIN_HANDLER(F_SpriteCreateFromSurface) {
     if (Arg_GetInt32(args, argc, 3) <= 0 || Arg_GetInt32(args, argc, 4) <= 0) {
         SpriteResult(result, -1);
@@ -168,6 +176,7 @@ BUILTIN_HANDLER(F_SpriteMerge) {
     if (PairAllowed("merge", to, from)) to->AddFromSprite(*from);
 }
 
+// 1 deleted, 0 not, -1 for no such sprite.
 BUILTIN_HANDLER(F_SpriteDelete) {
     const int32_t index = SpriteArg(args, argc, 0);
     RValue_AssignReal(result, Sprite_Get(index) ? (Sprite_Delete(index) ? 1 : 0) : -1);
@@ -190,6 +199,7 @@ BUILTIN_HANDLER(F_SpriteSetAlphaFromSprite) {
     s->SetAlphaFromSprite(*from);
 }
 
+// sprite_save(sprite, frame, file): the frame as a PNG; a frame without pixels only says so.
 BUILTIN_HANDLER(F_SpriteSave) {
     const CSprite* s = Sprite_Get(SpriteArg(args, argc, 0));
     const int32_t frame = Arg_GetInt32(args, argc, 1);
@@ -208,6 +218,8 @@ BUILTIN_HANDLER(F_SpriteSave) {
     delete bitmap;
 }
 
+// sprite_save_strip(sprite, file): every frame side by side in one PNG; needs each frame's pixels
+// (a sprite drawn only from the game data's pages has none).
 BUILTIN_HANDLER(F_SpriteSaveStrip) {
     const CSprite* s = Sprite_Get(SpriteArg(args, argc, 0));
     const char* file = Arg_GetString(args, argc, 1);

@@ -25,6 +25,7 @@ int32_t UncheckedSprite(const RValue* args, int argc) {
     return Arg_GetRefIndex(args, argc, 0, kSpriteRef, Sprite_Count(), Sprite_Slots(), {.allowInvalid = true});
 }
 
+// Checked: a bad index is reported by the argument reader.
 CSprite* Checked(const RValue* args, int argc) { return Sprite_Get(SpriteArg(args, argc, 0)); }
 
 // The sprite, or null after "Sprite id %d not found".
@@ -35,6 +36,7 @@ CSprite* Found(const RValue* args, int argc) {
     return s;
 }
 
+// A getter of a missing sprite gives -1.
 void Getter(RValue* result, const CSprite* s, double value) { RValue_AssignReal(result, s ? value : -1); }
 
 BUILTIN_HANDLER(F_SpriteExists) {
@@ -95,6 +97,7 @@ BUILTIN_HANDLER(F_SpriteSetSpeed) {
     s->playbackSpeedType = type;
 }
 
+// Instances showing the sprite get their boxes again: the origin moves them.
 BUILTIN_HANDLER(F_SpriteSetOffset) {
     const int32_t index = SpriteArg(args, argc, 0);
     const int32_t x = Arg_GetInt32(args, argc, 1), y = Arg_GetInt32(args, argc, 2);
@@ -105,6 +108,7 @@ BUILTIN_HANDLER(F_SpriteSetOffset) {
     Sprite_MarkInstancesDirty(index);
 }
 
+// Skeleton sprites take their automatic box from the skeleton data only.
 BUILTIN_HANDLER(F_SpriteSetBBoxMode) {
     const int32_t index = SpriteArg(args, argc, 0);
     const int32_t mode = Arg_GetInt32(args, argc, 1);
@@ -118,6 +122,7 @@ BUILTIN_HANDLER(F_SpriteSetBBoxMode) {
     Sprite_MarkInstancesDirty(index);
 }
 
+// Four numbers from `first`: left, top, right, bottom.
 SpriteBox BoxArgs(const RValue* args, int argc, int first) {
     return {Arg_GetFloat(args, argc, first), Arg_GetFloat(args, argc, first + 1), Arg_GetFloat(args, argc, first + 2),
             Arg_GetFloat(args, argc, first + 3)};
@@ -132,6 +137,9 @@ BUILTIN_HANDLER(F_SpriteSetBBox) {
     Sprite_MarkInstancesDirty(index);
 }
 
+// sprite_collision_mask(sprite, sepmasks, bboxmode, left, top, right, bottom, kind, tolerance):
+// bitmap sprites get new masks (tolerance: the alpha at or below which a pixel is empty); skeleton
+// sprites take only a box mode and a rectangle or skeleton kind.
 BUILTIN_HANDLER(F_SpriteCollisionMask) {
     const int32_t index = SpriteArg(args, argc, 0);
     const bool separate = Arg_GetInt32(args, argc, 1) > 0;
@@ -175,6 +183,7 @@ BUILTIN_HANDLER(F_SpriteCollisionMask) {
     Error_RaiseText("sprite_collision_mask: not supported for this sprite type");
 }
 
+// No texture-page entries are handed to game code: 0, after the argument checks.
 BUILTIN_HANDLER(F_SpriteGetTpe) {
     RValue_AssignReal(result, 0);
     SpriteArg(args, argc, 0);
@@ -182,6 +191,7 @@ BUILTIN_HANDLER(F_SpriteGetTpe) {
         Error_Raise("%s argument %d should be a Real!", Builtin_CurrentName(), 1);
 }
 
+// The sprite's nine-slice object, made (disabled) on first ask so changes to it reach the sprite.
 BUILTIN_HANDLER(F_SpriteGetNineSlice) {
     RValue_AssignReal(result, -1);
     if (argc != 1) {
@@ -194,6 +204,7 @@ BUILTIN_HANDLER(F_SpriteGetNineSlice) {
     RValue_InitObject(result, s->nineSlice);
 }
 
+// A nine-slice object is shared with the sprite, -1 takes it away; anything else only says so.
 BUILTIN_HANDLER(F_SpriteSetNineSlice) {
     RValue_AssignReal(result, -1);
     if (argc != 2) {
@@ -215,6 +226,7 @@ BUILTIN_HANDLER(F_SpriteSetNineSlice) {
 
 BUILTIN_HANDLER(F_SpriteNineSliceCreate) { RValue_InitObject(result, new CNineSliceData()); }
 
+// Nothing is cached per sprite here: accepted and ignored.
 BUILTIN_HANDLER(F_SpriteSetCacheSize) { RValue_AssignReal(result, 0); }
 
 constexpr NamedHandler kRows[] = {

@@ -19,6 +19,8 @@ bool ReadFloored(const CSprite& s, const uint8_t* mask, float u, float v) {
 }
 }  // namespace
 
+// The point mapped back into the frame through the instance's scale and angle. Every test answers
+// false for a sprite without frames and true for one without a mask (its box already hit).
 bool CSprite::CollidePointInt(int32_t frame, const SpriteBox&, int32_t x, int32_t y, float xscale, float yscale,
                               float angle, int32_t px, int32_t py) const {
     if (numFrames <= 0) return false;
@@ -37,6 +39,8 @@ bool CSprite::CollidePoint(int32_t frame, const SpriteBox&, int32_t x, int32_t y
     return ReadFloored(*this, GetCollisionMask(frame), u, v);
 }
 
+// Whole pixels of the rectangle inside the instance's box, each mapped back into the frame; an
+// unscaled, unrotated instance reads the mask directly.
 bool CSprite::CollideRectangleInt(int32_t frame, const SpriteBox& box, int32_t x, int32_t y, float xscale,
                                   float yscale, float angle, const SpriteBox& q) const {
     if (numFrames <= 0) return false;
@@ -60,6 +64,7 @@ bool CSprite::CollideRectangleInt(int32_t frame, const SpriteBox& box, int32_t x
     return false;
 }
 
+// Pixel centres of the rectangle inside the box; a whole column outside the frame's box is skipped.
 bool CSprite::CollideRectangle(int32_t frame, const SpriteBox& box, float x, float y, float xscale, float yscale,
                                float angle, const SpriteBox& q) const {
     if (numFrames <= 0) return false;
@@ -121,6 +126,7 @@ bool WalkFloat(const SpriteBox& box, float x1, float y1, float x2, float y2, Vis
 }
 }  // namespace
 
+// An axis-aligned line is tested as a one-pixel rectangle; others are walked along their major axis.
 bool CSprite::CollideLineInt(int32_t frame, const SpriteBox& box, int32_t x, int32_t y, float xscale, float yscale,
                              float angle, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
     if (numFrames <= 0) return false;
@@ -137,6 +143,7 @@ bool CSprite::CollideLineInt(int32_t frame, const SpriteBox& box, int32_t x, int
     });
 }
 
+// A line of zero length is a point test.
 bool CSprite::CollideLine(int32_t frame, const SpriteBox& box, float x, float y, float xscale, float yscale,
                           float angle, float x1, float y1, float x2, float y2) const {
     if (numFrames <= 0) return false;
@@ -156,6 +163,7 @@ bool CSprite::CollideLine(int32_t frame, const SpriteBox& box, float x, float y,
     });
 }
 
+// Whole pixels inside both the box and the ellipse, each mapped back into the frame.
 bool CSprite::CollideEllipse(int32_t frame, const SpriteBox& box, int32_t x, int32_t y, float xscale, float yscale,
                              float angle, const SpriteBox& e) const {
     if (numFrames <= 0) return false;

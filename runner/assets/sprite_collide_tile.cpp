@@ -34,8 +34,10 @@ struct TileMap {
 };
 }  // namespace
 
+// Tile masks are the tileset sprite's frame 0.
 bool CSprite::TestTilePixel(int32_t x, int32_t y) const { return TestMaskPixel(x, y, GetCollisionMask(0)); }
 
+// Pixel centres of the rectangle inside the cell, each mapped into the tile and read in its mask.
 bool CSprite::CollideTileRectangle(const TileQuad& cell, const TileQuad& tile, const SpriteBox& q) const {
     ProfilerMark mark;
     const uint8_t* tileMask = GetCollisionMask(0);
@@ -51,6 +53,7 @@ bool CSprite::CollideTileRectangle(const TileQuad& cell, const TileQuad& tile, c
     return false;
 }
 
+// Pixel centres inside both the cell and the ellipse, as for the rectangle.
 bool CSprite::CollideTileEllipse(const TileQuad& cell, const TileQuad& tile, const SpriteBox& e) const {
     ProfilerMark mark;
     const uint8_t* tileMask = GetCollisionMask(0);
@@ -104,6 +107,8 @@ bool CSprite::CollideTileLine(const TileQuad& cell, const TileQuad& tile, float 
     return false;
 }
 
+// An instance against one tile: pixel centres inside both the instance's box and the cell must be
+// solid in the instance's mask and in the tile's.
 bool CSprite::CollideTileInstance(int32_t frame, const SpriteBox& box, float x, float y, float xscale, float yscale,
                                   float angle, const TileQuad& cell, const TileQuad& tile,
                                   const SpriteFacts* tileset) const {

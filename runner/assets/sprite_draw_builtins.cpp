@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
+// The sprite an argument names (a reference or an index); the reader reports a bad one.
 int32_t SpriteArg(const RValue* args, int argc) {
     return Arg_GetRefIndex(args, argc, 0, kRefTypeSprite, Sprite_Count(), nullptr);
 }
@@ -32,6 +33,7 @@ const CSprite* RenderedSprite(const RValue* args, int argc, int32_t* index = nul
     return s;
 }
 
+// A negative frame means the calling instance's own image index.
 float FrameArg(QBObjectBase* self, const RValue* args, int argc) {
     const float frame = Arg_GetFloat(args, argc, 1);
     if (frame < 0)
@@ -57,10 +59,13 @@ uint32_t C(const RValue* args, int argc, int i) { return uint32_t(Arg_GetInt32(a
 
 BUILTIN_HANDLER(F_DrawSelf) { SpriteDraw_Self(Instance_From(self)); }
 
+// draw_sprite(sprite, frame, x, y): unscaled, in the draw alpha.
 BUILTIN_HANDLER(F_DrawSprite) {
     if (const CSprite* s = RenderedSprite(args, argc)) s->DrawSimple(FrameArg(self, args, argc), F(args, argc, 2), F(args, argc, 3));
 }
 
+// draw_sprite_ext(sprite, frame, x, y, xscale, yscale, angle, colour, alpha); an instance drawing
+// its own sprite lends its skeleton for the call.
 BUILTIN_HANDLER(F_DrawSpriteExt) {
     int32_t index = -1;
     const CSprite* s = RenderedSprite(args, argc, &index);
@@ -78,6 +83,7 @@ const CSprite* PartSprite(const RValue* args, int argc, const char* builtin) {
     return s && !RefusedKind(s, builtin, true) ? s : nullptr;
 }
 
+// draw_sprite_part(sprite, frame, left, top, width, height, x, y): a rectangle of the frame.
 BUILTIN_HANDLER(F_DrawSpritePart) {
     if (const CSprite* s = PartSprite(args, argc, "draw_sprite_part"))
         s->DrawPart(FrameArg(self, args, argc), F(args, argc, 2), F(args, argc, 3), F(args, argc, 4), F(args, argc, 5),
@@ -91,6 +97,7 @@ BUILTIN_HANDLER(F_DrawSpritePartExt) {
                     F(args, argc, 11));
 }
 
+// draw_sprite_general: a part, scaled and rotated, with a colour per corner.
 BUILTIN_HANDLER(F_DrawSpriteGeneral) {
     if (const CSprite* s = PartSprite(args, argc, "draw_sprite_general"))
         s->DrawGeneral(FrameArg(self, args, argc), F(args, argc, 2), F(args, argc, 3), F(args, argc, 4),
@@ -99,6 +106,7 @@ BUILTIN_HANDLER(F_DrawSpriteGeneral) {
                        F(args, argc, 15));
 }
 
+// draw_sprite_pos(sprite, frame, x1, y1 .. x4, y4, alpha): the frame on any four corners.
 BUILTIN_HANDLER(F_DrawSpritePos) {
     const CSprite* s = Sprite_Get(SpriteArg(args, argc));
     if (!s) {
@@ -112,6 +120,7 @@ BUILTIN_HANDLER(F_DrawSpritePos) {
                F(args, argc, 10));
 }
 
+// The frame stretched to a width and height.
 void Stretched(QBObjectBase* self, const RValue* args, int argc, bool ext) {
     const CSprite* s = RenderedSprite(args, argc);
     if (!s || RefusedKind(s, ext ? "draw_sprite_stretched_ext" : "draw_sprite_stretched", false)) return;
@@ -121,6 +130,7 @@ void Stretched(QBObjectBase* self, const RValue* args, int argc, bool ext) {
 BUILTIN_HANDLER(F_DrawSpriteStretched) { Stretched(self, args, argc, false); }
 BUILTIN_HANDLER(F_DrawSpriteStretchedExt) { Stretched(self, args, argc, true); }
 
+// The frame repeated over the whole room from (x, y); nothing outside a room.
 void Tiled(QBObjectBase* self, const RValue* args, int argc, bool ext) {
     if (!Room_Current()) return;
     const CSprite* s = RenderedSprite(args, argc);

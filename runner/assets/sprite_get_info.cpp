@@ -24,6 +24,7 @@
 
 namespace {
 
+// Struct members set without the struct's setter rules (the structs are new).
 void SetReal(QBObjectBase* o, const char* name, double value) { o->SetMemberReal(name, value, 0); }
 void SetInt(QBObjectBase* o, const char* name, int value) { o->SetMemberReal(name, value, 0); }
 void SetBool(QBObjectBase* o, const char* name, bool value) { o->SetMemberBool(name, value, 0); }
@@ -146,6 +147,8 @@ void SetSkeleton(QBObjectBase* info, const CSkeletonSprite& k) {
     });
 }
 
+// sprite_get_info(sprite): a struct of the sprite's size, origin, box, playback and kind, with the
+// frames, nine-slice and skeleton parts each kind has; undefined for a missing sprite.
 BUILTIN_HANDLER(F_SpriteGetInfo) {
     const CSprite* s =
         Sprite_Get(Arg_GetRefIndex(args, argc, 0, kRefTypeSprite, Sprite_Count(), nullptr));

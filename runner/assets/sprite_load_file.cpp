@@ -23,6 +23,7 @@ namespace {
 
 enum class ImageKind { Unknown, Jpeg, Gif, Png };
 
+// The image kind by its first bytes, whatever the file's extension says.
 ImageKind KindOf(const uint8_t* b, size_t n) {
     if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return ImageKind::Jpeg;
     if (n >= 4 && std::memcmp(b, "GIF8", 4) == 0) return ImageKind::Gif;
@@ -33,6 +34,7 @@ ImageKind KindOf(const uint8_t* b, size_t n) {
 
 }  // namespace
 
+// The skeleton replaces the sprite's contents only when it loaded.
 bool CSprite::LoadSkeletonFromFile(const char* path) {
     auto* skeleton = new CSkeletonSprite();
     skeleton->LoadFromFile(path, -1);
@@ -51,6 +53,7 @@ bool CSprite::LoadSkeletonFile(const char* path, int32_t originX, int32_t origin
     return true;
 }
 
+// A skeleton sprite has "every" frame (the animation decides) and collides by its full box.
 void CSprite::TakeSkeleton(CSkeletonSprite* skeleton) {
     CSprite& s = *this;
     delete s.skeletonData;
@@ -101,6 +104,7 @@ bool CSprite::LoadFromFile(const char* path, int32_t frames, int32_t kind, const
     return loaded;
 }
 
+// A vector sprite's shape data from the save area, else from the game's files.
 bool CSprite::LoadVectorFromFile(const char* path, int32_t originX, int32_t originY) {
     if (!path) return false;
     int32_t size = 0;
@@ -115,6 +119,7 @@ bool CSprite::LoadVectorFromFile(const char* path, int32_t originX, int32_t orig
     return loaded;
 }
 
+// A strip of RGBA pixels cut into frames; preloaded textures, automatic box, masks by kind.
 bool CSprite::LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32_t imageHeight, int32_t frames,
                                 int32_t kind, const BitmapImport& import, int32_t originX, int32_t originY) {
     BitmapLoader* loader = BitmapLoader::CreateFromPixels(pixels, imageWidth, imageHeight);
@@ -131,6 +136,7 @@ bool CSprite::LoadFromImageData(const uint8_t* pixels, int32_t imageWidth, int32
     return true;
 }
 
+// Frames side by side, each width / frames pixels; the name and index stay through the clear.
 void CSprite::LoadStrip(IBitmapLoader* loader, const BitmapImport& import, int32_t frames) {
     TBitmap* image = loader ? loader->GetBitmap(0) : nullptr;
     const char* keptName = name;

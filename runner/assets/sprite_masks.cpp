@@ -25,6 +25,8 @@ int64_t Modulo(int64_t value, int64_t count) {
 }
 }  // namespace
 
+// The mask a frame collides with: masks built here, else the game data's while the box is still
+// the one they were stored for; null means the box alone.
 const uint8_t* CSprite::GetCollisionMask(int32_t frame) const {
     if (masks && maskCount > 0) return separateMasks ? masks[Modulo(frame, maskCount)].bits : masks[0].bits;
     // Stored masks hold the box they were made for; once the box changes the sprite collides by its box.
@@ -36,6 +38,7 @@ const uint8_t* CSprite::GetCollisionMask(int32_t frame) const {
     return nullptr;
 }
 
+// Pixel (x, y) of the frame: outside the box never solid; without a mask always solid.
 bool CSprite::TestMaskPixel(int32_t x, int32_t y, const uint8_t* mask) const {
     if (!mask) return true;
     if (float(x) < bbox.left || float(x) > bbox.right || float(y) < bbox.top || float(y) > bbox.bottom) return false;
@@ -44,6 +47,7 @@ bool CSprite::TestMaskPixel(int32_t x, int32_t y, const uint8_t* mask) const {
     return (byte >> (7 - (u & 7))) & 1;
 }
 
+// Only masks built here are freed; the game data's stay in the file.
 void CSprite::FreeMasks() {
     if (!masksBuilt) return;
     for (int32_t i = 0; i < maskCount; ++i) delete[] masks[i].bits;
@@ -69,6 +73,7 @@ SpriteMask* NewMasks(int32_t count, const SpriteBox& box) {
 // Masks larger than a texture could be are refused: the box of a damaged record must not size them.
 constexpr int64_t kRunLengthMaskLimit = int64_t(16384) * 16384 / 8;
 
+// Masks sent run-length coded (a sprite loaded in the background): one per stream, over the box.
 void CSprite::MasksFromRunLengths(const uint8_t* const* streams, const int32_t* sizes, int32_t count) {
     if (!streams || !sizes) return;
     FreeMasks();
@@ -94,6 +99,9 @@ void CSprite::MasksFromRunLengths(const uint8_t* const* streams, const int32_t* 
     masksBuilt = true;
 }
 
+// One frame's mask over the box: precise sets the pixels whose alpha is above the tolerance, ellipse
+// and diamond the pixels inside the shape fitted to the box (a rectangle sets none: it collides by
+// its box); then the accumulator's bits are added (one mask for all frames).
 void CSprite::BuildFrameMask(const SpriteMask* accumulator, SpriteMask* target, const CBitmap32* bitmap, int32_t kind,
                              uint32_t tolerance) const {
     const int32_t rows = SpriteMask_Rows(bbox), stride = SpriteMask_Stride(bbox);
@@ -132,6 +140,8 @@ void CSprite::BuildFrameMask(const SpriteMask* accumulator, SpriteMask* target, 
         for (int32_t i = 0; i < target->size && i < accumulator->size; ++i) target->bits[i] |= accumulator->bits[i];
 }
 
+// Precise masks from the sprite's own pixels; a sprite drawing from the game data's pages keeps the
+// masks stored with it.
 void CSprite::RebuildPreciseMasks() {
     FreeMasks();
     if (collisionKind != SPRITE_COLLISION_PRECISE || !transparent || numFrames == 0 ||
@@ -221,6 +231,7 @@ void CSprite::GenerateMasks(bool separate, int32_t mode, const SpriteBox& manual
     masksBuilt = true;
 }
 
+// The farthest frame corner from the origin: the culling test's radius.
 void CSprite::ComputeBoundingRadius() {
     const float ox = float(xOrigin), oy = float(yOrigin);
     const float cx[4] = {0, float(width), 0, float(width)}, cy[4] = {0, 0, float(height), float(height)};
@@ -232,6 +243,8 @@ void CSprite::ComputeBoundingRadius() {
     boundingRadius = radius;
 }
 
+// The box by the box mode: kept (manual), the whole frame (full image or no transparency), a vector
+// sprite's timeline bounds, else the opaque pixels of every frame together.
 void CSprite::ComputeBoundingBox() {
     ComputeBoundingRadius();
     if (bboxMode == SPRITE_BBOX_MANUAL) return;

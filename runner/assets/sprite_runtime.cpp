@@ -47,6 +47,7 @@ TexturePageEntry* CopyEntry(const TexturePageEntry& e, const CSprite& source, co
 }
 }  // namespace
 
+// Copies a texture through a read-back, so a copied sprite can outlive the original.
 int32_t CSprite::DuplicateTexture(int32_t id) {
     GRTexture* t = id >= 0 ? Resident(id) : nullptr;
     if (!t) return -1;
@@ -58,6 +59,9 @@ int32_t CSprite::DuplicateTexture(int32_t id) {
     return copy;
 }
 
+// A frame's pixels read back from its page: the cropped content placed at its offset inside a
+// transparent frame of the untrimmed size (scaled content is sampled nearest). Only RGBA8 pages can
+// be read; another format is a runtime error.
 CBitmap32* CSprite::GenerateBitmapDataForFrame(int32_t frame) const {
     if (spriteType != SPRITE_TYPE_BITMAP || frame < 0 || frame >= numFrames || !tpes || frame >= numTPEs) return nullptr;
     const TexturePageEntry* e = tpes[frame];
@@ -106,6 +110,7 @@ CBitmap32* CSprite::GenerateBitmapDataForFrame(int32_t frame) const {
     return bitmap;
 }
 
+// Every frame read back; false at the first that cannot be (the frames read so far are kept).
 bool CSprite::GenerateAllBitmaps() {
     if (spriteType != SPRITE_TYPE_BITMAP) return false;
     SetBitmapCount(0);
@@ -118,6 +123,8 @@ bool CSprite::GenerateAllBitmaps() {
     return true;
 }
 
+// A sprite drawing from the game data's pages gets pixels and textures of its own before it is
+// changed, so the change cannot reach the pages other sprites share.
 bool CSprite::TakeOwnFrames() {
     if (!tpes || ownsTPEs) return true;
     if (!GenerateAllBitmaps()) {
@@ -132,6 +139,8 @@ bool CSprite::TakeOwnFrames() {
     return true;
 }
 
+// sprite_assign: a bitmap sprite becomes a copy of the source. The game data's entries are shared;
+// run-time textures are duplicated; frames held as pixels are copied and uploaded again.
 void CSprite::Assign(const CSprite& source) {
     if (source.spriteType != SPRITE_TYPE_BITMAP || &source == this) return;
     Clear();
@@ -181,6 +190,9 @@ void CSprite::Assign(const CSprite& source) {
     }
 }
 
+// sprite_merge: the source's frames are appended, scaled to this sprite's size. With pixels of its
+// own the frames are added as pixels; otherwise the source's textures are duplicated and its entries
+// scaled, and the box grows to cover both.
 void CSprite::AddFromSprite(const CSprite& source) {
     if (numFrames == 0) width = source.width, height = source.height;
     if (fromGameData) {
@@ -261,6 +273,8 @@ void CSprite::AddFromSprite(const CSprite& source) {
     RebuildPreciseMasks();
 }
 
+// sprite_add_from_surface: one more frame from the pixels, resized to the sprite's size; the
+// sprite then draws from textures of its own.
 void CSprite::AddFromSurface(TBitmap* bitmap, const BitmapImport& import) {
     if (numFrames == 0 && bitmap) width = bitmap->GetWidth(), height = bitmap->GetHeight();
     CBitmap32* frame = CBitmap32::FromTBitmap(bitmap, import);
@@ -281,6 +295,7 @@ void CSprite::AddFromSurface(TBitmap* bitmap, const BitmapImport& import) {
     RebuildPreciseMasks();
 }
 
+// One frame from a bitmap, in place of whatever the sprite held; its name and index stay.
 void CSprite::CreateFromBitmap(TBitmap* bitmap, int32_t kind, const BitmapImport& import, int32_t originX,
                                int32_t originY) {
     const char* keptName = name;

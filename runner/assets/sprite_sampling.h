@@ -65,9 +65,10 @@ struct Mapper {
         *u = (dx * cosine + dy * sine) * ixs + ox;
         *v = (dy * cosine - dx * sine) * iys + oy;
     }
+    // The instance's position, its scales and their inverses, and the sprite's origin.
     float x, y, xs, ys, ixs, iys, ox, oy;
-    float sine = 0, cosine = 1;
-    bool rotated;
+    float sine = 0, cosine = 1;  // of minus the angle
+    bool rotated;                // the angle is applied (else the rotation terms are skipped)
 };
 
 // left <= u < right + 1 and top <= v < bottom + 1 of the sprite's box.
@@ -84,8 +85,8 @@ struct Centres {
         count = int64_t(std::clamp(span, 0.0, double(kMaxSteps)));
     }
     float At(int64_t i) const { return float(first + double(i)); }
-    double first;
-    int64_t count;
+    double first;   // the first centre
+    int64_t count;  // centres, at most kMaxSteps
 };
 
 // Integers from trunc(lo) to trunc(hi), both included.
@@ -93,7 +94,7 @@ struct Integers {
     Integers(double lo, double hi) : first(Trunc(lo)), last(Trunc(hi)) {
         if (int64_t(last) - first >= kMaxSteps) last = int32_t(first + kMaxSteps - 1);
     }
-    int32_t first, last;
+    int32_t first, last;  // at most kMaxSteps apart
 };
 
 }  // namespace spritetest

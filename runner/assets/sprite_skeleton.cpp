@@ -7,6 +7,7 @@
 #include "platform/skeleton/skin.h"
 #include "runner/assets/sprite.h"
 
+// The box (truncated to whole pixels) of every region and mesh the posed skeleton shows.
 bool CSprite::GetSkeletonPoseBounds(const spSkeleton* skeleton, SpriteBox* out) {
     SpriteBox box{2147483648.0f, 2147483648.0f, -2147483648.0f, -2147483648.0f};
     bool seen = false;
@@ -37,6 +38,7 @@ bool CSprite::GetSkeletonPoseBounds(const spSkeleton* skeleton, SpriteBox* out) 
     return seen;
 }
 
+// The setup pose's box; a skeleton that shows nothing in it tries each skin in turn.
 bool CSprite::GetSkeletonBBox(spSkeleton* skeleton, SpriteBox* out) {
     spSkeleton_updateWorldTransform(skeleton);
     if (GetSkeletonPoseBounds(skeleton, out)) return true;
@@ -48,6 +50,7 @@ bool CSprite::GetSkeletonBBox(spSkeleton* skeleton, SpriteBox* out) {
     return false;
 }
 
+// The box's size rounded to whole pixels.
 bool CSprite::GetSkeletonSize(spSkeleton* skeleton, int32_t* width, int32_t* height) {
     SpriteBox box;
     if (!GetSkeletonBBox(skeleton, &box)) return false;

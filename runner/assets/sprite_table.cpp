@@ -20,6 +20,7 @@ namespace {
 
 SpriteTable& Table() { return Assets_State().sprites; }
 
+// The lower areas (collisions, instances) see sprites through these two, installed below.
 SpriteFacts* FactsOf(int32_t index) { return Sprite_Get(index); }
 int32_t CountOf() { return int32_t(Table().sprites.size()); }
 const SpriteTableSource kSource{FactsOf, CountOf};
@@ -40,6 +41,7 @@ bool FirstFrame(int index, TexturePageEntry** tpe, int* textureId) {
         {GameData_Tag("SPRT"), Sprite_Init, Sprite_LoadChunk, Sprite_Finalise, Sprite_InitTextures});
 }();
 
+// Every sprite deleted; the slots go with them.
 void Clear() {
     SpriteTable& table = Table();
     // Background loads belong to the sprites they were started for.
@@ -53,6 +55,7 @@ void Clear() {
     table.byName.clear();
 }
 
+// Only the name's own entry is removed: a later sprite may have been found first by the name.
 void Unmap(int32_t index) {
     SpriteTable& table = Table();
     const auto it = table.byName.find(table.names[size_t(index)]);
@@ -68,6 +71,8 @@ void Sprite_Finalise() {
     Table().sprites.shrink_to_fit();
 }
 
+// Slots follow the chunk's list, empty ones included; a record that does not fit is reported and
+// its slot left empty.
 void Sprite_LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
     SpriteTable& table = Table();
     std::vector<uint32_t> offsets;
@@ -130,6 +135,7 @@ void Sprite_ListIds(std::vector<int32_t>& out) {
 
 void* const* Sprite_Slots() { return reinterpret_cast<void* const*>(Table().sprites.data()); }
 
+// A new slot at the end with a new empty sprite named "__newsprite<index>", not yet findable by name.
 int32_t Sprite_Append() {
     SpriteTable& table = Table();
     const auto index = int32_t(table.sprites.size());
@@ -142,6 +148,7 @@ int32_t Sprite_Append() {
     return index;
 }
 
+// Undoes Sprite_Append when the load it was for failed; only the last slot can be taken back.
 void Sprite_TakeBack(int32_t index) {
     SpriteTable& table = Table();
     if (index < 0 || size_t(index) + 1 != table.sprites.size()) return;
@@ -161,6 +168,7 @@ void Sprite_SetIdentity(int32_t index) {
     table.byName.emplace(table.names[size_t(index)], index);
 }
 
+// The sprite at a slot of the table, an empty slot getting a new sprite.
 CSprite* Sprite_GetOrMake(int32_t index) {
     SpriteTable& table = Table();
     if (index < 0 || size_t(index) >= table.sprites.size()) return nullptr;

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int32_t kSurfaceFormatRGBA8 = 6;
 
+// A case-blind match of the name's end.
 bool HasExtension(const char* name, const char* extension) {
     const size_t n = std::strlen(name), e = std::strlen(extension);
     return n >= e && strcasecmp(name + n - e, extension) == 0;
@@ -29,17 +30,20 @@ bool HasExtension(const char* name, const char* extension) {
 
 enum class Found { None, SaveArea, Bundle };
 
+// The save area is looked at before the game's own files, so a game can replace its images.
 Found Locate(const char* name) {
     if (LoadSave_SaveFileExists(name)) return Found::SaveArea;
     return File_ExistsForRead(name) ? Found::Bundle : Found::None;
 }
 
+// The image-loaded asynchronous event (60) of a load that failed or finished.
 void PostImageEvent(const char* name, int32_t status) {
     AsyncEvent_Post(DsMap_CreateFromList({{"filename", 0, name}, {"id", -1, nullptr}, {"http_status", 0, nullptr},
                                           {"status", double(status), nullptr}}),
                     kAsyncImageLoaded);
 }
 
+// Instances showing the sprite get their boxes and collision entries again at the next use.
 void MarkAll(std::vector<CInstance*>& list, int32_t index) {
     for (CInstance* inst : list) {
         if (!inst || inst->spriteIndex != index) continue;
@@ -57,6 +61,8 @@ void Sprite_MarkInstancesDirty(int32_t index) {
     MarkAll(room->deactivated, index);
 }
 
+// A URL loads through the network; a ".qbs" file is a skeleton; anything else an image strip.
+// A failed load takes its slot back, so the next sprite gets the index.
 int32_t Sprite_AddFromFile(const char* name, int32_t frames, bool removeBackground, bool smooth, int32_t xOrigin,
                            int32_t yOrigin) {
     if (!name) return -1;
@@ -80,6 +86,7 @@ int32_t Sprite_AddFromFile(const char* name, int32_t frames, bool removeBackgrou
     return index;
 }
 
+// Any failure known at once posts the event now (status -3 for a missing file, -4 otherwise).
 int32_t Sprite_AddFromFileAsync(const char* name, int32_t frames, int32_t xOrigin, int32_t yOrigin, bool prefetch) {
     if (!name) return -1;
     if (frames == 0) frames = 1;
@@ -107,6 +114,7 @@ int32_t Sprite_AddFromFileAsync(const char* name, int32_t frames, int32_t xOrigi
     return index;
 }
 
+// A URL replacement loads later and answers false now.
 bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool removeBackground, bool smooth,
                     int32_t xOrigin, int32_t yOrigin) {
     if (!name || index < 0 || index >= Sprite_Count()) return false;
@@ -140,6 +148,7 @@ int32_t Sprite_Duplicate(int32_t index) {
     return copyIndex;
 }
 
+// Draws the disc on a surface and takes the picture back as the sprite's one frame.
 int32_t Sprite_MakeCircle(int32_t index) {
     const int32_t surface = GR_Surface_Create(64, 64, -1, kSurfaceFormatRGBA8);
     if (surface < 0) return -1;

@@ -26,6 +26,7 @@ struct SpriteURLRequest {
     int32_t flags;
 };
 
+// The data begins with the magic bytes.
 bool Starts(const uint8_t* data, int32_t size, const char* magic, int32_t length) {
     return size >= length && std::memcmp(data, magic, size_t(length)) == 0;
 }
@@ -46,6 +47,8 @@ bool Decode(CSprite& sprite, const uint8_t* data, int32_t size, const SpriteURLR
            sprite.LoadFromPNGData(data, n, r.frames, kind, import, r.xOrigin, r.yOrigin);
 }
 
+// A finished download of sprite_add: the event's map (status -1 when nothing arrived, else 0) and
+// the sprite built from the bytes.
 int32_t Sprite_OnURLLoaded(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {
     const auto& r = *static_cast<SpriteURLRequest*>(userData);
     const int32_t received = request->received;
@@ -105,6 +108,7 @@ void FreeRequestId(HTTP_REQ_CONTEXT* request) {
 
 }  // namespace
 
+// Only http and https names are downloaded; anything else is a file.
 bool Sprite_IsURL(const char* name) {
     return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0;
 }

@@ -15,6 +15,7 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr const char* kNoSurface = "Trying to use non-existing surface.";
 
+// Arguments as floats and colours.
 float F(const RValue* args, int argc, int i) { return Arg_GetFloat(args, argc, i); }
 uint32_t C(const RValue* args, int argc, int i) { return uint32_t(Arg_GetInt32(args, argc, i)); }
 
@@ -26,6 +27,7 @@ int32_t ExistingSurface(const RValue* args, int argc) {
     return -1;
 }
 
+// The surface built-ins draw surfaces as sprites draw frames; a missing surface is an error.
 BUILTIN_HANDLER(F_DrawSurface) {
     const int32_t id = ExistingSurface(args, argc);
     if (id >= 0) GR_Surface_DrawSimple(id, F(args, argc, 1), F(args, argc, 2));
@@ -62,6 +64,7 @@ BUILTIN_HANDLER(F_DrawSurfaceGeneral) {
                                C(args, argc, 10), C(args, argc, 11), C(args, argc, 12), C(args, argc, 13),
                                F(args, argc, 14));
 }
+// The surface repeated over the whole room from (x, y); nothing outside a room.
 void Tiled(const RValue* args, int argc, bool ext) {
     if (!Room_Current()) return;
     const int32_t id = ExistingSurface(args, argc);

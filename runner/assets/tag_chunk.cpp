@@ -10,6 +10,8 @@ namespace {
 constexpr uint32_t kTagsVersion = 1;
 }  // namespace
 
+// The chunk replaces every tag; a chunk that does not fit the file leaves no tags at all rather
+// than some.
 bool TagManager::LoadChunk(const GameDataFile& file, const GameDataChunk& chunk) {
     Init();
     try {

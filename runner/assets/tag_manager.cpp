@@ -25,12 +25,14 @@ bool LoadTags(const GameDataFile& file, const GameDataChunk& chunk) { return Tag
     {GameData_Tag("TAGS"), TagManager::Init, [](const GameDataFile& f, const GameDataChunk& c) { LoadTags(f, c); },
      TagManager::Finalise, nullptr});
 
+// The maps, made on first write.
 TagMaps& Maps() {
     std::unique_ptr<TagMaps>& maps = Held();
     if (!maps) maps = std::make_unique<TagMaps>();
     return *maps;
 }
 
+// The asset's list; null when it has none or no maps exist yet.
 AssetTagList* FindList(int32_t index, int32_t kind) {
     TagMaps* maps = Held().get();
     if (!maps) return nullptr;
@@ -38,6 +40,7 @@ AssetTagList* FindList(int32_t index, int32_t kind) {
     return e ? e->value : nullptr;
 }
 
+// Tags compare by address: they are interned.
 bool Holds(const AssetTagList& list, const char* tag) {
     for (int32_t i = 0; i < list.count; ++i)
         if (list.tags[i] == tag) return true;
@@ -51,6 +54,7 @@ std::vector<const char*> Interned(const char* const* texts, int n, bool create) 
     return tags;
 }
 
+// Calls add(key) once per asset holding any of the texts' tags, in the asset map's slot order.
 template <typename Add>
 void ForEachTagged(const char* const* texts, int n, Add add) {
     const std::vector<const char*> tags = Interned(texts, n, false);
@@ -131,6 +135,7 @@ bool TagManager::ClearTags(int32_t index, int32_t kind) {
     return true;
 }
 
+// A text that is no tag at all fails "all" at once.
 bool TagManager::HasTags(int32_t index, int32_t kind, const char* const* texts, int n, bool all) {
     const AssetTagList* list = FindList(index, kind);
     if (!list) return false;
@@ -162,6 +167,7 @@ std::vector<int32_t> TagManager::GetAssetIds(const char* const* texts, int32_t k
     return ids;
 }
 
+// The file's texts live as long as the game data: they are entered as they are, not copied.
 const char* TagManager::EnterTag(const char* text) {
     TagMaps& maps = Maps();
     if (auto* e = maps.names.Find(text)) return e->value;
@@ -184,6 +190,7 @@ void TagManager::SetLoadedTags(int32_t key, const std::vector<const char*>& text
     maps.assets.Insert(key, list);
 }
 
+// Lists and run-time texts are the memory manager's; the file's texts are not freed.
 TagMaps::~TagMaps() {
     assets.ForEach([](const auto& e) { FreeList(e.value); });
     for (char* text : ownedTexts) VH_FREE(text);

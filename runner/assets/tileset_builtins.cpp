@@ -38,6 +38,7 @@ int64_t TextureHandle(const CBackground& b) {
     return b.textureId;
 }
 
+// A texture handle (the page entry's, else the tileset's own texture), as the texture built-ins take.
 BUILTIN_HANDLER(F_TilesetGetTexture) {
     const CBackground* b = TilesetArg(args, argc, kNoTileset);
     if (!b) return;
@@ -45,6 +46,7 @@ BUILTIN_HANDLER(F_TilesetGetTexture) {
     result->kind = KIND_PTR;
 }
 
+// The texture's UVs of the tileset's image, as texture_get_uvs gives them.
 BUILTIN_HANDLER(F_TilesetGetUvs) {
     const CBackground* b = TilesetArg(args, argc, kNoTileset);
     if (!b) return;
@@ -71,6 +73,7 @@ std::vector<double> TileFrames(const CBackground& b, int tile) {
     return frames;
 }
 
+// tileset_get_info(tileset): a struct of the image size, tile layout and each tile's animation.
 BUILTIN_HANDLER(F_TilesetGetInfo) {
     const CBackground* b = TilesetArg(args, argc, nullptr);
     if (!b) return;

@@ -12,10 +12,12 @@ namespace {
 
 constexpr uint32_t kTimeLineRef = AssetRefType(ASSET_TIMELINE);
 
+// The time line an argument names (a reference or an index); the reader reports a bad one unless told.
 int32_t TimeLineArg(const RValue* args, int argc, RefArgCheck check = {}) {
     return Arg_GetRefIndex(args, argc, 0, kTimeLineRef, TimeLine_Count(), nullptr, check);
 }
 
+// Null for a missing time line (after the reader's report).
 CTimeLine* Checked(const RValue* args, int argc) { return TimeLine_Get(TimeLineArg(args, argc)); }
 
 BUILTIN_HANDLER(F_TimeLineExists) {
@@ -26,8 +28,10 @@ BUILTIN_HANDLER(F_TimeLineGetName) {
     RValue_AssignString(result, TimeLine_GetName(TimeLineArg(args, argc, {.allowInvalid = true})));
 }
 
+// A new empty time line named "__newtimeline<index>".
 BUILTIN_HANDLER(F_TimeLineAdd) { Resource_AssignRef(result, kTimeLineRef, TimeLine_Add()); }
 
+// Later time lines move down one index.
 BUILTIN_HANDLER(F_TimeLineDelete) {
     const int32_t index = TimeLineArg(args, argc);
     RValue_AssignReal(result, 0);
@@ -42,11 +46,13 @@ BUILTIN_HANDLER(F_TimeLineClear) {
     if (CTimeLine* t = Checked(args, argc)) t->Clear();
 }
 
+// Moments in the time line; -1 for a missing one.
 BUILTIN_HANDLER(F_TimeLineSize) {
     const CTimeLine* t = Checked(args, argc);
     RValue_AssignReal(result, t ? t->GetMomentCount() : -1);
 }
 
+// The last moment's step; 0 without moments, -1 for a missing time line.
 BUILTIN_HANDLER(F_TimeLineMaxMoment) {
     const CTimeLine* t = Checked(args, argc);
     RValue_AssignReal(result, !t ? -1 : t->GetMomentCount() == 0 ? 0 : t->GetMomentTime(t->GetMomentCount() - 1));
@@ -58,6 +64,8 @@ BUILTIN_HANDLER(F_TimeLineMomentClear) {
     if (t) t->DeleteMoment(step);
 }
 
+// timeline_moment_add_script(timeline, step, script): a method or a script index; a moment that
+// exists takes the script in place of its own.
 BUILTIN_HANDLER(F_TimeLineMomentAddScript) {
     CTimeLine* t = Checked(args, argc);
     if (!t) return;

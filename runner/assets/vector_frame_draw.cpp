@@ -22,7 +22,8 @@ namespace {
 constexpr uint32_t kCmpEqual = 3, kCmpAlways = 8;
 constexpr uint32_t kOpKeep = 1, kOpIncrement = 7, kOpDecrement = 8;
 
-void SetState(int id, uint32_t v) { g_RenderStateManager.SetRenderState(id, v); }
+// Render states go through the manager, so a draw can put them back as it found them.
+void SetState(int id, uint32_t v) { GR_RenderStates().SetRenderState(id, v); }
 
 Matrix Translation(float x, float y) {
     Matrix m = Matrix_Identity();
@@ -41,6 +42,7 @@ Matrix Rotation(float degrees) {
     m.m[0] = c, m.m[4] = s, m.m[1] = -s, m.m[5] = c;
     return m;
 }
+// The transform that applies `first`, then `second` (row vectors).
 Matrix Then(const Matrix& first, const Matrix& second) {
     Matrix out;
     Matrix_Multiply(&out, first, second);
@@ -80,6 +82,8 @@ struct FrameContext {
     int32_t instance[4], fringeInstance[4];
 };
 
+// One placed item: its matrix after the frame's, the object's colour transform over the draw colour;
+// an object naming no item draws nothing.
 void DrawPlacedObject(const CSprite& s, const VectorPlacedObject& o, const FrameContext& f, bool antialias) {
     if (o.kind == 0 || o.item < 0 || o.item >= s.numVectorItems) return;
     VectorDrawArgs a;
@@ -104,15 +108,17 @@ void DrawPlacedObject(const CSprite& s, const VectorPlacedObject& o, const Frame
 
 }  // namespace
 
+// Frame `frame` (wrapped) placed at (x, y), scaled and rotated about the origin; clip masks count
+// in the stencil buffer, and every state the draw changes is put back after it.
 void CSprite::DrawVectorFrame(int32_t frame, float xo, float yo, float x, float y, float xscale, float yscale,
                               float angle, uint32_t colour, float alpha) const {
     if (!vectorItems || !vectorTimeline || vectorTimeline->frames.empty()) return;
-    const uint32_t savedU = g_RenderStateManager.GetSamplerState(0, SS::addressu);
-    const uint32_t savedV = g_RenderStateManager.GetSamplerState(0, SS::addressv);
+    const uint32_t savedU = GR_RenderStates().GetSamplerState(0, SS::addressu);
+    const uint32_t savedV = GR_RenderStates().GetSamplerState(0, SS::addressv);
     const int savedIds[] = {RS::stencilref, RS::stencilenable, RS::stencilfunc, RS::stencilpass, RS::colorwriteenable,
                             RS::zwriteenable};
     uint32_t saved[6];
-    for (int i = 0; i < 6; ++i) saved[i] = g_RenderStateManager.GetRenderState(savedIds[i]);
+    for (int i = 0; i < 6; ++i) saved[i] = GR_RenderStates().GetRenderState(savedIds[i]);
     const uint32_t colourWrite = saved[4], depthWrite = saved[5];
 
     FrameContext f;
@@ -169,10 +175,11 @@ void CSprite::DrawVectorFrame(int32_t frame, float xo, float yo, float x, float 
         for (const VectorPlacedObject* clip : clips) DrawPlacedObject(*this, *clip, f, false);
     }
     for (int i = 0; i < 6; ++i) SetState(savedIds[i], saved[i]);
-    g_RenderStateManager.SetSamplerState(0, SS::addressu, savedU);
-    g_RenderStateManager.SetSamplerState(0, SS::addressv, savedV);
+    GR_RenderStates().SetSamplerState(0, SS::addressu, savedU);
+    GR_RenderStates().SetSamplerState(0, SS::addressv, savedV);
 }
 
+// The frame repeated across the region in steps of its scaled size, as bitmap tiling does.
 void CSprite::DrawVectorTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htile, bool vtile,
                               float left, float top, float rw, float rh, uint32_t colour, float alpha) const {
     if (xscale == 0 || yscale == 0) return;

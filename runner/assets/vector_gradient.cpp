@@ -6,6 +6,8 @@
 #include "runner/assets/vector_data.h"
 #include "runner/gfx/texture_table.h"
 
+// Between the two stops around the position, blended per channel in 1/256 steps; before the first
+// stop and after the last their colours hold.
 uint32_t Vector_GradientColourAt(const VectorFill* g, int32_t position) {
     if (!g || g->records.empty()) return 0;
     const std::vector<VectorGradientRecord>& r = g->records;
@@ -27,6 +29,8 @@ uint32_t Vector_GradientColourAt(const VectorFill* g, int32_t position) {
     return out;
 }
 
+// A linear gradient runs along a 256 x 1 texture; a radial one from the centre of a 64 x 64 one
+// to radius 31 (beyond it the last stop's colour).
 void Vector_MakeGradientTexture(VectorFill& g) {
     std::vector<uint32_t> pixels;
     if (g.gradientKind == 0) {

@@ -140,8 +140,8 @@ void TransformPoints(const Matrix& m, const float* shape, size_t count, const fl
 }
 
 void SetAddress(uint32_t mode) {
-    g_RenderStateManager.SetSamplerState(0, SS::addressu, mode);
-    g_RenderStateManager.SetSamplerState(0, SS::addressv, mode);
+    GR_RenderStates().SetSamplerState(0, SS::addressu, mode);
+    GR_RenderStates().SetSamplerState(0, SS::addressv, mode);
 }
 
 // The page texture of the sprite's entry `index`, with the entry; null when it cannot be fetched.

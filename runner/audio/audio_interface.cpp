@@ -156,9 +156,9 @@ int32_t Audio_CreateStream(const char* name) {
     if (g_noAudio) return -1;
     char path[1024];
     if (LoadSave_SaveFileExists(name)) {
-        LoadSave_ResolveSavePath(path, sizeof path, name);
+        SaveArea_ResolveSavePath(path, sizeof path, name);
     } else if (File_ExistsForRead(name)) {
-        LoadSave_ResolveReadPath(path, sizeof path, name);
+        SaveArea_ResolveReadPath(path, sizeof path, name);
     } else {
         Error_Raise("audio_create_stream: could not find file '%s'\n", name);
         return -1;

@@ -20,7 +20,7 @@ bool Audio_LoadSoundChunk(const GameDataFile& file, const GameDataChunk& chunk) 
             if (d.kind == kKindExternalFile) {
                 const char* fileName = file.String(file.U32(offset + 12));
                 path[0] = 0;
-                if (fileName) LoadSave_ResolveReadPath(path, sizeof path, fileName);
+                if (fileName) SaveArea_ResolveReadPath(path, sizeof path, fileName);
                 d.path = path;
             }
             d.gain = file.F32(offset + 20);

@@ -6,6 +6,7 @@
 #include "runner/core/sprite_facts.h"
 #include "runner/draw/app_surface.h"
 #include "runner/draw/app_surface_switches.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/frame_draw.h"
 #include "runner/draw/surface.h"
 #include "runner/gfx/d3d_display.h"
@@ -20,13 +21,7 @@
 #include "runner/shell/room.h"
 
 namespace {
-struct DirectState {
-    bool handedOut = false;   // game code has the surface's id
-    bool stale = false;       // the last room went straight to the frame, not into the surface
-    bool direct = false;      // this frame's room goes straight to the frame
-    bool inRoom = false;      // ... and is being drawn now
-};
-DirectState g_direct;
+AppSurfaceDirectState& DirectRecord() { return DrawArea_State().direct; }
 
 bool AnyInstanceHas(int32_t number) {
     for (int32_t index : Object_EventList(kEventDraw, number))
@@ -52,14 +47,16 @@ bool OthersMayDraw() {
 
 // The surface takes what the frame's own target holds: the last room.
 void GiveSurfaceTheRoom() {
-    g_direct.stale = false;
+    DirectRecord().stale = false;
     const CSurface* s = GR_Surface_Get(AppSurface_Id());
     if (s) GR_D3D_CopyFrameInto(GR_Texture_GetResident(s->texture));
 }
 
+// Only where the device pays for each target, the copy would be 1:1 over the whole window, game code
+// never got the id and nothing else may draw in the window.
 bool Allowed(int width, int height) {
     const GpuDevice* device = GR_D3D_Device();
-    if (!device || !device->PrefersFewerTargets() || g_direct.handedOut) return false;
+    if (!device || !device->PrefersFewerTargets() || DirectRecord().handedOut) return false;
     if (!Draw_AppSurfaceSwitches().drawEnabled) return false;
     const CSurface* s = GR_Surface_Get(AppSurface_Id());
     if (!s || s->width != width || s->height != height || !GR_D3D_FrameIs(width, height)) return false;
@@ -68,7 +65,7 @@ bool Allowed(int width, int height) {
 }  // namespace
 
 bool AppSurfaceDirect_Begin(int windowWidth, int windowHeight) {
-    DirectState& d = g_direct;
+    AppSurfaceDirectState& d = DirectRecord();
     d.direct = Allowed(windowWidth, windowHeight);
     if (!d.direct && d.stale) GiveSurfaceTheRoom();
     // Coming from the surface: the frame starts from what the surface holds, as the room would
@@ -83,10 +80,10 @@ bool AppSurfaceDirect_Begin(int windowWidth, int windowHeight) {
     return d.direct;
 }
 
-bool AppSurfaceDirect_Active() { return g_direct.inRoom; }
+bool AppSurfaceDirect_Active() { return DirectRecord().inRoom; }
 
 void AppSurfaceDirect_EndRoom() {
-    DirectState& d = g_direct;
+    AppSurfaceDirectState& d = DirectRecord();
     if (!d.direct) return;
     d.inRoom = false;
     d.stale = true;
@@ -94,10 +91,10 @@ void AppSurfaceDirect_EndRoom() {
 }
 
 void AppSurfaceDirect_NoteHandedOut() {
-    DirectState& d = g_direct;
+    AppSurfaceDirectState& d = DirectRecord();
     if (d.handedOut) return;
     d.handedOut = true;
     if (d.stale && !d.inRoom) GiveSurfaceTheRoom();
 }
 
-void AppSurfaceDirect_Reset() { g_direct = DirectState{}; }
+void AppSurfaceDirect_Reset() { DirectRecord() = AppSurfaceDirectState{}; }

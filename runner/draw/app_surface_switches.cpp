@@ -1,16 +1,14 @@
 #include "runner/draw/app_surface_switches.h"
 
-namespace {
-using Source = const AppSurfaceSwitches& (*)();
-constinit Source g_source = nullptr;
-}  // namespace
+#include "runner/draw/draw_area_state.h"
 
-bool Draw_SetAppSurfaceSwitchesSource(Source source) {
-    g_source = source;
+bool Draw_SetAppSurfaceSwitchesSource(const AppSurfaceSwitches& (*source)()) {
+    DrawArea_State().installed.appSurfaceSwitches = source;
     return true;
 }
 
 const AppSurfaceSwitches& Draw_AppSurfaceSwitches() {
     static const AppSurfaceSwitches kDefaults;
-    return g_source ? g_source() : kDefaults;
+    const auto source = DrawArea_State().installed.appSurfaceSwitches;
+    return source ? source() : kDefaults;
 }

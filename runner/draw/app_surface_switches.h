@@ -4,8 +4,9 @@
 // drawing area and install it here); its defaults apply until they do.
 
 struct AppSurfaceSwitches {
-    bool enabled = true;
-    bool drawEnabled = true;
+    bool enabled = true;      // the room is drawn into the application surface (else into the window)
+    bool drawEnabled = true;  // the frame shows the surface in the window itself
+    // The surface's size when it was last switched off, taken back when it is switched on; -1 before.
     int restoreWidth = -1, restoreHeight = -1;
 };
 // Returns true so that it can run from a static initialiser.

@@ -25,6 +25,7 @@ Camera_GCProxy::Camera_GCProxy(CCamera* camera) : QBObjectBase(0, OBJECT_DEFAULT
     GC_AddRoot(this);
 }
 
+// A camera is no collected object, so its methods stay alive only through the proxy's marking.
 bool Camera_GCProxy::GCMark(uint32_t* bitmap, int bits) {
     if (!QBObjectBase::GCMark(bitmap, bits)) return false;
     if (m_camera) {
@@ -46,6 +47,7 @@ void Camera_GCProxy::GCFreeOnThread(bool keepMemberMap, DeferredFreeList* deferr
     delete this;
 }
 
+// The proxy may outlive its camera until the collector frees it: it forgets the camera first.
 void Camera_GCProxy::Drop() {
     m_camera = nullptr;
     GC_RemoveRoot(this);
@@ -105,6 +107,7 @@ void Camera_LookAtCentre(Matrix* out, float cx, float cy, float eyeZ, float angl
     Matrix_BuildLookAt(out, eye, target, up);
 }
 
+// The eye sits at z -16000 with a depth range of 32000, so depths from -16000 to 16000 are drawn.
 void CCamera::BuildOrthoMatrices(float cx, float cy) {
     Matrix v, p;
     Camera_LookAtCentre(&v, cx, cy, -16000.0f, angle);
@@ -114,6 +117,8 @@ void CCamera::BuildOrthoMatrices(float cx, float cy) {
     viewDirty = false;
 }
 
+// The eye stands back by the view's width and the frustum is 1 wide at distance 1, so the plane z = 0
+// shows the view rectangle; the negative height keeps room y pointing down.
 void CCamera::BuildPerspectiveMatrices(float cx, float cy) {
     Matrix v, p;
     Camera_LookAtCentre(&v, cx, cy, -viewWidth, angle);

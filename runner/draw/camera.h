@@ -26,7 +26,7 @@ public:
     void Drop();
 
 private:
-    CCamera* m_camera;
+    CCamera* m_camera;  // not owned; null once dropped
 };
 
 // Targets at and above this are instance ids; below it, object indexes.
@@ -80,15 +80,20 @@ public:
     const Matrix& GetViewProjMat() const { return viewProjection; }
     const Matrix& GetInvViewProjMat() const { return inverseViewProjection; }
 
+    // Set through SetViewMat / SetProjMat, which keep the others in step; identity when made.
     Matrix projection, view, viewProjection;
+    // Their inverses; a singular matrix leaves the last good inverse.
     Matrix inverseProjection, inverseView, inverseViewProjection;
+    // The rectangle of the room it looks at, room units; set by the built-ins and by following.
     float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
     float speedX = 0, speedY = 0;  // largest step per update; negative: unlimited
+    // How near (room units) the followed instance may come to the view's edges before it scrolls.
     float borderX = 0, borderY = 0;
-    float angle = 0;
+    float angle = 0;  // degrees, about the view's centre
     int32_t target = -1;  // below 0 nothing; below 100000 an object index; else an instance id
-    int32_t id = -1;
-    bool is2D = true;
+    int32_t id = -1;      // slot in the camera table; -1 until added
+    bool is2D = true;     // neither matrix tilts or adds perspective (UpdateIs2D)
+    // The rectangle changed since the matrices were built: Update and ApplyMatrices rebuild them.
     bool viewDirty = false;
     bool roomOwned = false;   // a room's copy: destroyed with the room unless persistent
     bool persistent = false;  // the owning room is persistent
@@ -100,6 +105,9 @@ private:
     void StoreScript(RValue* field, const RValue* value, const char* name);
     void Follow();
 
+    // Made when an object value (a method) is first stored in a script; dropped with the camera.
     Camera_GCProxy* m_proxy = nullptr;
+    // Run before and after drawing through the camera, and in place of following: a script index
+    // or a method; the number -1 for none.
     RValue m_beginScript, m_endScript, m_updateScript;
 };

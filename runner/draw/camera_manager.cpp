@@ -6,27 +6,13 @@
 #include "runner/core/instance.h"
 #include "runner/core/object_table.h"
 #include "runner/draw/camera.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/surface_stack.h"
 #include "runner/shell/room.h"
 
 namespace {
 
-constexpr int kViewCameraCount = 1 + kRoomViewCount;
-
-struct CameraTable {
-    CCamera* active = nullptr;
-    CInstance* scriptInstance = nullptr;
-    std::vector<CCamera*> slots = std::vector<CCamera*>(1, nullptr);
-    CCamera* viewCameras[kViewCameraCount] = {};
-    int32_t cachedSlot = -1;
-    CCamera* defaultCamera = nullptr;
-    int32_t frameCameraId = -1;
-};
-
-CameraTable& T() {
-    static CameraTable table;
-    return table;
-}
+CameraTable& T() { return DrawArea_State().cameras; }
 
 CCamera* InTable(int32_t id) {
     const int32_t slot = CameraManager::FindSlot(id);
@@ -45,6 +31,7 @@ void DropScriptInstance() {
 
 namespace CameraManager {
 
+// The first free slot, so ids of destroyed cameras are taken again.
 CCamera* CreateCamera() {
     CameraTable& t = T();
     size_t slot = 0;
@@ -57,6 +44,7 @@ CCamera* CreateCamera() {
     return camera;
 }
 
+// Saved games put cameras back at their own ids; a camera already there gives way.
 void PlaceCamera(CCamera* camera, int32_t slot) {
     CameraTable& t = T();
     if (slot == -1) {
@@ -91,6 +79,7 @@ int32_t FindSlot(int32_t id) {
     return -1;
 }
 
+// The view cameras are tried before the table's walk: the frame asks for them several times a view.
 CCamera* GetCamera(int32_t id) {
     CameraTable& t = T();
     if (t.cachedSlot >= 0 && size_t(t.cachedSlot) < t.slots.size()) {
@@ -153,6 +142,7 @@ CCamera* CreateCameraFromView(const RoomView& view) {
     return camera;
 }
 
+// A room's copy of a view camera: everything but the id, owned by the room from now on.
 CCamera* CloneCamera(int32_t id) {
     CCamera* source = GetCamera(id);
     if (!source) return nullptr;
@@ -189,6 +179,7 @@ void StartRoom() {
     RefreshViewCameras();
 }
 
+// The slots are copied first: destroying a camera empties its slot during the walk.
 void EndRoom() {
     CameraTable& t = T();
     DropScriptInstance();

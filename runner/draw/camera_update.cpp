@@ -19,6 +19,7 @@
 namespace {
 bool Live(const CInstance* i) { return i && (i->instanceFlags & INSTANCE_INACTIVE_MASK) == 0; }
 
+// An instance id names that instance; an object index its first live instance in creation order.
 CInstance* FindTarget(int32_t target) {
     if (target >= kCameraInstanceTargetBase) {
         CInstance* i = Instance_FindById(target);
@@ -40,12 +41,15 @@ float Chase(float pos, float size, float half, float border, float target) {
     return pos;
 }
 
+// The view stays inside the room: never left of 0, and not past the far edge (a view larger than the
+// room keeps its far edge at the room's).
 float Clamp(float next, float size, bool hasRoom, int roomSize) {
     next = std::max(0.0f, next);
     if (hasRoom && next + size > float(roomSize)) next = float(roomSize) - size;
     return next;
 }
 
+// At most `speed` room units per update towards the new position; a negative speed jumps there.
 float Limit(float pos, float next, float speed) {
     if (speed < 0) return next;
     if (pos > next && pos - next > speed) next = pos - speed;
@@ -57,7 +61,7 @@ float Limit(float pos, float next, float speed) {
 struct EventObjectScope {
     explicit EventObjectScope(int32_t object) : saved(Event_Current().object) { Event_Current().object = object; }
     ~EventObjectScope() { Event_Current().object = saved; }
-    int32_t saved;
+    int32_t saved;  // event_object before the script
 };
 }  // namespace
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+// The shell's camera hooks: game data load and free, views made and copied at room start, rooms
+// started and ended.
 void GameDataLoad() {
     CameraManager::Reset();
     Draw_InitFrameCamera();

@@ -2,28 +2,34 @@
 
 #include <cmath>
 
+#include "runner/draw/draw_area_state.h"
+
 namespace {
 constexpr float kPi = 3.1415927f;
-int g_precision = 24;
-float g_cos[65], g_sin[65];
 
+// precision + 1 steps from angle 0 round to 2 pi, so a loop over the rim closes on its first point.
 void Fill() {
-    for (int k = 0; k <= g_precision; ++k) {
-        const float angle = float(2 * k) * kPi / float(g_precision);
-        g_cos[k] = std::cos(angle);
-        g_sin[k] = std::sin(angle);
+    CircleTableState& c = DrawArea_State().circle;
+    for (int k = 0; k <= c.precision; ++k) {
+        const float angle = float(2 * k) * kPi / float(c.precision);
+        c.cos[k] = std::cos(angle);
+        c.sin[k] = std::sin(angle);
     }
 }
 
+// Filled before any shape can be drawn, ahead of the registration that sets the precision again.
 [[maybe_unused]] const bool g_filled = (Fill(), true);
 }  // namespace
 
 void GR_Draw_SetCirclePrecision(int n) {
     if (n < 4) n = 4;
-    g_precision = n > 64 ? 64 : n / 4 * 4;
+    DrawArea_State().circle.precision = n > 64 ? 64 : n / 4 * 4;
     Fill();
 }
 
-int GR_Draw_GetCirclePrecision() { return g_precision; }
+int GR_Draw_GetCirclePrecision() { return DrawArea_State().circle.precision; }
 void GR_Draw_InitCircleTable() { GR_Draw_SetCirclePrecision(24); }
-CircleTable GR_Draw_GetCircleTable() { return {g_precision, g_cos, g_sin}; }
+CircleTable GR_Draw_GetCircleTable() {
+    const CircleTableState& c = DrawArea_State().circle;
+    return {c.precision, c.cos, c.sin};
+}

@@ -3,9 +3,9 @@
 // to 64) and the cosines and sines of its precision + 1 steps around the circle.
 
 struct CircleTable {
-    int precision;
+    int precision;     // steps around the circle
     const float* cos;  // precision + 1 entries; the last equals the first
-    const float* sin;
+    const float* sin;  // likewise; both stay valid until the precision next changes
 };
 
 // n raised to 4, capped at 64, otherwise rounded down to a multiple of 4; the table is refilled.

@@ -19,6 +19,7 @@
 #include "runner/core/variable_names.h"
 #include "runner/draw/debug_view_args.h"
 #include "runner/draw/debug_view_builtins.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/standins/debug_views.h"
 
 namespace {
@@ -33,6 +34,7 @@ int64_t IntOr(const RValue* args, int argc, int i, int64_t fallback) {
     return Given(args, argc, i) ? Arg_GetInt32(args, argc, i) : fallback;
 }
 
+// Adding a control makes the overlay and its views visible, as the game expects to see what it built.
 void Shown() { RunnerDebugFlags |= kOverlayVisibleBits; }
 
 // The label of argument `at`, or null when not given (the reference's own label is used).
@@ -44,8 +46,8 @@ struct Label {
         }
     }
     const char* get() const { return given ? text.c_str() : nullptr; }
-    std::string text;
-    bool given = false;
+    std::string text;     // a copy: the argument's string may go before the control is added
+    bool given = false;   // an empty text given still counts as given
 };
 
 // fn(ref) once per reference of argument 0, the overlay shown first.
@@ -84,8 +86,6 @@ int32_t CallableRef(const RValue* args, int argc, int i, int* counter) {
     return DebugRef_Create(name, global, variable, kDebugNoIndex);
 }
 
-int g_buttonCount = 0, g_spriteButtonCount = 0;
-
 bool ValidRef(int32_t ref) { return ref >= 0 && ref < DebugRef_Count(); }
 
 bool RefOrList(const RValue* args, int argc) {
@@ -95,7 +95,8 @@ bool RefOrList(const RValue* args, int argc) {
 }  // namespace
 
 void DebugViewBuiltins_Reset() {
-    g_buttonCount = g_spriteButtonCount = 0;
+    DebugViewState& views = DrawArea_State().debugViews;
+    views.buttonCount = views.spriteButtonCount = 0;
     DebugView_Reset();
 }
 
@@ -171,7 +172,7 @@ BUILTIN_HANDLER(F_DbgSprite) {
 
 BUILTIN_HANDLER(F_DbgButton) {
     const Label label(args, argc, 0);
-    const int32_t ref = CallableRef(args, argc, 1, &g_buttonCount);
+    const int32_t ref = CallableRef(args, argc, 1, &DrawArea_State().debugViews.buttonCount);
     if (!ValidRef(ref)) return;
     Shown();
     DebugView_AddButton(label.get(), ref, int32_t(IntOr(args, argc, 2, 150)), int32_t(IntOr(args, argc, 3, 25)));
@@ -179,7 +180,7 @@ BUILTIN_HANDLER(F_DbgButton) {
 
 BUILTIN_HANDLER(F_DbgSpriteButton) {
     const Label label(args, argc, 0);
-    const int32_t ref = CallableRef(args, argc, 1, &g_spriteButtonCount);
+    const int32_t ref = CallableRef(args, argc, 1, &DrawArea_State().debugViews.spriteButtonCount);
     if (!ValidRef(ref)) return;
     const int32_t sprite = Arg_GetRefIndex(args, argc, 2, kRefTypeDebugRef, DebugRef_Count(), nullptr);
     const int32_t frame = Arg_GetRefIndex(args, argc, 3, kRefTypeDebugRef, DebugRef_Count(), nullptr);

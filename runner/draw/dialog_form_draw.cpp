@@ -10,6 +10,8 @@
 #include "runner/draw/shapes.h"
 #include "runner/draw/text_layout.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/gfx/texture_draw.h"
+#include "runner/gfx/texture_table.h"
 #include "runner/gfx/view.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/window.h"
@@ -58,13 +60,64 @@ std::string Utf8(const std::u32string& line) {
     return out;
 }
 
-// The prompt in its own font, each line at the left, or at the right when it reads right to left.
+struct LaidOut {
+    bool valid = false;
+    std::string text;
+    int width = 0;
+    DialogPrompt prompt;
+};
+LaidOut& LastLayout() {
+    static LaidOut laid;
+    return laid;
+}
+
+// The shaped lines' pictures while a form shows, one texture a line; let go when no form shows.
+struct ShapedPicture {
+    std::u32string text;
+    int texture = -1, width = 0, height = 0, baseline = 0;
+};
+std::vector<ShapedPicture>& ShapedPictures() {
+    static std::vector<ShapedPicture> pictures;
+    return pictures;
+}
+void FreeShapedPictures() {
+    for (ShapedPicture& p : ShapedPictures())
+        if (p.texture >= 0) GR_Texture_Free(p.texture);
+    ShapedPictures().clear();
+}
+const ShapedPicture& Picture(const DialogPrompt& prompt, size_t line) {
+    std::vector<ShapedPicture>& pictures = ShapedPictures();
+    if (pictures.size() <= line) pictures.resize(line + 1);
+    ShapedPicture& p = pictures[line];
+    if (p.text == prompt.lines[line] && p.texture >= 0) return p;
+    if (p.texture >= 0) GR_Texture_Free(p.texture);
+    p = ShapedPicture{prompt.lines[line]};
+    ShapedBitmap bitmap;
+    if (ShapedLine_Render(prompt.shaped[line], prompt.face, prompt.pixels, &bitmap)) {
+        p.texture = GR_Texture_CreateFromAlpha(bitmap.width, bitmap.height, bitmap.alpha.data());
+        p.width = bitmap.width, p.height = bitmap.height, p.baseline = bitmap.baseline;
+    }
+    return p;
+}
+
+// The prompt in its own font, each line at the left, or at the right when it reads right to left;
+// a shaped line is its picture, its baseline where the font's would be.
 void Prompt(const DialogPrompt& prompt, int x, int y, int width) {
     GR_Text_SetFont(prompt.font);
     const int lineHeight = GR_Text_Height("W", -1, -1);
-    for (const std::u32string& line : prompt.lines) {
-        const std::string text = Utf8(line);
-        Text(prompt.rightToLeft ? x + width - GR_Text_Width(text.c_str(), -1, -1) : x, y, text);
+    for (size_t i = 0; i < prompt.lines.size(); ++i) {
+        if (i < prompt.shaped.size() && !prompt.shaped[i].glyphs.empty()) {
+            const ShapedPicture& p = Picture(prompt, i);
+            if (p.texture >= 0) {
+                // The picture's edge holds a margin of the line's height over its glyphs.
+                const float left = float(prompt.rightToLeft ? x + width - p.width : x) - (p.width - prompt.shaped[i].width) / 2;
+                const float top = float(y) + float(lineHeight) * 0.8f - float(p.baseline);
+                GR_Texture_Draw(p.texture, 0, 0, left, top, 1, 1, 0, kInk, 1);
+            }
+        } else {
+            const std::string text = Utf8(prompt.lines[i]);
+            Text(prompt.rightToLeft ? x + width - GR_Text_Width(text.c_str(), -1, -1) : x, y, text);
+        }
         y += lineHeight;
     }
     GR_Text_SetFont(-1);
@@ -98,7 +151,11 @@ bool ModalFrame() {
 
 void Draw_DialogForm(int windowWidth, int windowHeight) {
     const WindowFormState* s = WindowForm_Current();
-    if (!s) return;
+    if (!s) {
+        if (!ShapedPictures().empty()) FreeShapedPictures();
+        LastLayout().valid = false;
+        return;
+    }
     SavedTextState saved;
     GR_D3D_SetDefaultView(0, 0, float(windowWidth), float(windowHeight), 0);
     const DialogForm& f = s->form;
@@ -107,7 +164,13 @@ void Draw_DialogForm(int windowWidth, int windowHeight) {
     const int lineHeight = GR_Text_Height("W", -1, -1);
     // The form grows with its prompt, as many lines as the prompt wraps to.
     const int promptWidth = width - 2 * kPad;
-    const DialogPrompt prompt = DialogPrompt_Layout(f.text, promptWidth);
+    // Laid out once per prompt and width: shaping opens faces and asks the system for one.
+    LaidOut& laid = LastLayout();
+    if (!laid.valid || laid.text != f.text || laid.width != promptWidth) {
+        laid.prompt = DialogPrompt_Layout(f.text, promptWidth);
+        laid.text = f.text, laid.width = promptWidth, laid.valid = true;
+    }
+    const DialogPrompt& prompt = laid.prompt;
     const int promptHeight = f.text.empty() ? 0 : PromptHeight(prompt);
     const int height = kPad + lineHeight + kPad + promptHeight + fields * (kFieldHeight + kPad) + kPad +
                        kButtonHeight + kPad;
@@ -136,3 +199,5 @@ void Draw_DialogForm(int windowWidth, int windowHeight) {
     if (hasCancel) Button(cancel, question ? "No" : "Cancel");
     WindowForm_SetLayout(frame, ok, hasCancel ? cancel : ScreenRect{});
 }
+
+const DialogPrompt* Draw_DialogFormPrompt() { return LastLayout().valid ? &LastLayout().prompt : nullptr; }

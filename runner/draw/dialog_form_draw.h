@@ -3,3 +3,8 @@
 // shapes and text; the game's draw state is left as it was.
 
 void Draw_DialogForm(int windowWidth, int windowHeight);
+
+struct DialogPrompt;
+// The open form's prompt as it was last laid out and drawn; null when no form has been drawn since
+// the last one closed.
+const DialogPrompt* Draw_DialogFormPrompt();

@@ -126,7 +126,48 @@ std::vector<std::pair<int, int>> Break(TextFace* face, const Paragraph& p, int w
 
 }  // namespace
 
-DialogPrompt DialogPrompt_Layout(const std::string& text, int width) {
+// A shaped paragraph's lines: as many of its words as fit `width` each (a word alone on its line
+// may pass it), shaped as a line.
+void ShapeParagraph(const std::u32string& text, int width, DialogPrompt* out) {
+    std::vector<std::u32string> words;
+    for (size_t at = 0; at < text.size();) {
+        while (at < text.size() && Space(FriBidiChar(text[at]))) ++at;
+        size_t end = at;
+        while (end < text.size() && !Space(FriBidiChar(text[end]))) ++end;
+        if (end > at) words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    std::u32string line;
+    ShapedLine shaped;
+    const auto flush = [&] {
+        out->lines.push_back(line);
+        out->shaped.push_back(shaped);
+        line.clear();
+        shaped = ShapedLine{};
+    };
+    for (const std::u32string& word : words) {
+        const std::u32string longer = line.empty() ? word : line + U" " + word;
+        ShapedLine candidate;
+        if (!ShapedLine_Shape(longer, out->face, out->pixels, &candidate)) return;
+        if (!line.empty() && candidate.width > float(width)) {
+            flush();
+            ShapedLine_Shape(word, out->face, out->pixels, &shaped);
+            line = word;
+            continue;
+        }
+        line = longer;
+        shaped = std::move(candidate);
+    }
+    if (!line.empty() || words.empty()) flush();
+}
+
+std::u32string Reading(const std::string& paragraph) {
+    std::u32string out;
+    for (const char* at = paragraph.c_str(); *at;) out += char32_t(Utf8_GetChar(&at));
+    return out;
+}
+
+DialogPrompt DialogPrompt_Layout(const std::string& text, int width, int lineHeight) {
     DialogPrompt out;
     const std::vector<Paragraph> paragraphs = Paragraphs(text);
     const TextFaceSource& faces = TextFaces_Installed();
@@ -141,7 +182,29 @@ DialogPrompt DialogPrompt_Layout(const std::string& text, int width) {
     }
     if (!face) return out;
     out.rightToLeft = !paragraphs.empty() && FRIBIDI_IS_RTL(paragraphs[0].base);
-    for (const Paragraph& p : paragraphs) {
+    // The reading-order text of each paragraph, for the ones that are shaped.
+    std::vector<std::u32string> reading;
+    for (size_t from = 0;;) {
+        const size_t end = text.find('\n', from);
+        reading.push_back(Reading(text.substr(from, end == std::string::npos ? std::string::npos : end - from)));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    // A shaped line is sized to the form's lines, as the font's own glyphs are.
+    out.pixels = float(lineHeight > 0 ? lineHeight : face->GetLineHeight()) / 1.5f;
+    bool faceFound = false, faceLooked = false;
+    for (size_t k = 0; k < paragraphs.size(); ++k) {
+        const Paragraph& p = paragraphs[k];
+        if (k < reading.size() && ShapedLine_Needs(reading[k])) {
+            if (!faceLooked) {
+                faceFound = ShapedLine_FindFace(reading[k], &out.face);
+                faceLooked = true;
+            }
+            if (faceFound) {
+                ShapeParagraph(reading[k], width, &out);
+                continue;
+            }
+        }
         std::vector<FriBidiChar> visual = p.text;
         std::vector<FriBidiLevel> levels = p.levels;
         for (const auto& [from, to] : Break(face, p, width)) {
@@ -150,6 +213,7 @@ DialogPrompt DialogPrompt_Layout(const std::string& text, int width) {
                                                    visual.data(), nullptr))
                 std::copy(p.text.begin() + from, p.text.begin() + to, visual.begin() + from);
             out.lines.push_back(Visible(visual.data() + from, visual.data() + to));
+            out.shaped.emplace_back();
         }
     }
     return out;

@@ -32,18 +32,20 @@ public:
     OriginAtZero& operator=(const OriginAtZero&) = delete;
 
 private:
-    SpriteFacts* m_sprite;
-    int32_t m_x, m_y;
+    SpriteFacts* m_sprite;  // not owned
+    int32_t m_x, m_y;       // the sprite's own origin, put back at the end
 };
 
+// Identity matrices, so four corners at clip space's edges cover the target whatever the view; the
+// matrices and render states are put back afterwards.
 void Fill(uint32_t colour) {
     Matrix saved[3];
     for (int i = 0; i < 3; ++i) GR_Matrix_Get(i, &saved[i]);
     const Matrix identity = Matrix_Identity();
     for (int i = 0; i < 3; ++i) GR_Matrix_Set(i, identity);
-    g_RenderStateManager.PushState();
-    g_RenderStateManager.SetRenderState(kCullModeState, 0);
-    g_RenderStateManager.SetRenderState(kFogState, 0);
+    GR_RenderStates().PushState();
+    GR_RenderStates().SetRenderState(kCullModeState, 0);
+    GR_RenderStates().SetRenderState(kFogState, 0);
     const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     GRTexture* blank = DrawBatch_BlankTexture();
     if (Shader_Current() && blank) {
@@ -58,7 +60,7 @@ void Fill(uint32_t colour) {
     for (int i = 0; i < 3; ++i) GR_Matrix_Set(i, saved[i]);
     // The stages keep what the fill bound: the pushed textures may include the application surface
     // shown in the window last frame, which is this frame's render target and cannot be bound.
-    g_RenderStateManager.PopState(false);
+    GR_RenderStates().PopState(false);
 }
 }  // namespace
 

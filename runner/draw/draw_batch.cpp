@@ -1,17 +1,17 @@
 #include "runner/draw/draw_batch.h"
 
+#include "runner/draw/draw_area_state.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 
-namespace {
-VertexAllocFn g_alloc = VertexBuilder_AllocVerts;
+void DrawBatch_SetAllocForTest(VertexAllocFn alloc) { DrawArea_State().installed.vertexAlloc = alloc; }
+
+void* DrawBatch_Alloc(int kind, GRTexture* texture, int layout, int n) {
+    const VertexAllocFn alloc = DrawArea_State().installed.vertexAlloc;
+    return (alloc ? alloc : VertexBuilder_AllocVerts)(kind, texture, layout, n);
 }
 
-void DrawBatch_SetAllocForTest(VertexAllocFn alloc) { g_alloc = alloc ? alloc : VertexBuilder_AllocVerts; }
-
-void* DrawBatch_Alloc(int kind, GRTexture* texture, int layout, int n) { return g_alloc(kind, texture, layout, n); }
-
-GRTexture* DrawBatch_BlankTexture() { return g_Display.whiteTexture; }
+GRTexture* DrawBatch_BlankTexture() { return GR_D3D_Display().whiteTexture; }
 
 DrawVertex16* DrawBatch_Shape16(int kind, int n) {
     return static_cast<DrawVertex16*>(DrawBatch_Alloc(kind, DrawBatch_BlankTexture(), 16, n));

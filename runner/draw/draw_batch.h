@@ -10,13 +10,13 @@ struct GRTexture;
 
 // The batcher's built-in layouts.
 struct DrawVertex16 {
-    float x, y, z;
-    uint32_t colour;
+    float x, y, z;    // position; z is the drawing depth
+    uint32_t colour;  // ABGR: alpha in the top byte, red lowest
 };
 struct DrawVertex24 {
-    float u, v;
-    uint32_t colour;
-    float x, y, z;
+    float u, v;       // texture coordinates, 0..1 across the texture
+    uint32_t colour;  // ABGR, as above
+    float x, y, z;    // position; z is the drawing depth
 };
 
 void DrawBatch_SetAllocForTest(VertexAllocFn alloc);  // null: the batcher

@@ -25,11 +25,13 @@ bool Runs(const CInstance* i, int32_t type, int32_t number) {
 
 bool InPass(const CRoomLayer* layer, int32_t mask) { return layer->visible && (layer->drawSpace & mask) != 0; }
 
+// One Draw-type event run over the layers.
 struct Pass {
-    int32_t type, number, mask;
+    int32_t type, number;  // the event run on each instance
+    int32_t mask;          // the draw spaces whose layers take part
     bool pre = false;    // Pre-Draw: every visible layer, no draw space, no depth; scripts always run
     bool clear = false;  // Pre-Draw: clear right before the first instance's event
-    bool cleared = false;
+    bool cleared = false;  // that clear has happened this pass
 };
 
 void RunOne(Pass& p, CInstance* i) {
@@ -40,6 +42,8 @@ void RunOne(Pass& p, CInstance* i) {
     PerformEvent(i, i, p.type, p.number);
 }
 
+// Outside Pre-Draw the layers' scripts are called only once some layer has had one (the layer-script
+// instance exists), so rooms without layer scripts skip the calls.
 bool ScriptsRun(const Pass& p) { return p.pre || LayerScriptInstance_Get(); }
 
 void Enter(Pass& p, CRoomLayer* layer) {
@@ -54,6 +58,8 @@ void Leave(Pass& p, CRoomLayer* layer) {
     if (!p.pre) layer->EndDraw();
 }
 
+// From the deepest layer; a layer's instance elements lead its list, so the walk stops at its first
+// other element or deactivated instance.
 void Walk(Pass& p, RoomLayers* room) {
     const RoomLayerManager::LayerWalkScope walk;
     for (CRoomLayer* layer = room->last; layer; layer = layer->previous) {
@@ -74,6 +80,7 @@ void Walk(Pass& p, RoomLayers* room) {
     }
 }
 
+// The shortcut: the one instance's own layer, entered as the walk would enter it.
 void Single(Pass& p, RoomLayers* room, CInstance* i) {
     CRoomLayer* layer = RoomLayerManager::GetLayerFromID(room, i->layer);
     if (!layer || layer->removing || (p.pre ? !layer->visible : !InPass(layer, p.mask))) return;

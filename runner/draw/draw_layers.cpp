@@ -2,6 +2,7 @@
 // shader around its elements; instances by their Draw event or their sprite.
 #include "runner/core/instance.h"
 #include "runner/core/object_table.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/frame_draw.h"
 #include "runner/draw/layer_asset_drawing.h"
 #include "runner/draw/layer_elements.h"
@@ -17,8 +18,6 @@
 namespace {
 constexpr uint32_t kNotDrawnMask = 0x100013;
 constexpr uint32_t kDrawnBySequence = 0x800000 | INSTANCE_FLAG_DRAWN_BY_SEQUENCE;
-ParticleElementDraw g_particleDraw = nullptr;
-SequenceElementDraw g_sequenceDraw = nullptr;
 
 // Instances a sequence drives are drawn by its instance tracks.
 void DrawInstance(CInstance* i) {
@@ -71,10 +70,12 @@ bool DrawElement(const CRoomLayer* layer, CRoomLayerElement* e) {
             Draw_TextElement(layer, static_cast<TextElement*>(e));
             break;
         case eLayerElement_ParticleSystem:
-            if (g_particleDraw) g_particleDraw(layer, static_cast<ParticleSystemElement*>(e));
+            if (const ParticleElementDraw draw = DrawArea_State().installed.particleElements)
+                draw(layer, static_cast<ParticleSystemElement*>(e));
             break;
         case eLayerElement_Sequence:
-            if (g_sequenceDraw) g_sequenceDraw(layer, static_cast<SequenceElement*>(e));
+            if (const SequenceElementDraw draw = DrawArea_State().installed.sequenceElements)
+                draw(layer, static_cast<SequenceElement*>(e));
             break;
         default: break;
     }
@@ -83,12 +84,12 @@ bool DrawElement(const CRoomLayer* layer, CRoomLayerElement* e) {
 }  // namespace
 
 bool Draw_InstallParticleElementDrawing(ParticleElementDraw draw) {
-    g_particleDraw = draw;
+    DrawArea_State().installed.particleElements = draw;
     return true;
 }
 
 bool Draw_InstallSequenceElementDrawing(SequenceElementDraw draw) {
-    g_sequenceDraw = draw;
+    DrawArea_State().installed.sequenceElements = draw;
     return true;
 }
 

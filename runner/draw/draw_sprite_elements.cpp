@@ -16,6 +16,8 @@ bool Touches(float x, float y, float w, float h, float xscale, float yscale) {
            c.top <= std::max(y, y2);
 }
 
+// A rectangle of a sprite's frame 0 (the tiles' source), culled by the tile's own box before the layer
+// offset is added.
 void DrawPart(const CRoomLayer* layer, int32_t sprite, float left, float top, float w, float h, float x, float y,
               float xscale, float yscale, uint32_t blend, float alpha) {
     const LayerAssetDrawing& assets = Draw_LayerAssets();
@@ -25,6 +27,7 @@ void DrawPart(const CRoomLayer* layer, int32_t sprite, float left, float top, fl
 }
 }  // namespace
 
+// Sprites are culled by the sprite drawing itself, which knows their bounds and origin.
 void Draw_SpriteElement(const CRoomLayer* layer, const SpriteElement* e) {
     const LayerAssetDrawing& assets = Draw_LayerAssets();
     if (!Sprite_Exists(e->spriteIndex) || !assets.sprite) return;

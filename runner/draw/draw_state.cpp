@@ -9,6 +9,8 @@
 
 namespace {
 
+// In corner-id mode each corner carries its number in the lowest bits of red and blue, for shaders
+// that tell the corners of a quad apart.
 void CornerIds(uint32_t word, uint32_t out[4]) {
     for (int k = 0; k < 4; ++k) out[k] = Colour_NumberCorner(word, k);
 }

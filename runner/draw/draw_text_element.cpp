@@ -1,6 +1,7 @@
 // Text elements and framed text blocks. A wrapped block that overflows its frame by more than 2
 // pixels is clipped to the frame with the stencil; clip levels nest, each one a stencil value deeper.
 #include "runner/core/draw_state.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/draw_batch.h"
 #include "runner/draw/draw_state.h"
 #include "runner/draw/layer_elements.h"
@@ -12,26 +13,22 @@
 
 namespace {
 constexpr int kTriangleStrip = 5;
-constexpr uint32_t kNotSaved = 0xCAFEBABE;
-constexpr int kSavedStates[9] = {RS::stencilref,       RS::stencilenable,   RS::stencilfunc,
-                                 RS::stencilpass,      RS::colorwriteenable, RS::zwriteenable,
-                                 RS::alphatestenable,  RS::alphatestref,     RS::alphatestfunc};
+constexpr int kSavedStates[kTextClipSavedStates] = {
+    RS::stencilref,       RS::stencilenable,   RS::stencilfunc,  RS::stencilpass, RS::colorwriteenable,
+    RS::zwriteenable,     RS::alphatestenable, RS::alphatestref, RS::alphatestfunc};
 
-struct TextClip {
-    int levels = 0;
-    uint32_t saved[9] = {kNotSaved, kNotSaved, kNotSaved, kNotSaved, kNotSaved,
-                         kNotSaved, kNotSaved, kNotSaved, kNotSaved};
-    uint32_t Saved(int state) const {
-        for (int i = 0; i < 9; ++i)
-            if (kSavedStates[i] == state) return saved[i];
-        return 0;
-    }
-};
-TextClip g_clip;
+TextClipState& TextClipRecord() { return DrawArea_State().textClip; }
 
-void Set(int state, uint32_t value) { g_RenderStateManager.SetRenderState(state, value); }
+// The value the first clip level saved for the state.
+uint32_t SavedState(int state) {
+    for (int i = 0; i < kTextClipSavedStates; ++i)
+        if (kSavedStates[i] == state) return TextClipRecord().saved[i];
+    return 0;
+}
 
-bool AlphaTestWasOff() { return g_clip.Saved(RS::alphatestenable) == 0; }
+void Set(int state, uint32_t value) { GR_RenderStates().SetRenderState(state, value); }
+
+bool AlphaTestWasOff() { return SavedState(RS::alphatestenable) == 0; }
 
 void AlphaTestForShape() {
     if (!AlphaTestWasOff()) return;
@@ -50,14 +47,18 @@ void FrameShape(int32_t w, int32_t h) {
     VertexBuilder_Flush();
 }
 
+// The frame's shape raises the stencil to this level's value where the text may draw; the first level
+// saves the render states it changes, and nested levels write only the stencil.
 void PushClip(int32_t w, int32_t h) {
-    if (g_clip.levels == 0) {
-        for (int i = 0; i < 9; ++i) g_clip.saved[i] = g_RenderStateManager.GetRenderState(kSavedStates[i]);
+    TextClipState& clip = TextClipRecord();
+    if (clip.levels == 0) {
+        for (int i = 0; i < kTextClipSavedStates; ++i)
+            clip.saved[i] = GR_RenderStates().GetRenderState(kSavedStates[i]);
         Set(RS::stencilenable, 1);
     }
-    ++g_clip.levels;
-    const bool nested = g_clip.levels > 1;
-    Set(RS::stencilref, uint32_t(g_clip.levels));
+    ++clip.levels;
+    const bool nested = clip.levels > 1;
+    Set(RS::stencilref, uint32_t(clip.levels));
     Set(RS::stencilfunc, 5);
     Set(RS::stencilpass, 3);
     Set(RS::colorwriteenable, 0);
@@ -66,15 +67,16 @@ void PushClip(int32_t w, int32_t h) {
     FrameShape(w, h);
     Set(RS::stencilpass, 7);
     Set(RS::stencilfunc, nested ? 3 : 4);
-    Set(RS::colorwriteenable, nested ? 0 : g_clip.Saved(RS::colorwriteenable));
-    Set(RS::zwriteenable, nested ? 0 : g_clip.Saved(RS::zwriteenable));
+    Set(RS::colorwriteenable, nested ? 0 : SavedState(RS::colorwriteenable));
+    Set(RS::zwriteenable, nested ? 0 : SavedState(RS::zwriteenable));
     if (AlphaTestWasOff()) {
-        Set(RS::alphatestenable, g_clip.Saved(RS::alphatestenable));
-        Set(RS::alphatestref, g_clip.Saved(RS::alphatestref));
-        Set(RS::alphatestfunc, g_clip.Saved(RS::alphatestfunc));
+        Set(RS::alphatestenable, SavedState(RS::alphatestenable));
+        Set(RS::alphatestref, SavedState(RS::alphatestref));
+        Set(RS::alphatestfunc, SavedState(RS::alphatestfunc));
     }
 }
 
+// The frame's shape lowers the stencil by one again; the last level puts the saved states back.
 void PopClip(int32_t w, int32_t h) {
     AlphaTestForShape();
     Set(RS::stencilpass, 2);
@@ -82,9 +84,10 @@ void PopClip(int32_t w, int32_t h) {
     Set(RS::colorwriteenable, 0);
     Set(RS::zwriteenable, 0);
     FrameShape(w, h);
-    if (--g_clip.levels > 0) return;
-    for (int i = 0; i < 9; ++i)
-        if (g_clip.saved[i] != kNotSaved) Set(kSavedStates[i], g_clip.saved[i]);
+    TextClipState& clip = TextClipRecord();
+    if (--clip.levels > 0) return;
+    for (int i = 0; i < kTextClipSavedStates; ++i)
+        if (clip.saved[i] != kTextClipNotSaved) Set(kSavedStates[i], clip.saved[i]);
 }
 
 // E = T(-origin) S(scale) R(angle) T(x, y), each only where it is not the identity.
@@ -118,6 +121,7 @@ bool ElementMatrix(const TextElement* e, Matrix* out) {
 }
 }  // namespace
 
+// Drawn with the block's own font, colour and alpha in place of the current ones, which are put back.
 void Draw_TextBlock(const char* text, int32_t font, uint32_t colour, float alpha, int32_t frameWidth,
                     int32_t frameHeight, int32_t alignment, bool wrap, float charSpacing, float lineSpacing,
                     float paragraphSpacing, const FontEffects* effects, bool baseline) {

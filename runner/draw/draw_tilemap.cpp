@@ -21,14 +21,19 @@ constexpr uint32_t kMirror = 0x10000000, kFlip = 0x20000000, kRotate = 0x4000000
 constexpr int kTriangleList = 4;
 constexpr int kRunQuads = kVertexBuilderMaxVerts / 6;
 
+// Where tile images lie in the texture, in texture coordinates (0..1).
 struct QuadUV {
-    GRTexture* texture;
+    GRTexture* texture;  // the texture all quads come from; not owned
+    // The first image's corner, one image's size and the step from one image to the next (borders
+    // included), across and down.
     float uStart, uSize, uStep, vStart, vSize, vStep;
 };
 
 // How the tileset's image is reached this frame.
 enum class Mode { None, Quads, PerTile };
 
+// sx and sy come back as the page's scale of the image (a page may hold it shrunk); 1 otherwise. A
+// texture not loaded yet is asked for, and this frame draws nothing (own texture) or tile by tile.
 Mode Resolve(const TilesetDrawInfo& t, QuadUV* uv, float* sx, float* sy) {
     *sx = *sy = 1;
     if (!t.tpe) {
@@ -85,6 +90,8 @@ uint32_t ImageOf(const TilesetDrawInfo& t, uint32_t word, float frame) {
     return image;
 }
 
+// One cell as two triangles: mirror swaps the image's columns, flip its rows, and rotate turns it a
+// quarter (applied after the other two).
 void WriteQuad(DrawVertex24* v, float x, float y, float w, float h, float z, uint32_t word, const QuadUV& uv,
                int32_t column, int32_t row, const uint32_t* colours) {
     float uL = uv.uStart + float(column) * uv.uStep, uR = uL + uv.uSize;
@@ -114,6 +121,7 @@ void DrawQuads(const TilesetDrawInfo& t, const TilemapElement* map, const QuadUV
     const uint32_t* colours = GR_Colour_MakeQuad(0xFFFFFF, 1.0f);
     uint32_t quad[4];
     std::memcpy(quad, colours, sizeof quad);
+    // Only the cells under the culling rectangle (one more on the far sides for partly covered ones).
     int32_t col0 = 0, colEnd = map->width, row0 = 0, rowEnd = map->height;
     if (!GR_SpriteCullOff()) {
         const CullRect c = Draw_GetCull();
@@ -133,6 +141,7 @@ void DrawQuads(const TilesetDrawInfo& t, const TilemapElement* map, const QuadUV
             const uint32_t word = map->tiles[int64_t(row) * map->width + col] & mask;
             const uint32_t image = ImageOf(t, word, map->frame);
             if (image == 0) continue;
+            // Space is taken in runs as large as the batcher holds; what a run did not use goes back.
             if (room == 0) {
                 const int32_t quads = int32_t(std::min<int64_t>(left, kRunQuads));
                 run = static_cast<DrawVertex24*>(DrawBatch_Alloc(kTriangleList, uv.texture, 24, quads * 6));
@@ -165,6 +174,7 @@ void DrawTileGeneral(int32_t tileset, const TilesetDrawInfo& t, uint32_t word, u
                        colour, colour, colour, colour, alpha);
 }
 
+// Every cell, with no culling here, each through the tileset image's general drawing.
 void DrawPerTile(int32_t tileset, const TilesetDrawInfo& t, const TilemapElement* map, float sx, float sy, float ox,
                  float oy, uint32_t mask) {
     for (int32_t row = 0; row < map->height; ++row)
@@ -178,6 +188,8 @@ void DrawPerTile(int32_t tileset, const TilesetDrawInfo& t, const TilemapElement
 }
 }  // namespace
 
+// On a layer the tilemap sits at the layer's offset plus its own position and draws at the layer's
+// depth; draw_tilemap (no layer) gives the position and depth itself.
 void Draw_TilemapElement(const CRoomLayer* layer, const TilemapElement* map, float x, float y, float depth) {
     const LayerAssetDrawing& assets = Draw_LayerAssets();
     TilesetDrawInfo t;

@@ -11,6 +11,7 @@
 #include "runner/draw/camera.h"
 #include "runner/draw/camera_manager.h"
 #include "runner/draw/dialog_form_draw.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/app_surface_switches.h"
 #include "runner/draw/frame_internal.h"
 #include "runner/draw/shapes.h"
@@ -26,15 +27,12 @@
 #include "runner/shell/room.h"
 #include "runner/shell/support.h"
 #include "runner/shell/window.h"
+#include "runner/shell/window_to_room.h"
 
 namespace {
 constexpr int32_t kSurfaceFormatRGBA8 = 6;  // "surface_rgba8unorm"
 
-struct FrameState {
-    bool inUse = true;  // the enabled switch latched at the frame start
-    int64_t clearAndTargetTime = 0;
-};
-FrameState g_frame;
+FrameDrawState& FrameRecord() { return DrawArea_State().frame; }
 
 // The frame loop draws through this hook wherever the frame drawing is linked.
 [[maybe_unused]] const bool g_hookInstalled =
@@ -55,17 +53,20 @@ void BeginAndApplyActive() {
 void LookAtPort(float width, float height) {
     const CCamera* c = CameraManager::GetActiveCamera();
     if (!c) return;
-    static CCamera* port = new CCamera();
+    CCamera*& port = DrawArea_State().cameras.portScratch;
+    if (!port) port = new CCamera();
     port->CopyViewFrom(*c);
     Draw_SetCameraViewRect(0, 0, width, height, 0, port);
 }
 [[maybe_unused]] const bool g_layerCamerasInstalled =
     LayerDraw_InstallCameraOps({ActiveCameraId, CameraManager::SetActiveCamera, BeginAndApplyActive, LookAtPort});
 
+// At the frame start: the surface made, resized or freed as the switches now say. Switched off, the
+// stored size follows the window so that sizes asked for meanwhile are the window's.
 void SetUpAppSurface() {
     const AppSurfaceSwitches& sw = Draw_AppSurfaceSwitches();
     if (sw.enabled) {
-        if (!g_frame.inUse) AppSurface_SetStoredSize(sw.restoreWidth, sw.restoreHeight);
+        if (!FrameRecord().inUse) AppSurface_SetStoredSize(sw.restoreWidth, sw.restoreHeight);
         if (!GR_Surface_Exists(AppSurface_Id()) || AppSurface_Id() == kNoAppSurface) {
             // The first size is the game's base size, never the -1 x -1 of a surface not made yet.
             int w = 0, h = 0;
@@ -85,13 +86,14 @@ void SetUpAppSurface() {
         if (GR_Surface_Exists(AppSurface_Id())) GR_Surface_Free(AppSurface_Id(), true);
         AppSurface_SetId(kNoAppSurface);
     }
-    g_frame.inUse = sw.enabled;
+    FrameRecord().inUse = sw.enabled;
 }
 
+// The pop is counted with the clears in the profiler's "clear and target" time.
 void PopTarget() {
     const int64_t start = Timing_GetTime();
     GR_Surface_ResetTarget();
-    g_frame.clearAndTargetTime += Timing_GetTime() - start;
+    FrameRecord().clearAndTargetTime += Timing_GetTime() - start;
 }
 
 // After Post-Draw every target game code set must have been reset. The leftovers are popped first,
@@ -117,18 +119,28 @@ void Draw_Frame() {
     const CullRect window{0, 0, float(winW), float(winH)};
     const bool clearDisplay = room && room->clearDisplayBuffer;
     // A room drawn straight into the frame covers the window as the surface's copy would have.
-    const bool direct = g_frame.inUse && AppSurfaceDirect_Begin(winW, winH);
+    const bool direct = FrameRecord().inUse && AppSurfaceDirect_Begin(winW, winH);
+    // A display clear Pre-Draw did not make is owed; with the surface in use it is made after the room,
+    // when the window is the target again, right before Post-Draw.
     bool clearOwed = false;
     if (!Draw_RunPreDrawEvent(window, kEventDraw, kDrawPre, clearDisplay) && clearDisplay && !direct) {
-        if (g_frame.inUse)
+        if (FrameRecord().inUse)
             clearOwed = true;
         else
             GR_Draw_Clear(Window_GetColour());
     }
-    if (g_frame.inUse) GR_Surface_SetTargetExt(0, AppSurface_Id(), -1);
+    // The bands beside a letterboxed surface are the window's colour every frame: nothing draws
+    // there, and a window that changed size (or went fullscreen) would show earlier frames in them.
+    if (FrameRecord().inUse && !direct && Draw_AppSurfaceSwitches().drawEnabled && !clearOwed) {
+        const Letterbox box = Window_Letterbox(AppSurface_StoredWidth(), AppSurface_StoredHeight(), winW, winH,
+                                               Draw_KeepAspect());
+        clearOwed = box.left > 0.5 || box.top > 0.5 || box.left + box.width < winW - 0.5 ||
+                    box.top + box.height < winH - 0.5;
+    }
+    if (FrameRecord().inUse) GR_Surface_SetTargetExt(0, AppSurface_Id(), -1);
     Draw_UpdateViews();
     Frame_DrawRoom();
-    if (g_frame.inUse) PopTarget();
+    if (FrameRecord().inUse) PopTarget();
     AppSurfaceDirect_EndRoom();
 
     GR_D3D_SetViewport(0, 0, winW, winH);
@@ -145,7 +157,7 @@ void Draw_Frame() {
     g_DrawState.depth = 0;
     if (direct)
         AppSurface_SetPosition(0, 0);
-    else if (g_frame.inUse && Draw_AppSurfaceSwitches().drawEnabled)
+    else if (FrameRecord().inUse && Draw_AppSurfaceSwitches().drawEnabled)
         Draw_AppSurfaceToWindow(AppSurface_Id(), 0, 0, float(winW), float(winH),
                                 {.keepAspect = Draw_KeepAspect(), .prepare = true});
     Frame_DrawGUIPass();
@@ -156,37 +168,38 @@ void Draw_Frame() {
     Draw_SetCurrentView(0);
 }
 
-bool Frame_AppSurfaceInUse() { return g_frame.inUse; }
+bool Frame_AppSurfaceInUse() { return FrameRecord().inUse; }
 
-void Frame_AddClearAndTargetTime(int64_t microseconds) { g_frame.clearAndTargetTime += microseconds; }
+void Frame_AddClearAndTargetTime(int64_t microseconds) { FrameRecord().clearAndTargetTime += microseconds; }
 
 int64_t Draw_TakeClearAndTargetTime() {
-    const int64_t t = g_frame.clearAndTargetTime;
-    g_frame.clearAndTargetTime = 0;
+    const int64_t t = FrameRecord().clearAndTargetTime;
+    FrameRecord().clearAndTargetTime = 0;
     return t;
 }
 
 void Frame_SetViewScale(float x, float y) {
-    Draw_SetAppSurfaceLayout({.keepAspect = Draw_KeepAspect(), .enabled = g_frame.inUse, .scaleX = x, .scaleY = y});
+    Draw_SetAppSurfaceLayout(
+        {.keepAspect = Draw_KeepAspect(), .enabled = FrameRecord().inUse, .scaleX = x, .scaleY = y});
     // Window positions map through the surface as it is drawn, resized or not.
     int w = 0, h = 0;
-    if (g_frame.inUse) Draw_GetAppSurfaceSize(&w, &h);
+    if (FrameRecord().inUse) Draw_GetAppSurfaceSize(&w, &h);
     Draw_SetAppSurfaceFactSize(w, h);
 }
 
 void Draw_SetCull(const CullRect& c) {
-    g_View.left = c.left;
-    g_View.top = c.top;
-    g_View.right = c.right;
-    g_View.bottom = c.bottom;
+    View_State().left = c.left;
+    View_State().top = c.top;
+    View_State().right = c.right;
+    View_State().bottom = c.bottom;
 }
 
-CullRect Draw_GetCull() { return {g_View.left, g_View.top, g_View.right, g_View.bottom}; }
+CullRect Draw_GetCull() { return {View_State().left, View_State().top, View_State().right, View_State().bottom}; }
 
 void Draw_ResetFrame() {
     if (AppSurface_Id() != kNoAppSurface && GR_Surface_Exists(AppSurface_Id())) GR_Surface_Free(AppSurface_Id(), true);
     AppSurface_Reset();
-    g_frame = FrameState{};
+    FrameRecord() = FrameDrawState{};
     Draw_ResetFrameFacts();
 }
 
@@ -196,7 +209,7 @@ namespace {
 void ResetAppSurface() {
     if (AppSurface_Id() != kNoAppSurface && GR_Surface_Exists(AppSurface_Id())) GR_Surface_Free(AppSurface_Id(), true);
     AppSurface_Reset();
-    g_frame.inUse = false;
+    FrameRecord().inUse = false;
 }
 const bool g_frameResetInstalled = (Draw_SetFrameReset(ResetAppSurface), true);
 }  // namespace

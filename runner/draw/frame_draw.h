@@ -12,8 +12,9 @@ struct CRoomLayer;
 // Draw-space masks of the passes.
 constexpr int32_t kMaskRoomAndPort = 3, kMaskGUI = 4;
 
+// In the coordinates of the pass being drawn (room units for a view, GUI units for the GUI pass).
 struct CullRect {
-    float left, top, right, bottom;
+    float left, top, right, bottom;  // edges; sprites wholly outside are skipped
 };
 
 void Draw_Frame();

@@ -34,6 +34,9 @@ void BeginCamera(CCamera* camera) {
 // A port extent of 0 or less would make the scale infinite; such a view scales by 1.
 float Scale(int32_t surface, float extent) { return extent > 0 ? float(surface) / extent : 1.0f; }
 
+// One view: into its surface when it has one, else into its port scaled to the application surface.
+// The view's camera is made active again before its end script, since Draw events may have changed
+// the active camera.
 void DrawView(const CRoom* room, int index) {
     const RoomView& v = room->views[index];
     float sx = 1, sy = 1;
@@ -66,6 +69,8 @@ void DrawView(const CRoom* room, int index) {
 }
 }  // namespace
 
+// Cameras step (script or following) before the ports are registered, so the window's mapping from
+// pointer to room uses this frame's views; the view scale maps the ports' extent onto the surface.
 void Draw_UpdateViews() {
     const CRoom* room = Room_Current();
     if (!room) return;
@@ -98,6 +103,7 @@ void Draw_UpdateViews() {
     Frame_SetViewScale(Scale(surfaceW, maxX - minX), Scale(surfaceH, maxY - minY));
 }
 
+// Views off: the frame camera looks at the whole room over the whole application surface.
 void Frame_DrawRoom() {
     ProfileScope mark(kProfileGroupEngine, kMarkDrawTheRoom);
     const CRoom* room = Room_Current();

@@ -6,6 +6,7 @@
 
 #include "runner/draw/circle_table.h"
 #include "runner/draw/debug_view_builtins.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/display_builtins.h"
 #include "runner/draw/draw_handlers.h"
 #include "runner/draw/draw_switches.h"
@@ -340,20 +341,17 @@ static_assert(sizeof kRows / sizeof kRows[0] == 307);
 
 }  // namespace
 
-namespace {
-GraphicsRowFiller g_rowFillers[8];
-int g_rowFillerCount = 0;
-}  // namespace
-
 bool Graphics_InstallRowFiller(GraphicsRowFiller filler) {
-    if (g_rowFillerCount == 8) return false;
-    g_rowFillers[g_rowFillerCount++] = filler;
+    DrawInstalled& installed = DrawArea_State().installed;
+    if (installed.rowFillerCount == kGraphicsRowFillerSlots) return false;
+    installed.rowFillers[installed.rowFillerCount++] = filler;
     return true;
 }
 
 void Graphics_RegisterBuiltins() {
     Builtin_RegisterRows(kRows);
-    for (int i = 0; i < g_rowFillerCount; ++i) g_rowFillers[i]();
+    const DrawInstalled& installed = DrawArea_State().installed;
+    for (int i = 0; i < installed.rowFillerCount; ++i) installed.rowFillers[i]();
     // A run starts drawing from the initial switches and circle precision, with no debug views.
     Draw_ResetSwitches();
     GR_Draw_InitCircleTable();

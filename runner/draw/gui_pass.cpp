@@ -10,6 +10,8 @@ void Frame_DrawGUIPass() {
     Draw_SetInGUIPass(true);
     Draw_SetupGUIPass();
     const CullRect gui = Draw_GetCull();
+    // Each step: a Draw-type event over the layers of a mask, or (-1) the GUI-space layers' elements;
+    // instances created or destroyed by one step are settled before the next.
     const struct {
         int32_t number, mask;
     } events[] = {{kDrawBegin, kMaskGUI}, {kDrawGUIBegin, kMaskRoomAndPort}, {-1, kMaskGUI},

@@ -5,32 +5,31 @@
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/matrix.h"
 #include "runner/draw/app_surface.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/gfx/frame_facts.h"
 #include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/view.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
 
-namespace {
-const GuiSettings& DefaultSettings() {
-    static const GuiSettings defaults;
-    return defaults;
-}
-using Source = const GuiSettings& (*)();
-constinit Source g_settings = DefaultSettings;
-Matrix g_inverse = Matrix_Identity();
-}  // namespace
-
 bool Draw_SetGuiSettingsSource(const GuiSettings& (*source)()) {
-    g_settings = source ? source : DefaultSettings;
+    DrawArea_State().installed.guiSettings = source;
     return true;
 }
 
-const Matrix& Draw_GUIInverse() { return g_inverse; }
-const GuiSettings& Draw_GuiSettings() { return g_settings(); }
+const Matrix& Draw_GUIInverse() { return DrawArea_State().guiInverse; }
 
+// The defaults stand in until the GUI built-ins install their settings.
+const GuiSettings& Draw_GuiSettings() {
+    static const GuiSettings kDefaults;
+    const auto source = DrawArea_State().installed.guiSettings;
+    return source ? source() : kDefaults;
+}
+
+// Maximised: the settings' scales and offsets about the window's centre. Otherwise the GUI size is
+// stretched over the application surface's rectangle in the window.
 GuiTransform Draw_BuildGUIMatrices(Matrix* view, Matrix* inverse) {
-    const GuiSettings& gui = g_settings();
+    const GuiSettings& gui = Draw_GuiSettings();
     const int windowW = Window_ClientWidth(), windowH = Window_ClientHeight();
     GuiTransform t;
     if (gui.maximised) {
@@ -54,14 +53,15 @@ GuiTransform Draw_BuildGUIMatrices(Matrix* view, Matrix* inverse) {
     m.m[12] = t.xOffset;
     m.m[13] = t.yOffset;
     m.m[14] = 16000.0f;
-    g_inverse = Matrix_Identity();
-    g_inverse.m[0] = 1.0f / t.xScale;
-    g_inverse.m[5] = 1.0f / t.yScale;
-    g_inverse.m[12] = -(float(windowW) / 2 + t.xOffset) / t.xScale;
-    g_inverse.m[13] = -(float(windowH) / 2 + t.yOffset) / t.yScale;
-    g_inverse.m[14] = -1.0f;
+    Matrix& kept = DrawArea_State().guiInverse;
+    kept = Matrix_Identity();
+    kept.m[0] = 1.0f / t.xScale;
+    kept.m[5] = 1.0f / t.yScale;
+    kept.m[12] = -(float(windowW) / 2 + t.xOffset) / t.xScale;
+    kept.m[13] = -(float(windowH) / 2 + t.yOffset) / t.yScale;
+    kept.m[14] = -1.0f;
     if (view) *view = m;
-    if (inverse) *inverse = g_inverse;
+    if (inverse) *inverse = kept;
     return t;
 }
 
@@ -71,10 +71,10 @@ void Draw_UpdateGUIView() {
     GR_Matrix_Set(0, view);
     // The window in GUI coordinates, rounded outward.
     const float w = float(Window_ClientWidth()), h = float(Window_ClientHeight());
-    g_View.left = std::floor((-w / 2 - t.xOffset) / t.xScale);
-    g_View.right = std::ceil((w / 2 - t.xOffset) / t.xScale);
-    g_View.top = std::floor((-h / 2 - t.yOffset) / t.yScale);
-    g_View.bottom = std::ceil((h / 2 - t.yOffset) / t.yScale);
+    View_State().left = std::floor((-w / 2 - t.xOffset) / t.xScale);
+    View_State().right = std::ceil((w / 2 - t.xOffset) / t.xScale);
+    View_State().top = std::floor((-h / 2 - t.yOffset) / t.yScale);
+    View_State().bottom = std::ceil((h / 2 - t.yOffset) / t.yScale);
 }
 
 void Draw_SetupGUIPass() {

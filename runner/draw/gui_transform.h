@@ -8,16 +8,18 @@ constexpr float kGuiOffsetUnset = 2147483648.0f;
 
 struct GuiSettings {
     int width = -1, height = -1;  // 0 or less: the application surface's size
-    bool maximised = false;
-    float xScale = 1.0f, yScale = 1.0f;
+    bool maximised = false;       // display_set_gui_maximize: the scales and offsets below apply
+    float xScale = 1.0f, yScale = 1.0f;  // window pixels per GUI unit, when maximised
+    // Window pixels from the top-left corner to the GUI origin, when maximised; kGuiOffsetUnset: 0.
     float xOffset = kGuiOffsetUnset, yOffset = kGuiOffsetUnset;
 };
 // Returns true so that it can run from a static initialiser.
 bool Draw_SetGuiSettingsSource(const GuiSettings& (*source)());
 const GuiSettings& Draw_GuiSettings();
 
+// The view matrix's terms: scale, then offset (window pixels, about the window's centre).
 struct GuiTransform {
-    float xScale, yScale, xOffset, yOffset;
+    float xScale, yScale, xOffset, yOffset;  // as they enter the matrix
 };
 // The view matrix (scale, then the offset and depth 16000) and its inverse, which is kept as the
 // global GUI inverse; any output may be null.

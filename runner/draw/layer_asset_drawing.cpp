@@ -1,12 +1,10 @@
 #include "runner/draw/layer_asset_drawing.h"
 
-namespace {
-LayerAssetDrawing g_drawing{};
-}  // namespace
+#include "runner/draw/draw_area_state.h"
 
 bool Draw_InstallLayerAssetDrawing(const LayerAssetDrawing& drawing) {
-    g_drawing = drawing;
+    DrawArea_State().installed.layerAssets = drawing;
     return true;
 }
 
-const LayerAssetDrawing& Draw_LayerAssets() { return g_drawing; }
+const LayerAssetDrawing& Draw_LayerAssets() { return DrawArea_State().installed.layerAssets; }

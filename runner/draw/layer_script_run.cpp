@@ -38,11 +38,13 @@ public:
     LayerEventScope& operator=(const LayerEventScope&) = delete;
 
 private:
-    int32_t m_layer;
-    EventState m_event;
+    int32_t m_layer;      // the current layer before the scope
+    EventState m_event;   // the current event before the scope
 };
 }  // namespace
 
+// A method runs on the camera table's script instance; a script index on the layer-script instance,
+// which is placed on the layer for the call so that layer queries made by the script find it.
 void Layer_RunScript(int32_t layerId, const RValue* script, int32_t type, int32_t number) {
     if (!script || RValue_Kind(script) == KIND_UNDEFINED || RValue_Kind(script) == KIND_UNSET) return;
     LayerEventScope scope(layerId, type, number);

@@ -8,6 +8,8 @@
 #include "runner/gfx/batcher.h"
 
 void CPath::Draw(float x, float y, bool absolute) const {
+    // Absolute: path coordinates are room coordinates moved by (x, y); otherwise the path's start
+    // lands on (x, y).
     float dx = x, dy = y;
     if (!absolute) {
         float sx, sy, speed;

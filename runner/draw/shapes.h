@@ -47,11 +47,11 @@ void GR_Draw_ClearDepth(float depth);
 void GR_Draw_ClearStencil(uint32_t stencil);
 // The planes a clear writes, and the value each takes.
 struct DrawClear {
-    bool clearColour = false;
+    bool clearColour = false;  // the colour targets
     uint32_t colour = 0;  // alpha in the top byte
-    bool clearDepth = false;
-    float depth = 1.0f;
-    bool clearStencil = false;
-    uint32_t stencil = 0;
+    bool clearDepth = false;   // the depth buffer
+    float depth = 1.0f;        // 0 near .. 1 far
+    bool clearStencil = false;  // the stencil buffer
+    uint32_t stencil = 0;       // 0..255
 };
 void GR_Draw_ClearExt(const DrawClear& clear);

@@ -10,12 +10,15 @@
 namespace {
 constexpr float ox = kDrawPixelOffsetX, oy = kDrawPixelOffsetY;
 
+// n vertices of a primitive kind (1 points, 2 lines, 4 triangles) at the drawing depth, moved by the
+// shape pixel offset.
 void Points16(int kind, const float* xy, const uint32_t* colours, int n) {
     DrawVertex16* v = DrawBatch_Shape16(kind, n);
     const float z = g_DrawState.depth;
     for (int i = 0; i < n; ++i) v[i] = {xy[2 * i] + ox, xy[2 * i + 1] + oy, z, colours[i]};
 }
 
+// Two triangles around the segment, width / 2 to each side; the colours run from end to end.
 void ThickLine(float x1, float y1, float x2, float y2, float width, uint32_t c1, uint32_t c2) {
     const float length = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
     if (length == 0) return;
@@ -59,6 +62,7 @@ void GR_Draw_LineWidthColour(float x1, float y1, float x2, float y2, float width
     ThickLine(x1, y1, x2, y2, width, GR_Draw_WithAlpha(c1), GR_Draw_WithAlpha(c2));
 }
 
+// The head is a triangle of length `size` (at most the line's) and a third of it to each side.
 void GR_Draw_Arrow(float x1, float y1, float x2, float y2, float size) {
     const float length = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
     if (length == 0) return;

@@ -22,6 +22,8 @@ void Rect(float x1, float y1, float x2, float y2, uint32_t colour, bool outline)
 }
 }  // namespace
 
+// Colours of the corners top-left, top-right, bottom-right, bottom-left. The far corner moves out by a
+// pixel (and past a whole edge), so the pixels at both corners given are covered.
 void GR_Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t c1, uint32_t c2, uint32_t c3,
                              uint32_t c4, bool outline) {
     x2 += ox;
@@ -59,6 +61,7 @@ void GR_Draw_Triangle(float x1, float y1, float x2, float y2, float x3, float y3
     GR_Draw_TriangleColour(x1, y1, x2, y2, x3, y3, c, c, c, outline);
 }
 
+// A bevel of two triangles, light over dark (up) or dark over light, then the face in the draw colour.
 void GR_Draw_Button(float x1, float y1, float x2, float y2, bool up) {
     const uint32_t light = 0xFFFFFF, dark = 0x808080;
     const uint32_t topLeft = up ? light : dark, bottomRight = up ? dark : light;

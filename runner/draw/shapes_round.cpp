@@ -13,11 +13,13 @@ namespace {
 constexpr float ox = kDrawPixelOffsetX, oy = kDrawPixelOffsetY;
 
 struct Point {
-    float x, y;
+    float x, y;  // room units, the pixel offset applied
 };
 
 }  // namespace
 
+// The bounding box's corners in either order. An outline is a strip through the table's precision + 1
+// rim points; a filled one is a fan of triangles from the centre, coloured centre to edge.
 void GR_Draw_EllipseCore(float x1, float y1, float x2, float y2, uint32_t centre, uint32_t edge, bool outline) {
     x1 += ox, x2 += ox, y1 += oy, y2 += oy;
     const float rx = std::fabs(x1 - x2) / 2, ry = std::fabs(y1 - y2) / 2;

@@ -9,6 +9,7 @@
 #include "runner/core/memory_manager.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/draw/app_surface.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/surface_stack.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
@@ -21,16 +22,7 @@
 
 namespace {
 
-struct SurfaceTable {
-    std::map<int32_t, CSurface*> byId;
-    int32_t nextId = 0;
-    bool depthBuffer = true;
-};
-
-SurfaceTable& S() {
-    static SurfaceTable table;
-    return table;
-}
+SurfaceTable& S() { return DrawArea_State().surfaces; }
 
 void Remove(int32_t id) {
     auto it = S().byId.find(id);
@@ -53,6 +45,8 @@ bool SizeUsable(int32_t width, int32_t height) {
 
 }  // namespace
 
+// The record is made (and entered) before its textures, so a failure can take it out again by id;
+// an existing id keeps its record and gets new textures.
 int32_t GR_Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format) {
     SurfaceTable& t = S();
     CSurface* surface = nullptr;
@@ -92,6 +86,7 @@ void GR_Surface_Free(int32_t id, bool force) {
     Remove(id);
 }
 
+// The ids are copied first: freeing a surface changes the map being walked.
 void GR_Surface_FreeAll() {
     for (int32_t id : [] {
              std::vector<int32_t> ids;
@@ -102,6 +97,7 @@ void GR_Surface_FreeAll() {
     AppSurface_SetId(kNoAppSurface);
 }
 
+// A surface freed while bound would leave the device drawing into a freed texture: its push is undone.
 CSurface* GR_Surface_ReleaseTextures(int32_t id) {
     CSurface* surface = GR_Surface_Get(id);
     if (!surface) return nullptr;
@@ -132,6 +128,7 @@ CSurface* GR_Surface_Get(int32_t id) {
 }
 bool GR_Surface_Exists(int32_t id) { return GR_Surface_Get(id) != nullptr; }
 
+// The application surface answers its stored size, which the frame sets before it exists.
 int32_t GR_Surface_GetWidth(int32_t id) {
     if (id == AppSurface_Id()) return AppSurface_StoredWidth();
     const CSurface* s = GR_Surface_Get(id);
@@ -209,6 +206,7 @@ void GR_Surface_DrawSimple(int32_t id, float x, float y) {
     if (const CSurface* s = GR_Surface_Get(id)) GR_Texture_DrawSimple(s->texture, x, y);
 }
 
+// Angles arrive in degrees; the texture drawing takes radians.
 void GR_Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                         float alpha) {
     if (const CSurface* s = GR_Surface_Get(id))

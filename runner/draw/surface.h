@@ -8,10 +8,10 @@
 class TBitmap;
 
 struct CSurface {
-    int32_t id = -1;
+    int32_t id = -1;            // its key in the table, the index scripts hold
     int32_t texture = -1;       // the colour texture (-1 while being rebuilt)
     int32_t depthTexture = -1;  // -1: no depth buffer
-    int32_t width = 0, height = 0;
+    int32_t width = 0, height = 0;  // pixels
 };
 
 // The application surface's id while there is none.

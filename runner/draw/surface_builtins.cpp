@@ -48,6 +48,8 @@ void RectArgs(const RValue* args, int argc, int first, int rect[4]) {
     for (int i = 0; i < 4; ++i) rect[i] = Arg_GetInt32(args, argc, first + i);
 }
 
+// surface_copy and surface_copy_part: the destination is bound as the target with blending (12) and
+// the depth test (1) off, so the pixels land unchanged.
 void Copy(const RValue* args, int argc, bool part) {
     const CSurface* destination = ExistingArg(args, argc, 0);
     if (!destination) return;
@@ -57,12 +59,12 @@ void Copy(const RValue* args, int argc, bool part) {
     int rect[4] = {0, 0, source->width, source->height};
     if (part) RectArgs(args, argc, 4, rect);
     if (!GR_Surface_SetTargetExt(0, destination->id, -1)) return;
-    g_RenderStateManager.PushState();
-    g_RenderStateManager.SetRenderState(12, 0);
-    g_RenderStateManager.SetRenderState(1, 0);
+    GR_RenderStates().PushState();
+    GR_RenderStates().SetRenderState(12, 0);
+    GR_RenderStates().SetRenderState(1, 0);
     GR_D3D_CopySurfaceRect(GR_Texture_GetResident(destination->texture), x, y, GR_Texture_GetResident(source->texture), rect[0], rect[1],
                            rect[2], rect[3]);
-    g_RenderStateManager.PopState(true);
+    GR_RenderStates().PopState(true);
     GR_Surface_ResetTarget();
 }
 
@@ -87,6 +89,7 @@ bool Pixel(RValue* result, const RValue* args, int argc) {
     return true;
 }
 
+// surface_save and surface_save_part: only 8-bit RGBA surfaces are written, as PNG.
 void Save(const RValue* args, int argc, bool part) {
     const CSurface* s = ExistingArg(args, argc, 0);
     if (!s) return;
@@ -154,6 +157,7 @@ BUILTIN_HANDLER(F_SurfaceResize) {
         Error_Raise("Invalid surface dimensions");
         return;
     }
+    // The application surface is resized by the frame at its next start, never while it may be bound.
     if (id == AppSurface_Id()) {
         AppSurface_RequestResize(width, height);
         RValue_AssignReal(result, 1);
@@ -185,6 +189,7 @@ BUILTIN_HANDLER(F_SurfaceExists) { BoolResult(result, GR_Surface_Exists(SurfaceA
 BUILTIN_HANDLER(F_SurfaceGetWidth) { RValue_AssignReal(result, GR_Surface_GetWidth(SurfaceArg(args, argc, 0))); }
 BUILTIN_HANDLER(F_SurfaceGetHeight) { RValue_AssignReal(result, GR_Surface_GetHeight(SurfaceArg(args, argc, 0))); }
 
+// Texture ids go out as int64, the kind texture values take in game code.
 BUILTIN_HANDLER(F_SurfaceGetTexture) {
     result->i64 = GR_Surface_GetTexture(SurfaceArg(args, argc, 0));
     result->kind = KIND_INT64;

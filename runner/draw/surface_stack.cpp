@@ -6,6 +6,7 @@
 #include "runner/draw/app_surface_direct.h"
 #include "runner/draw/camera.h"
 #include "runner/draw/camera_manager.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/gui_transform.h"
 #include "runner/draw/surface.h"
 #include "runner/draw/view_setup.h"
@@ -20,26 +21,10 @@
 
 namespace {
 
-struct StackEntry {
-    int32_t viewport[4];
-    float view[5];  // x, y, width, height, angle
-    Matrix viewMatrix, projection;
-    int32_t camera;
-    uint8_t spriteCullOff;
-    int32_t targets[4];
-    int32_t depthTarget;
-};
+SurfaceTargets& TargetsRecord() { return DrawArea_State().targets; }
 
-struct Targets {
-    int32_t stage[4] = {-1, -1, -1, -1};
-    int32_t depth = -1;
-    StackEntry entries[kSurfaceStackSize];
-    int32_t count = 0;
-};
-Targets g_targets;
-
-void Save(StackEntry& e) {
-    const D3DDisplay& d = g_Display;
+void Save(SurfaceStackEntry& e) {
+    const D3DDisplay& d = GR_D3D_Display();
     for (int i = 0; i < 4; ++i) e.viewport[i] = int32_t(d.viewport[i]);
     if (const CCamera* camera = CameraManager::GetActiveCamera()) {
         const float view[5] = {camera->viewX, camera->viewY, camera->viewWidth, camera->viewHeight, camera->angle};
@@ -48,23 +33,26 @@ void Save(StackEntry& e) {
         e.projection = camera->GetProjMat();
         e.camera = camera->id;
     } else {
-        const float view[5] = {g_View.x, g_View.y, g_View.width, g_View.height, g_View.angle};
+        const float view[5] = {View_State().x, View_State().y, View_State().width, View_State().height,
+                               View_State().angle};
         for (int i = 0; i < 5; ++i) e.view[i] = view[i];
         e.camera = -1;
     }
     e.spriteCullOff = GR_SpriteCullOff();
-    for (int i = 0; i < 4; ++i) e.targets[i] = g_targets.stage[i];
-    e.depthTarget = g_targets.depth;
+    const SurfaceTargets& t = TargetsRecord();
+    for (int i = 0; i < 4; ++i) e.targets[i] = t.stage[i];
+    e.depthTarget = t.depth;
 }
 
-void ApplySaved(CCamera* camera, const StackEntry& e) {
+// The matrices the entry saved, put back on the camera and the device.
+void ApplySaved(CCamera* camera, const SurfaceStackEntry& e) {
     camera->SetViewMat(e.viewMatrix);
     camera->SetProjMat(e.projection);
     camera->ApplyMatrices();
 }
 
 // After a pop that changed the targets: the saved viewport, then the saved view.
-void RestoreView(const StackEntry& e) {
+void RestoreView(const SurfaceStackEntry& e) {
     GR_D3D_SetViewport(e.viewport[0], e.viewport[1], e.viewport[2], e.viewport[3]);
     const int32_t frame = CameraManager::FrameCameraId();
     CCamera* saved = e.camera >= 0 ? CameraManager::GetCamera(e.camera) : nullptr;
@@ -81,6 +69,7 @@ void RestoreView(const StackEntry& e) {
     if (e.camera != -1 && active) ApplySaved(active, e);
 }
 
+// The window's own target or the application surface: what ends up on screen.
 bool TargetShown() {
     const int32_t target = GR_Surface_GetTarget();
     return target == -1 || target == AppSurface_Id();
@@ -91,8 +80,10 @@ const SurfaceHooks kHooks = {GR_Surface_FreeAll, GR_Surface_GetTarget, TargetSho
 
 }  // namespace
 
+// Other stages only bind; stage 0 also pushes what a reset restores and points the frame camera at the
+// whole surface. A push that changes nothing still counts, so every set has its reset.
 bool GR_Surface_SetTargetExt(int32_t stage, int32_t surface, int32_t depth) {
-    Targets& t = g_targets;
+    SurfaceTargets& t = TargetsRecord();
     if (stage < 0 || stage > 3) {
         Console_PrintfDebug("surface_set_target failing as stage not valid %d %d\n", stage, t.count);
         return false;
@@ -155,13 +146,14 @@ bool GR_Surface_SetTargetExt(int32_t stage, int32_t surface, int32_t depth) {
 
 bool GR_Surface_SetTarget(int32_t surface, int32_t depth) { return GR_Surface_SetTargetExt(0, surface, depth); }
 
+// Within the GUI pass the last reset brings back the GUI's own view, not the saved one.
 bool GR_Surface_ResetTarget() {
-    Targets& t = g_targets;
+    SurfaceTargets& t = TargetsRecord();
     if (t.count == 0) {
         Error_Raise("Unbalanced surface stack. you are trying to pop a surface that has not been set.");
         return false;
     }
-    const StackEntry& e = t.entries[t.count - 1];
+    const SurfaceStackEntry& e = t.entries[t.count - 1];
     bool differ = e.depthTarget != t.depth;
     for (int i = 0; i < 4; ++i) differ = differ || e.targets[i] != t.stage[i];
     if (differ) {
@@ -188,12 +180,12 @@ bool GR_Surface_ResetTarget() {
     return true;
 }
 
-int32_t GR_Surface_GetTarget() { return g_targets.stage[0]; }
-int32_t GR_Surface_GetDepthTarget() { return g_targets.depth; }
-int32_t GR_Surface_GetTargetExt(int32_t stage) { return stage >= 0 && stage < 4 ? g_targets.stage[stage] : -1; }
+int32_t GR_Surface_GetTarget() { return TargetsRecord().stage[0]; }
+int32_t GR_Surface_GetDepthTarget() { return TargetsRecord().depth; }
+int32_t GR_Surface_GetTargetExt(int32_t stage) { return stage >= 0 && stage < 4 ? TargetsRecord().stage[stage] : -1; }
 
 bool SurfaceStack_IsCurrentTarget(int32_t id) {
-    const Targets& t = g_targets;
+    const SurfaceTargets& t = TargetsRecord();
     if (id >= 0 && t.depth == id) return true;
     for (int32_t s : t.stage)
         if (s == id) return true;
@@ -202,7 +194,7 @@ bool SurfaceStack_IsCurrentTarget(int32_t id) {
 
 bool GR_Surface_IsTarget(int32_t id) {
     if (SurfaceStack_IsCurrentTarget(id)) return true;
-    const Targets& t = g_targets;
+    const SurfaceTargets& t = TargetsRecord();
     for (int32_t n = 0; n < t.count; ++n) {
         if (t.entries[n].depthTarget == id) return true;
         for (int32_t s : t.entries[n].targets)
@@ -211,13 +203,15 @@ bool GR_Surface_IsTarget(int32_t id) {
     return false;
 }
 
-int32_t SurfaceStack_Depth() { return g_targets.count; }
+int32_t SurfaceStack_Depth() { return TargetsRecord().count; }
 
 void SurfaceStack_ForgetCamera(int32_t camera) {
-    for (int32_t n = 0; n < g_targets.count; ++n)
-        if (g_targets.entries[n].camera == camera) g_targets.entries[n].camera = -2;
+    SurfaceTargets& t = TargetsRecord();
+    for (int32_t n = 0; n < t.count; ++n)
+        if (t.entries[n].camera == camera) t.entries[n].camera = -2;
 }
 
 int32_t SurfaceStack_SavedCamera(int32_t entry) {
-    return entry >= 0 && entry < g_targets.count ? g_targets.entries[entry].camera : -1;
+    const SurfaceTargets& t = TargetsRecord();
+    return entry >= 0 && entry < t.count ? t.entries[entry].camera : -1;
 }

@@ -13,14 +13,16 @@ constexpr float kDegToRad = 3.1415927f / 180.0f;
 
 // The current font's face with the text broken into `list`; null when there is nothing to draw.
 TextFace* Broken(const char* text, int32_t width, TextLineList* list) {
-    GR_Text_EnsureFont();
-    GR_Text_BreakLines(text, width, list);
     TextFace* face = Text_CurrentFace();
+    GR_Text_BreakLines(text, width, list);
     return face && list->count > 0 ? face : nullptr;
 }
 
+// A separation below 0 asks for the font's own line height.
 int32_t Separation(TextFace* face, int32_t sep) { return sep < 0 ? face->GetLineHeight() : sep; }
 
+// Where a line starts against the x asked for, by the horizontal alignment; whole pixels, as the
+// widths are measured without character spacing.
 int32_t HOffset(TextFace* face, const uint32_t* line) {
     const int w = face->LineWidth(line, 0);
     switch (GR_Text_GetHAlign()) {
@@ -60,6 +62,8 @@ void DrawFlat(float x, float y, const char* text, int32_t sep, int32_t width, bo
     });
 }
 
+// The scaled and turned operations: each line steps along the rotated y axis by the scaled
+// separation, and the alignments move the block along the rotated axes.
 template <class DrawLine>
 void DrawRotated(float x, float y, const char* text, int32_t sep, int32_t width, float xscale, float yscale,
                  float angle, DrawLine drawLine) {
@@ -81,6 +85,7 @@ void DrawRotated(float x, float y, const char* text, int32_t sep, int32_t width,
         if (shadow) {
             float offX = 0, offY = 0;
             face->ShadowOffset(nullptr, &offX, &offY);
+            // The shadow's offset turns with the text.
             const float ox = offX * xscale * face->ScaleX(), oy = offY * yscale * face->ScaleY();
             dx = ox * c + oy * s;
             dy = -ox * s + oy * c;

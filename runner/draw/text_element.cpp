@@ -9,12 +9,15 @@ namespace {
 
 constexpr uint32_t kCR = 13, kLF = 10, kSpace = 32;
 
+// One layout pass over a decoded text; lines are written into the list's own buffer.
 struct Layout {
-    TextLineList* list;
-    TextFace* face;
+    TextLineList* list;  // the lines being made
+    TextFace* face;      // the current font
+    // Line height, the extra spacings, a space's advance (spacing included) and the frame's width,
+    // all in pixels.
     float h, lineSpacing, paragraphSpacing, charSpacing, spaceWidth, frameWidth;
-    float running = 0;
-    float widest = 0;
+    float running = 0;  // y of the next line
+    float widest = 0;   // the widest line so far
 
     TextLine* Line(uint32_t* text, float width, int32_t words) {
         TextLine* l = list->Append(text);
@@ -77,6 +80,7 @@ void GR_Text_LayoutElement(const char* text, TextLineList* list, float frameWidt
     uint32_t* const n = b + list->length;
     uint32_t* w = b;
     TextLine* lastLine = nullptr;
+    // Paragraphs end at CR, LF, CR LF or LF CR; each pair counts as one break.
     for (uint32_t* p = b; p < n;) {
         uint32_t* end = p;
         while (end < n && *end != kCR && *end != kLF) ++end;
@@ -92,6 +96,7 @@ void GR_Text_LayoutElement(const char* text, TextLineList* list, float frameWidt
         p = next;
     }
     if (!wrap && lastLine) lay.running += paragraphSpacing;
+    // The spacing after the last line is no part of the block.
     const float total = lay.running - lineSpacing - paragraphSpacing;
     if (wrap) {
         const float free = frameHeight - total;

@@ -3,13 +3,10 @@
 // implements this face and the assets area installs where faces come from.
 #include <cstdint>
 
-class CFontVH;
 struct FontEffects;
 
 class TextFace {
 public:
-    virtual CFontVH* AsFont() = 0;
-
     // Line height times the font's y scale, truncated; and the record's own value.
     virtual int GetLineHeight() const = 0;
     virtual int UnscaledLineHeight() const = 0;
@@ -55,9 +52,9 @@ protected:
 // Where faces come from: the font at an index (null when there is none), the default font (made on
 // first use) and the number of font slots (empty ones included).
 struct TextFaceSource {
-    TextFace* (*find)(int32_t index) = nullptr;
-    TextFace* (*fallback)() = nullptr;
-    int32_t (*count)() = nullptr;
+    TextFace* (*find)(int32_t index) = nullptr;  // the font in a slot; null for an empty or unknown one
+    TextFace* (*fallback)() = nullptr;           // the default font, made on first use
+    int32_t (*count)() = nullptr;                // font slots, empty ones included
 };
 // Returns true, so an installer can be a static initialiser's value.
 bool TextFaces_Install(const TextFaceSource& source);

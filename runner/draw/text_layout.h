@@ -4,27 +4,26 @@
 // Main thread only.
 #include <cstdint>
 
-class CFontVH;
 struct FontEffects;
 class TextFace;
 
 struct TextLine {
-    TextLine* next = nullptr;
+    TextLine* next = nullptr;  // the line below; null for the last
     uint32_t* text = nullptr;  // zero-terminated, inside the list's buffer
     // Text elements only.
-    float x = 0, y = 0;
+    float x = 0, y = 0;  // the line's offset in the block, pixels, after alignment
     float gap = 0;  // added after each space
-    float width = 0;
+    float width = 0;    // pixels, spacing included
     bool last = false;  // last line of its paragraph
-    int32_t words = 0;
+    int32_t words = 0;  // words on the line, for justified text's gaps
 };
 
 // Lines are zero-terminated runs inside one decoded buffer that the list owns.
 struct TextLineList {
-    TextLine* head = nullptr;
-    TextLine* tail = nullptr;
-    int32_t count = 0;
-    uint32_t* buffer = nullptr;
+    TextLine* head = nullptr;  // the first line; owned
+    TextLine* tail = nullptr;  // the last line
+    int32_t count = 0;         // lines
+    uint32_t* buffer = nullptr;  // the decoded code points, split into lines in place; owned
     int32_t length = 0;  // code points in the buffer
 
     TextLineList() = default;
@@ -47,8 +46,6 @@ void GR_Text_SetHAlign(int32_t align);
 void GR_Text_SetVAlign(int32_t align);
 int32_t GR_Text_GetHAlign();
 int32_t GR_Text_GetVAlign();
-// The font at the current index when it exists, else the default font.
-CFontVH* GR_Text_EnsureFont();
 // Game end: default font, alignments 0, the game's draw colour at alpha 255.
 void GR_Text_Reset();
 
@@ -75,7 +72,8 @@ void GR_Text_LayoutElement(const char* text, TextLineList* list, float frameWidt
 void GR_Text_DrawElementLines(float x, float y, TextLineList* list, float charSpacing,
                               const FontEffects* effects, bool baseline);
 
-// The face GR_Text_EnsureFont resolves to; null only without fonts.
+// The font at the current index when it exists, else the default font (made on first use); null
+// only without fonts.
 TextFace* Text_CurrentFace();
 // The separators the breaking treats as spaces.
 bool Text_IsBreakSpace(uint32_t code);

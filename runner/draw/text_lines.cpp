@@ -58,12 +58,17 @@ TextLine* TextLineList::Append(uint32_t* text) {
     return line;
 }
 
+// The Unicode white space a line may break at (the terminator included); no-break spaces are not
+// among them.
 bool Text_IsBreakSpace(uint32_t c) {
     return c == 0 || (c >= 9 && c <= 13) || c == 32 || c == 0x85 || c == 0x1680 || c == 0x180E ||
            (c >= 0x2000 && c <= 0x2006) || (c >= 0x2008 && c <= 0x200D) || c == 0x2028 || c == 0x2029 ||
            c == 0x205F || c == 0x3000;
 }
 
+// Widths are summed from whole-pixel advances until they pass the width; a line then ends at the last
+// break space before that point, or after the word when one word is longer than the line. A width
+// below 0 breaks only at line ends.
 void GR_Text_BreakLines(const char* text, int32_t width, TextLineList* list) {
     list->Decode(text);
     const int n = list->length;

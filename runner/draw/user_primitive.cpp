@@ -2,6 +2,7 @@
 
 #include "runner/core/draw_state.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/draw_batch.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/texture_load_manager.h"
@@ -12,23 +13,15 @@
 
 namespace {
 
-struct UserPrimitive {
-    int kind = 0;
-    int texture = -1;                    // texture id, -1 none
-    const TexturePageEntry* tpe = nullptr;  // set when the texture was a page entry
-    float pageWidth = 0, pageHeight = 0;
-    DrawVertex24 vertices[kUserPrimitiveMaxVertices];
-    int count = 0;
-};
-UserPrimitive g_prim;
-
 bool Resident(int64_t value) {
     return value >= 0 && value < GR_Texture_SlotCount() &&
            TextureLoadManager_Get().RequestTexture(int(value), {.viaGroup = true});
 }
 
+// Vertices past the limit are dropped. A page entry's u and v (0..1 over the image) are mapped into
+// the page's coordinates.
 void Add(float x, float y, float u, float v, uint32_t colour) {
-    UserPrimitive& p = g_prim;
+    UserPrimitive& p = DrawArea_State().primitive;
     if (p.count >= kUserPrimitiveMaxVertices) return;
     if (p.tpe) {
         u = (u * p.tpe->crop_width + p.tpe->x) / p.pageWidth;
@@ -54,7 +47,7 @@ bool HasLeftover(int kind, int count) { return (kind == 2 && count % 2) || (kind
 }  // namespace
 
 void GR_Draw_PrimitiveBegin(int kind, int64_t texture) {
-    UserPrimitive& p = g_prim;
+    UserPrimitive& p = DrawArea_State().primitive;
     p.kind = kind;
     p.texture = -1;
     p.tpe = nullptr;
@@ -89,8 +82,9 @@ void GR_Draw_VertexTextureColour(float x, float y, float u, float v, uint32_t co
     Add(x, y, u, v, Colour_SetAlpha(colour, Colour_AlphaToByte(alpha)));
 }
 
+// The vertices stay stored: drawing the same primitive again needs no new begin.
 void GR_Draw_PrimitiveEnd() {
-    const UserPrimitive& p = g_prim;
+    const UserPrimitive& p = DrawArea_State().primitive;
     if (p.kind < 1 || p.kind > 6 || Primitives(p.kind, p.count) <= 0) return;
     GRTexture* texture = nullptr;
     if (p.texture != -1)

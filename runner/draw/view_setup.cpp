@@ -6,6 +6,7 @@
 
 #include "runner/draw/camera.h"
 #include "runner/draw/camera_manager.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/view.h"
@@ -13,19 +14,16 @@
 
 namespace {
 
-struct CacheEntry {
-    std::unique_ptr<CCamera> view;  // matrices and view rectangle only
-    int32_t stamp = -1;             // -1: free
-};
-CacheEntry g_cache[kCameraViewCacheSize];
+auto& ViewCache() { return DrawArea_State().viewCache; }
 
 // The stamp advances once per presented frame.
-int32_t FrameStamp() { return int32_t(g_Display.presentCount); }
+int32_t FrameStamp() { return int32_t(GR_D3D_Display().presentCount); }
 
+// Rectangles computed twice the same way may differ in the last bits; they still share an entry.
 bool Near(double a, double b) { return std::fabs(a - b) <= 0.00001; }
 
-CacheEntry* Find(float x, float y, float w, float h, float angle) {
-    for (CacheEntry& e : g_cache) {
+CameraViewCacheEntry* Find(float x, float y, float w, float h, float angle) {
+    for (CameraViewCacheEntry& e : ViewCache()) {
         if (e.stamp == -1) continue;
         const CCamera& c = *e.view;
         if (Near(h, c.viewHeight) && Near(w, c.viewWidth) && Near(x, c.viewX) && Near(y, c.viewY) &&
@@ -36,9 +34,9 @@ CacheEntry* Find(float x, float y, float w, float h, float angle) {
 }
 
 // The first free entry, else the one with the smallest stamp.
-CacheEntry& Victim() {
-    CacheEntry* oldest = &g_cache[0];
-    for (CacheEntry& e : g_cache) {
+CameraViewCacheEntry& Victim() {
+    CameraViewCacheEntry* oldest = &ViewCache()[0];
+    for (CameraViewCacheEntry& e : ViewCache()) {
         if (e.stamp == -1) return e;
         if (e.stamp < oldest->stamp) oldest = &e;
     }
@@ -59,6 +57,9 @@ void SetPerspectiveView(float x, float y, float w, float h, float angle, CCamera
 
 }  // namespace
 
+// Surfaces and views point cameras at the same few rectangles every frame, and building the
+// matrices (with their inverses) costs more than a lookup, so 2D views are kept in the cache. A
+// perspective camera keeps its projection and is never cached.
 void Draw_SetCameraViewRect(float x, float y, float w, float h, float angle, CCamera* camera) {
     if (!camera) return;
     camera->UpdateIs2D();
@@ -66,7 +67,7 @@ void Draw_SetCameraViewRect(float x, float y, float w, float h, float angle, CCa
         SetPerspectiveView(x, y, w, h, angle, camera);
         return;
     }
-    if (CacheEntry* hit = Find(x, y, w, h, angle)) {
+    if (CameraViewCacheEntry* hit = Find(x, y, w, h, angle)) {
         hit->stamp = FrameStamp();
         camera->CopyViewFrom(*hit->view);
         camera->ApplyMatrices();
@@ -79,7 +80,7 @@ void Draw_SetCameraViewRect(float x, float y, float w, float h, float angle, CCa
     camera->angle = angle;
     camera->BuildOrthoMatrices(x + w / 2, y + h / 2);
     camera->ApplyMatrices();
-    CacheEntry& entry = Victim();
+    CameraViewCacheEntry& entry = Victim();
     if (!entry.view) entry.view = std::make_unique<CCamera>();
     entry.view->CopyViewFrom(*camera);
     entry.stamp = FrameStamp();
@@ -114,16 +115,17 @@ void Draw_SetRoomCanvasSize() {
     }
     width = std::min(width, GR_D3D_MaxTextureSize());
     height = std::min(height, GR_D3D_MaxTextureSize());
-    if (width != g_Display.canvasWidth || height != g_Display.canvasHeight) GR_D3D_SetCanvasSize(width, height);
+    if (width != GR_D3D_Display().canvasWidth || height != GR_D3D_Display().canvasHeight)
+        GR_D3D_SetCanvasSize(width, height);
 }
 
 void Draw_ClearCameraViewCache() {
-    for (CacheEntry& e : g_cache) e.stamp = -1;
+    for (CameraViewCacheEntry& e : ViewCache()) e.stamp = -1;
 }
 
 int Draw_CameraViewCacheUsed() {
     int used = 0;
-    for (const CacheEntry& e : g_cache) used += e.stamp != -1;
+    for (const CameraViewCacheEntry& e : ViewCache()) used += e.stamp != -1;
     return used;
 }
 

@@ -31,7 +31,7 @@ WindowToGui GuiInverse() {
 
 // Window-pixel drawing for the frame's last touches, and the game's matrices put back after it.
 struct ScreenSpace {
-    Matrix view, projection;
+    Matrix view, projection;  // the game's, saved on entry
     ScreenSpace() {
         GR_Matrix_Get(0, &view);
         GR_Matrix_Get(1, &projection);

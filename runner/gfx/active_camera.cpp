@@ -1,13 +1,12 @@
 #include "runner/gfx/active_camera.h"
+#include "runner/gfx/gfx_state.h"
 
-namespace {
-using Answer = bool (*)();
-constinit Answer g_isPerspective = nullptr;
-}  // namespace
-
-bool Camera_ActiveIsPerspective() { return g_isPerspective && g_isPerspective(); }
+bool Camera_ActiveIsPerspective() {
+    const auto isPerspective = Gfx_State().activeCameraIsPerspective;
+    return isPerspective && isPerspective();
+}
 
 bool ActiveCamera_Install(bool (*isPerspective)()) {
-    g_isPerspective = isPerspective;
+    Gfx_State().activeCameraIsPerspective = isPerspective;
     return true;
 }

@@ -1,5 +1,6 @@
 // VertexBuilder: batching into staging memory and flushing through the ring of vertex buffers.
 #include "runner/gfx/batcher.h"
+#include "runner/gfx/gfx_state.h"
 
 #include "platform/gpu/gpu_device.h"
 #include "runner/core/memory_manager.h"
@@ -16,45 +17,18 @@
 #include <cstring>
 
 namespace {
-
-struct RingBuffer {
-    GpuBuffer* buffer;
-    uint32_t size;
-    uint32_t used;
-    int64_t lastFrame;
-    int layout;
-    uint32_t stride;
-    RingBuffer* next;
-};
-
-struct Batcher {
-    int type = -1;
-    GRTexture* texture = nullptr;  // the texture asked for
-    GRTexture* drawn = nullptr;    // what the batch draws with: the texture, or its fallback while it is made
-    bool dropped = false;          // neither can be drawn yet: the batch is let go undrawn
-    int layout = 0;
-    uint32_t stride = 1;
-    int count = 0;
-    bool noAppend = true;
-    uint8_t* staging = nullptr;
-    size_t byteCapacity = 0;
-    int vertexCapacity = 0;
-    RingBuffer* ring = nullptr;
-    RingBuffer* current = nullptr;
-    VertexBuilderStats stats{};
-};
-Batcher g_b;
+Batcher& Batch() { return Gfx_State().batcher; }
 
 void CloseBatch() {
-    g_b.count = 0;
-    g_b.type = -1;
-    g_b.noAppend = true;
+    Batch().count = 0;
+    Batch().type = -1;
+    Batch().noAppend = true;
 }
 
 RingBuffer* NewRingBuffer(uint32_t bytes) {
     GpuDevice* device = GR_D3D_Device();
     if (!device) return nullptr;
-    const uint32_t size = std::max<uint32_t>(bytes, kVertexBuilderMaxBytes) / g_b.stride * g_b.stride;
+    const uint32_t size = std::max<uint32_t>(bytes, kVertexBuilderMaxBytes) / Batch().stride * Batch().stride;
     GpuBufferDesc d;
     d.byteWidth = size;
     d.usage = GpuUsage::Dynamic;
@@ -64,51 +38,51 @@ RingBuffer* NewRingBuffer(uint32_t bytes) {
     GR_D3D_CheckResult(device->CreateBuffer(d, nullptr, &buffer), "GR_D3D_Device->CreateBuffer", __FILE__, __LINE__);
     if (!buffer) return nullptr;
     auto* r = static_cast<RingBuffer*>(VH_ALLOC(sizeof(RingBuffer)));
-    *r = RingBuffer{buffer, size, 0, -1, g_b.layout, g_b.stride, nullptr};
-    RingBuffer** tail = &g_b.ring;
+    *r = RingBuffer{buffer, size, 0, -1, Batch().layout, Batch().stride, nullptr};
+    RingBuffer** tail = &Batch().ring;
     while (*tail) tail = &(*tail)->next;
     *tail = r;
-    g_b.stats.ringBuffers += 1;
+    Batch().stats.ringBuffers += 1;
     return r;
 }
 
 // The ring buffer that takes `bytes` more: the current one when they fit after its used offset
 // (rounded up to the stride), else one not written this frame that is large enough, else a new one.
 RingBuffer* ChooseRingBuffer(uint32_t bytes) {
-    if (RingBuffer* c = g_b.current) {
-        c->used = (c->used + g_b.stride - 1) / g_b.stride * g_b.stride;
+    if (RingBuffer* c = Batch().current) {
+        c->used = (c->used + Batch().stride - 1) / Batch().stride * Batch().stride;
         if (uint64_t(c->used) + bytes <= c->size) return c;
     }
-    if (g_b.ring) {
-        RingBuffer* start = g_b.current && g_b.current->next ? g_b.current->next : g_b.ring;
+    if (Batch().ring) {
+        RingBuffer* start = Batch().current && Batch().current->next ? Batch().current->next : Batch().ring;
         RingBuffer* r = start;
         int visited = 0;
         do {
             ++visited;
-            if (r->size >= bytes && r->lastFrame + 1 <= g_b.stats.frame) {
-                g_b.stats.largestRingSearch = std::max(g_b.stats.largestRingSearch, visited);
+            if (r->size >= bytes && r->lastFrame + 1 <= Batch().stats.frame) {
+                Batch().stats.largestRingSearch = std::max(Batch().stats.largestRingSearch, visited);
                 r->used = 0;
-                return g_b.current = r;
+                return Batch().current = r;
             }
-            r = r->next ? r->next : g_b.ring;
+            r = r->next ? r->next : Batch().ring;
         } while (r != start);
-        g_b.stats.largestRingSearch = std::max(g_b.stats.largestRingSearch, visited);
+        Batch().stats.largestRingSearch = std::max(Batch().stats.largestRingSearch, visited);
     }
     RingBuffer* fresh = NewRingBuffer(bytes);
-    if (fresh) g_b.current = fresh;
+    if (fresh) Batch().current = fresh;
     return fresh;
 }
 
 // Copies the batch into the mapped buffer; a fan becomes the list (0, i, i + 1).
 void CopyVertices(uint8_t* dst, int drawCount) {
-    const uint32_t stride = g_b.stride;
-    if (g_b.type != 6) {
-        std::memcpy(dst, g_b.staging, size_t(drawCount) * stride);
+    const uint32_t stride = Batch().stride;
+    if (Batch().type != 6) {
+        std::memcpy(dst, Batch().staging, size_t(drawCount) * stride);
         return;
     }
-    for (int i = 1; i + 1 < g_b.count; ++i) {
-        std::memcpy(dst, g_b.staging, stride);
-        std::memcpy(dst + stride, g_b.staging + size_t(i) * stride, size_t(stride) * 2);
+    for (int i = 1; i + 1 < Batch().count; ++i) {
+        std::memcpy(dst, Batch().staging, stride);
+        std::memcpy(dst + stride, Batch().staging + size_t(i) * stride, size_t(stride) * 2);
         dst += size_t(stride) * 3;
     }
 }
@@ -116,9 +90,9 @@ void CopyVertices(uint8_t* dst, int drawCount) {
 // Every vertex of the open batch in the textured layout (colour at byte 8) is opaque white: the
 // draw can leave the colour out of the pixel stage.
 bool BatchAllWhite() {
-    if (g_b.layout != 24) return false;
-    const uint8_t* colour = g_b.staging + 8;
-    for (int i = 0; i < g_b.count; ++i, colour += 24) {
+    if (Batch().layout != 24) return false;
+    const uint8_t* colour = Batch().staging + 8;
+    for (int i = 0; i < Batch().count; ++i, colour += 24) {
         uint32_t c;
         std::memcpy(&c, colour, sizeof c);
         if (c != 0xFFFFFFFFu) return false;
@@ -129,9 +103,9 @@ bool BatchAllWhite() {
 void GrowStaging(size_t bytes) {
     size_t capacity = 1;
     while (capacity < bytes) capacity <<= 1;
-    g_b.staging = static_cast<uint8_t*>(VH_REALLOC(g_b.staging, capacity));
-    g_b.byteCapacity = capacity;
-    g_b.vertexCapacity = static_cast<int>(std::min<size_t>(capacity / g_b.stride, INT32_MAX));
+    Batch().staging = static_cast<uint8_t*>(VH_REALLOC(Batch().staging, capacity));
+    Batch().byteCapacity = capacity;
+    Batch().vertexCapacity = static_cast<int>(std::min<size_t>(capacity / Batch().stride, INT32_MAX));
 }
 
 }  // namespace
@@ -144,10 +118,10 @@ uint32_t VertexBuilder_StrideOf(int layout) {
 }
 
 void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) {
-    Batcher& b = g_b;
+    Batcher& b = Batch();
     int reserve;
-    if (texture != b.texture || type != b.type || layout != b.layout || g_RenderStateManager.AnyDirty() ||
-        b.noAppend || int64_t(b.count) + n > b.vertexCapacity) {
+    if (texture != b.texture || type != b.type || layout != b.layout || GR_RenderStates().AnyDirty() || b.noAppend ||
+        int64_t(b.count) + n > b.vertexCapacity) {
         const int previous = b.count;
         const bool overflowed = int64_t(previous) + n > b.vertexCapacity;
         VertexBuilder_Flush();
@@ -170,17 +144,17 @@ void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) 
 }
 
 void VertexBuilder_ForgetTexture(GRTexture* texture) {
-    if (!texture || (g_b.texture != texture && g_b.drawn != texture)) return;
-    if (g_b.type != -1 && g_b.count > 0) VertexBuilder_Flush();  // drawn while the texture still lives
-    g_b.texture = g_b.drawn = nullptr;
+    if (!texture || (Batch().texture != texture && Batch().drawn != texture)) return;
+    if (Batch().type != -1 && Batch().count > 0) VertexBuilder_Flush();  // drawn while the texture still lives
+    Batch().texture = Batch().drawn = nullptr;
 }
 
-void VertexBuilder_UnallocVerts(int n) { g_b.count = std::max(0, g_b.count - n); }
+void VertexBuilder_UnallocVerts(int n) { Batch().count = std::max(0, Batch().count - n); }
 
 void VertexBuilder_Flush() {
-    Batcher& b = g_b;
+    Batcher& b = Batch();
     if (b.type == -1) {
-        g_RenderStateManager.ApplyDirty();
+        GR_RenderStates().ApplyDirty();
         return;
     }
     // A fan of c vertices is c - 2 triangles; a fan of fewer than 3 (or an emptied batch) draws nothing.
@@ -206,37 +180,37 @@ void VertexBuilder_Flush() {
         }
     }
     CloseBatch();
-    g_RenderStateManager.ApplyDirty();
+    GR_RenderStates().ApplyDirty();
 }
 
 int VertexBuilder_GetMaxVerts() { return kVertexBuilderMaxVerts; }
 int VertexBuilder_GetMaxBytes() { return kVertexBuilderMaxBytes; }
 
 void VertexBuilder_EndFrame() {
-    g_b.stats.frame += 1;
+    Batch().stats.frame += 1;
     CloseBatch();
-    g_b.stats.batches = 0;
-    g_b.stats.verticesThisFrame = 0;
+    Batch().stats.batches = 0;
+    Batch().stats.verticesThisFrame = 0;
 }
 
 // Ring buffers; the built-in shaders and layouts are released by the draw side.
 void VertexBuilder_ReleaseRing() {
-    for (RingBuffer* r = g_b.ring; r;) {
+    for (RingBuffer* r = Batch().ring; r;) {
         RingBuffer* next = r->next;
         Gpu_SafeRelease(r->buffer);
         MemoryManager::Free(r);
         r = next;
     }
-    g_b.ring = g_b.current = nullptr;
-    g_b.stats.ringBuffers = 0;
+    Batch().ring = Batch().current = nullptr;
+    Batch().stats.ringBuffers = 0;
 }
 
-void VertexBuilder_CountStaticBatch() { g_b.stats.batches += 1; }
+void VertexBuilder_CountStaticBatch() { Batch().stats.batches += 1; }
 
-const VertexBuilderStats& VertexBuilder_Stats() { return g_b.stats; }
+const VertexBuilderStats& VertexBuilder_Stats() { return Batch().stats; }
 GpuBuffer* VertexBuilder_CurrentRingBuffer(uint32_t* used) {
-    if (used) *used = g_b.current ? g_b.current->used : 0;
-    return g_b.current ? g_b.current->buffer : nullptr;
+    if (used) *used = Batch().current ? Batch().current->used : 0;
+    return Batch().current ? Batch().current->buffer : nullptr;
 }
-int VertexBuilder_OpenType() { return g_b.type; }
-int VertexBuilder_OpenCount() { return g_b.count; }
+int VertexBuilder_OpenType() { return Batch().type; }
+int VertexBuilder_OpenCount() { return Batch().count; }

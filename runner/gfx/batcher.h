@@ -58,8 +58,8 @@ public:
     ~StaticVertexBuffer() { Release(); }
 
 private:
-    GpuBuffer* buffer_ = nullptr;
-    uint32_t size_ = 0;
+    GpuBuffer* buffer_ = nullptr;  // owned; null until made and after a release
+    uint32_t size_ = 0;  // bytes of buffer_
 };
 void VertexBuilder_DrawStatic(int primitiveType, int count, uint32_t offset, int layout, GRTexture* texture,
                               StaticVertexBuffer* buffer);
@@ -69,11 +69,11 @@ bool VertexBuilder_StaticBufferValid();
 
 struct VertexBuilderStats {
     int batches;              // this frame
-    int64_t verticesThisFrame;
+    int64_t verticesThisFrame;  // vertices drawn
     int largestBatch;         // vertices
     int largestRingSearch;    // ring buffers visited by one search
-    int ringBuffers;
-    int64_t frame;
+    int ringBuffers;  // buffers in the batcher's ring
+    int64_t frame;  // frames since start; a ring buffer is reused only in a later frame than its last write
 };
 const VertexBuilderStats& VertexBuilder_Stats();
 // Open batch: primitive type (-1 none) and vertex count.

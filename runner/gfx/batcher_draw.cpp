@@ -1,6 +1,7 @@
 // The batcher's draw call, built-in shaders and layouts, and the static buffers of frozen vertex
 // buffers.
 #include "platform/gpu/gpu_device.h"
+#include "runner/gfx/gfx_state.h"
 #include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
@@ -17,52 +18,35 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+BuiltinDrawObjects& BuiltinObjects() { return Gfx_State().builtinObjects; }
+TwoColourTint& Tint() { return Gfx_State().tint; }
+}  // namespace
+
 void VertexBuilder_ReleaseRing();
 void VertexBuilder_CountStaticBatch();
 
 namespace {
 
-struct BuiltinObjects {
-    GpuShader* vs[BUILTIN_SHADER_COUNT] = {};
-    GpuShader* ps[BUILTIN_SHADER_COUNT] = {};
-    GpuShader* plainPs[BUILTIN_SHADER_COUNT] = {};  // made at the first draw that can use them
-    GpuShader* textureOnlyPs = nullptr;               // likewise
-    GpuShader* twoColourPs = nullptr;                 // made at the first two-colour draw
-    GpuBuffer* tintBuffer = nullptr;                  // its dark colour and flag
-    GpuInputLayout* layout16 = nullptr;
-    GpuInputLayout* layout24 = nullptr;
-    GpuInputLayout* layout36 = nullptr;
-    InputLayoutCache caches[BUILTIN_SHADER_COUNT];
-};
-BuiltinObjects g_objects;
-
-// The two-colour tint in force: dark rgb and the premultiplied flag, uploaded when it changed.
-struct TwoColourTint {
-    bool on = false;
-    float value[4] = {};
-    bool uploaded = false;
-};
-TwoColourTint g_tint;
-
 // The two-colour pixel stage with its constants bound, or null when it cannot be made.
 GpuShader* TwoColourShader(GpuDevice* device) {
-    if (!g_objects.twoColourPs) {
+    if (!BuiltinObjects().twoColourPs) {
         const char* ps = BuiltinShader_TwoColourPixelSource();
-        device->CreateShader(GpuStage::Pixel, ps, std::strlen(ps), &g_objects.twoColourPs);
+        device->CreateShader(GpuStage::Pixel, ps, std::strlen(ps), &BuiltinObjects().twoColourPs);
     }
-    if (!g_objects.tintBuffer) {
+    if (!BuiltinObjects().tintBuffer) {
         GpuBufferDesc d;
-        d.byteWidth = sizeof g_tint.value;
+        d.byteWidth = sizeof Tint().value;
         d.bind = GPU_BIND_CONSTANT;
-        device->CreateBuffer(d, nullptr, &g_objects.tintBuffer);
-        g_tint.uploaded = false;
+        device->CreateBuffer(d, nullptr, &BuiltinObjects().tintBuffer);
+        Tint().uploaded = false;
     }
-    if (!g_objects.twoColourPs || !g_objects.tintBuffer) return nullptr;
-    if (!g_tint.uploaded) device->UpdateSubresource(g_objects.tintBuffer, g_tint.value, 0);
-    g_tint.uploaded = true;
+    if (!BuiltinObjects().twoColourPs || !BuiltinObjects().tintBuffer) return nullptr;
+    if (!Tint().uploaded) device->UpdateSubresource(BuiltinObjects().tintBuffer, Tint().value, 0);
+    Tint().uploaded = true;
     // Bound every draw: a user shader's own buffers may have taken the slot since.
-    device->SetConstantBuffers(GpuStage::Pixel, 1, 1, &g_objects.tintBuffer);
-    return g_objects.twoColourPs;
+    device->SetConstantBuffers(GpuStage::Pixel, 1, 1, &BuiltinObjects().tintBuffer);
+    return BuiltinObjects().twoColourPs;
 }
 
 GpuTopology Topology(int type) {
@@ -75,35 +59,35 @@ GpuTopology Topology(int type) {
     }
 }
 
-BuiltinShader LitOrNormal() { return g_D3DStateShadow.block.lightingenable ? BUILTIN_LIT : BUILTIN_NORMAL; }
+BuiltinShader LitOrNormal() { return GR_D3D_StateShadow().block.lightingenable ? BUILTIN_LIT : BUILTIN_NORMAL; }
 
 GpuShader* PixelShader(GpuDevice* device, BuiltinShader shader, bool white) {
-    const D3DStateBlock& b = g_D3DStateShadow.block;
-    if (b.fogenable || b.alphatestenable) return g_objects.ps[shader];
+    const D3DStateBlock& b = GR_D3D_StateShadow().block;
+    if (b.fogenable || b.alphatestenable) return BuiltinObjects().ps[shader];
     const bool textureOnly = white && shader == BUILTIN_TEXTURED;
-    GpuShader*& plain = textureOnly ? g_objects.textureOnlyPs : g_objects.plainPs[shader];
+    GpuShader*& plain = textureOnly ? BuiltinObjects().textureOnlyPs : BuiltinObjects().plainPs[shader];
     if (!plain) {
         const char* ps = textureOnly ? BuiltinShader_TextureOnlyPixelSource() : BuiltinShader_PixelSource(shader, true);
         device->CreateShader(GpuStage::Pixel, ps, std::strlen(ps), &plain);
     }
-    return plain ? plain : g_objects.ps[shader];
+    return plain ? plain : BuiltinObjects().ps[shader];
 }
 
 }  // namespace
 
 void VertexBuilder_SetTwoColourTint(const float dark[3], bool premultiplied) {
     const float value[4] = {dark[0], dark[1], dark[2], premultiplied ? 1.0f : 0.0f};
-    if (g_tint.on && std::memcmp(value, g_tint.value, sizeof value) == 0) return;
+    if (Tint().on && std::memcmp(value, Tint().value, sizeof value) == 0) return;
     VertexBuilder_Flush();
-    g_tint.on = true;
-    std::memcpy(g_tint.value, value, sizeof value);
-    g_tint.uploaded = false;
+    Tint().on = true;
+    std::memcpy(Tint().value, value, sizeof value);
+    Tint().uploaded = false;
 }
 
 void VertexBuilder_ClearTwoColourTint() {
-    if (!g_tint.on) return;
+    if (!Tint().on) return;
     VertexBuilder_Flush();
-    g_tint.on = false;
+    Tint().on = false;
 }
 
 void VertexBuilder_BindDrawTexture(GRTexture* texture) {
@@ -114,7 +98,7 @@ void VertexBuilder_BindDrawTexture(GRTexture* texture) {
 void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* buffer, bool white) {
     GpuDevice* device = GR_D3D_Device();
     if (!device) return;
-    if (g_Display.carryPending) GR_D3D_CarryShownFrame();
+    if (GR_D3D_Display().carryPending) GR_D3D_CarryShownFrame();
     const uint32_t stride = VertexBuilder_StrideOf(layout);
     if (ShaderProgram* program = Shader_Program(Shader_Current())) {
         GpuInputLayout* userLayout = program->GetInputLayout(layout);
@@ -130,13 +114,13 @@ void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* bu
         program->BindConstantBuffers();
         // The program's buffers take the built-in slots: the built-in shaders' next draw must upload
         // and bind theirs again, so their bits stay set and they are not applied here.
-        g_D3DStateShadow.dirty |= SHADOW_CONSTANTS;
-        g_D3DStateShadow.Apply(false);
+        GR_D3D_StateShadow().dirty |= SHADOW_CONSTANTS;
+        GR_D3D_StateShadow().Apply(false);
         device->Draw(static_cast<uint32_t>(count), 0);
         return;
     }
     BuiltinShader shader = BUILTIN_COLOUR;
-    GpuInputLayout* inputLayout = g_objects.layout36;
+    GpuInputLayout* inputLayout = BuiltinObjects().layout36;
     if (layout & kVertexFormatIdBit) {
         const VertexFormat* f = VertexFormat_Find(layout);
         const uint32_t mask = f ? f->usageMask : 0;
@@ -144,13 +128,14 @@ void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* bu
             shader = mask == 6 ? BUILTIN_COLOUR : mask == 22 ? BUILTIN_TEXTURED : LitOrNormal();
             const ShaderInputUsage* usages = nullptr;
             const int n = BuiltinShader_Inputs(shader, &usages);
-            inputLayout = InputLayoutCache_Get(layout, &g_objects.caches[shader], usages, n, g_objects.vs[shader]);
+            inputLayout =
+                InputLayoutCache_Get(layout, &BuiltinObjects().caches[shader], usages, n, BuiltinObjects().vs[shader]);
         }
     } else if (layout == 16) {
-        inputLayout = g_objects.layout16;
+        inputLayout = BuiltinObjects().layout16;
     } else if (layout == 24) {
         shader = BUILTIN_TEXTURED;
-        inputLayout = g_objects.layout24;
+        inputLayout = BuiltinObjects().layout24;
     } else if (layout == 36) {
         shader = LitOrNormal();
     }
@@ -161,10 +146,10 @@ void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* bu
     device->SetVertexBuffer(buffer, stride, offset);
     device->SetTopology(Topology(type));
     device->SetInputLayout(inputLayout);
-    device->SetShader(GpuStage::Vertex, g_objects.vs[shader]);
-    GpuShader* tinted = g_tint.on && shader == BUILTIN_TEXTURED ? TwoColourShader(device) : nullptr;
+    device->SetShader(GpuStage::Vertex, BuiltinObjects().vs[shader]);
+    GpuShader* tinted = Tint().on && shader == BUILTIN_TEXTURED ? TwoColourShader(device) : nullptr;
     device->SetShader(GpuStage::Pixel, tinted ? tinted : PixelShader(device, shader, white));
-    g_D3DStateShadow.Apply(true);
+    GR_D3D_StateShadow().Apply(true);
     device->Draw(static_cast<uint32_t>(count), 0);
 }
 
@@ -176,21 +161,21 @@ void VertexBuilder_Init() {
         const auto which = static_cast<BuiltinShader>(i);
         const char* vs = BuiltinShader_VertexSource(which);
         const char* ps = BuiltinShader_PixelSource(which);
-        GR_D3D_CheckResult(device->CreateShader(GpuStage::Vertex, vs, std::strlen(vs), &g_objects.vs[i]), "",
+        GR_D3D_CheckResult(device->CreateShader(GpuStage::Vertex, vs, std::strlen(vs), &BuiltinObjects().vs[i]), "",
                            __FILE__, __LINE__);
-        GR_D3D_CheckResult(device->CreateShader(GpuStage::Pixel, ps, std::strlen(ps), &g_objects.ps[i]), "",
+        GR_D3D_CheckResult(device->CreateShader(GpuStage::Pixel, ps, std::strlen(ps), &BuiltinObjects().ps[i]), "",
                            __FILE__, __LINE__);
     }
     struct {
         int stride;
         BuiltinShader shader;
         GpuInputLayout** out;
-    } const fixed[] = {{36, BUILTIN_NORMAL, &g_objects.layout36},
-                       {16, BUILTIN_COLOUR, &g_objects.layout16},
-                       {24, BUILTIN_TEXTURED, &g_objects.layout24}};
+    } const fixed[] = {{36, BUILTIN_NORMAL, &BuiltinObjects().layout36},
+                       {16, BUILTIN_COLOUR, &BuiltinObjects().layout16},
+                       {24, BUILTIN_TEXTURED, &BuiltinObjects().layout24}};
     for (const auto& f : fixed) {
-        if (!g_objects.vs[f.shader]) continue;
-        GR_D3D_CheckResult(InputLayout_CreateFixed(f.stride, g_objects.vs[f.shader], f.out),
+        if (!BuiltinObjects().vs[f.shader]) continue;
+        GR_D3D_CheckResult(InputLayout_CreateFixed(f.stride, BuiltinObjects().vs[f.shader], f.out),
                            "GR_D3D_Device->CreateInputLayout", __FILE__, __LINE__);
     }
 }
@@ -198,17 +183,17 @@ void VertexBuilder_Init() {
 void VertexBuilder_Release() {
     VertexBuilder_ReleaseRing();
     for (int i = 0; i < BUILTIN_SHADER_COUNT; ++i) {
-        g_objects.caches[i].Release();
-        Gpu_SafeRelease(g_objects.vs[i]);
-        Gpu_SafeRelease(g_objects.ps[i]);
-        Gpu_SafeRelease(g_objects.plainPs[i]);
+        BuiltinObjects().caches[i].Release();
+        Gpu_SafeRelease(BuiltinObjects().vs[i]);
+        Gpu_SafeRelease(BuiltinObjects().ps[i]);
+        Gpu_SafeRelease(BuiltinObjects().plainPs[i]);
     }
-    Gpu_SafeRelease(g_objects.textureOnlyPs);
-    Gpu_SafeRelease(g_objects.twoColourPs);
-    Gpu_SafeRelease(g_objects.tintBuffer);
-    Gpu_SafeRelease(g_objects.layout16);
-    Gpu_SafeRelease(g_objects.layout24);
-    Gpu_SafeRelease(g_objects.layout36);
+    Gpu_SafeRelease(BuiltinObjects().textureOnlyPs);
+    Gpu_SafeRelease(BuiltinObjects().twoColourPs);
+    Gpu_SafeRelease(BuiltinObjects().tintBuffer);
+    Gpu_SafeRelease(BuiltinObjects().layout16);
+    Gpu_SafeRelease(BuiltinObjects().layout24);
+    Gpu_SafeRelease(BuiltinObjects().layout36);
 }
 
 bool StaticVertexBuffer::Create(int layout, int count, int flags) {

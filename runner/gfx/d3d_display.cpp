@@ -18,13 +18,11 @@
 
 #include <algorithm>
 
-D3DDisplay g_Display;
-
-GpuDevice* GR_D3D_Device() { return g_Display.device; }
-GpuFeatureLevel GR_D3D_FeatureLevel() { return g_Display.featureLevel; }
+GpuDevice* GR_D3D_Device() { return GR_D3D_Display().device; }
+GpuFeatureLevel GR_D3D_FeatureLevel() { return GR_D3D_Display().featureLevel; }
 
 bool GR_D3D_Init(void* window, int width, int height, uint32_t flags) {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     SharedRunnerBlock* block = Runner_SharedBlock();
     d.displayWidth = std::min(width, block->windowWidth);
     d.displayHeight = std::min(height, block->windowHeight);
@@ -33,14 +31,14 @@ bool GR_D3D_Init(void* window, int width, int height, uint32_t flags) {
     GR_Texture_ResetTable();
     d.whiteTextureId = -1;
     d.whiteTexture = nullptr;
-    g_RenderStateManager.ResetToDefaults();
+    GR_RenderStates().ResetToDefaults();
     if (d.device) {
         GR_D3D_InitStateShadow();
-        g_RenderStateManager.SetRenderState(RS::blendenable, 1);
+        GR_RenderStates().SetRenderState(RS::blendenable, 1);
         GR_D3D_SetTexture(0, nullptr);
-        g_RenderStateManager.SetInterpolation(d.interpolation);
+        GR_RenderStates().SetInterpolation(d.interpolation);
         VertexBuilder_Flush();
-        g_RenderStateManager.ApplyAll();
+        GR_RenderStates().ApplyAll();
     }
     // The viewport first: the start-up clear is then the device's clear of the whole back buffer. Over
     // the empty viewport before it, it was a drawn quad that covered nothing, and a software driver
@@ -60,7 +58,7 @@ bool GR_D3D_Init(void* window, int width, int height, uint32_t flags) {
 }
 
 bool GR_D3D_InitDevice(void* window, int width, int height, uint32_t flags) {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     SharedRunnerBlock* block = Runner_SharedBlock();
     // (The desktop compositor's scheduling class has no counterpart here.)
     const bool first = Runner_IsFirstOfChain();
@@ -92,7 +90,7 @@ bool GR_D3D_InitDevice(void* window, int width, int height, uint32_t flags) {
         GR_D3D_CreateDeviceTextures();
         VertexBuilder_Init();
         Shader_RecreateDeviceObjects();
-        g_D3DStateShadow.dirty = 0x7FFF;
+        GR_D3D_StateShadow().dirty = 0x7FFF;
         d.deviceReady = true;
     }
     d.interpolation = (flags & 8) != 0;
@@ -116,7 +114,7 @@ bool GR_D3D_InitDevice(void* window, int width, int height, uint32_t flags) {
 }
 
 void GR_D3D_CreateDevice() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     static const GpuFeatureLevel levels[] = {GpuFeatureLevel::L11_1, GpuFeatureLevel::L11_0, GpuFeatureLevel::L10_1,
                                              GpuFeatureLevel::L10_0, GpuFeatureLevel::L9_3, GpuFeatureLevel::L9_2,
                                              GpuFeatureLevel::L9_1};
@@ -153,7 +151,7 @@ void GR_D3D_CreateDevice() {
 namespace {
 
 void BindBackBuffer() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     GR_D3D_CheckResult(d.swapChain->GetBuffer(&d.backBuffer), "g_SwapChain->GetBuffer", __FILE__, __LINE__);
     if (d.backBuffer)
         GR_D3D_CheckResult(d.device->CreateView(GpuViewKind::RenderTarget, d.backBuffer, &d.backBufferView),
@@ -175,7 +173,7 @@ void OccludedMessage() {
 }  // namespace
 
 void GR_D3D_CreateSwapChain(void* window, int width, int height, uint32_t flags) {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     SharedRunnerBlock* block = Runner_SharedBlock();
     d.window = window;
     d.flags = flags;
@@ -242,7 +240,7 @@ void GR_D3D_CreateSwapChain(void* window, int width, int height, uint32_t flags)
 // size and flags. Render states, the state stack and the shadow's values are not device objects
 // and survive; every shadow group is rebuilt on the next draw.
 void GR_D3D_RecoverDevice() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     Gpu_SafeRelease(d.swapChain);
     if (d.device) {
         d.device->SetRenderTargets(0, nullptr, nullptr);
@@ -256,7 +254,7 @@ void GR_D3D_RecoverDevice() {
     VertexBuilder_Release();
     Shader_ReleaseDeviceObjects();
     GR_D3D_UnloadAllTextures(true);
-    g_D3DStateShadow.ReleaseObjects();
+    GR_D3D_StateShadow().ReleaseObjects();
     DebugOverlay_OnDeviceRelease();
     TexturePredecode_UseDevice(nullptr);
     Gpu_SafeRelease(d.device);
@@ -270,12 +268,12 @@ void GR_D3D_RecoverDevice() {
     VertexBuffer_RecreateDeviceBuffers();
     Shader_RecreateDeviceObjects();
     GR_D3D_ReapplyViewportScissor();
-    g_D3DStateShadow.dirty = 0x7FFF;
+    GR_D3D_StateShadow().dirty = 0x7FFF;
     d.deviceReady = true;
 }
 
 void GR_D3D_Finalise() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     GR_Texture_FreeAll();
     d.whiteTextureId = -1;
     d.whiteTexture = nullptr;
@@ -283,7 +281,7 @@ void GR_D3D_Finalise() {
     VertexBuffer_ReleaseDeviceBuffers();
     GR_D3D_FreeDeviceTextures();
     VertexBuilder_Release();
-    g_D3DStateShadow.ReleaseObjects();
+    GR_D3D_StateShadow().ReleaseObjects();
     if (d.device) d.device->SetRenderTargets(0, nullptr, nullptr);
     Gpu_SafeRelease(d.backBufferView);
     Gpu_SafeRelease(d.backBuffer);

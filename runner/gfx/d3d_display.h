@@ -13,51 +13,64 @@
 struct GRTexture;
 
 struct D3DDisplay {
-    GpuDevice* device = nullptr;
+    GpuDevice* device = nullptr;  // null until the display starts and after it is released
+    // What the device supports; it sets the largest texture size.
     GpuFeatureLevel featureLevel = GpuFeatureLevel::L11_0;
-    GpuDriver driver = GpuDriver::Hardware;
-    GpuSwapChain* swapChain = nullptr;
-    GpuTexture* backBuffer = nullptr;
-    GpuView* backBufferView = nullptr;
+    GpuDriver driver = GpuDriver::Hardware;  // the one made: hardware, else the software rasteriser
+    GpuSwapChain* swapChain = nullptr;  // presents the back buffer into the window
+    GpuTexture* backBuffer = nullptr;  // the swap chain's image
+    GpuView* backBufferView = nullptr;  // its render-target view
     void* window = nullptr;  // SDL_Window*
+    // The start-up flags: 1 full screen, 2 vsync, 8 interpolation, 16 keep aspect, 0x4000 show the
+    // window once (else ten times over).
     uint32_t flags = 0;
-    int swapWidth = 0, swapHeight = 0;
-    int windowWidth = 0, windowHeight = 0;
-    int displayWidth = 0, displayHeight = 0;
-    float viewport[4] = {0, 0, 0, 0};
+    int swapWidth = 0, swapHeight = 0;  // the back buffer's pixels
+    int windowWidth = 0, windowHeight = 0;  // the window's client pixels
+    int displayWidth = 0, displayHeight = 0;  // the part of the window the game draws to, at most the window
+    float viewport[4] = {0, 0, 0, 0};  // x, y, width, height of the viewport last set, in target pixels
+    // Lost: the device was removed (later failures are not reported again); ready: made and usable;
+    // resizing: the swap chain is being resized; vsync: presents wait for the vertical blank.
     bool deviceLost = false, deviceReady = false, resizing = false, vsync = false;
-    int multisample = 0;
-    uint32_t multisampleSupported = 0;
+    int multisample = 0;  // samples per pixel asked for; 0 off
+    uint32_t multisampleSupported = 0;  // a bit per sample count the device supports (2, 4, 8)
+    // Hertz: the monitor's, and the compositor's, which bounds it.
     float refreshRate = 60.0f, compositionRefreshRate = 60.0f;
-    int64_t presentCount = 0;
-    bool frameOpen = false;
+    int64_t presentCount = 0;  // frames presented since the device was made
+    bool frameOpen = false;  // between the frame's begin and its present
     // The open (or last) frame is drawn straight into the back buffer, not the frame render target.
     bool directFrame = false;
     // The frame opened on its render target after a frame drawn into the back buffer, and nothing
     // has reached the target yet: the last frame is still the back buffer's. The first draw into
     // the target copies it there; a clear of the whole frame makes the copy needless.
     bool carryPending = false;
-    int64_t presentTime = 0;
+    int64_t presentTime = 0;  // microseconds the last present took; 0 for a frame not presented
+    // The window is shown at the first present, not before, so it never shows an empty frame.
     bool windowShown = false;
+    // Linear texture filtering; letterboxing to the game's aspect.
     bool interpolation = false, keepAspect = false;
     struct Pacer {
+        // Microseconds: this frame's and the last frame's start (-1 before the first), and the drift
+        // carried into the next wait.
         int64_t lastStart = -1, previousStart = -1, error = 0;
-        int64_t waits[60] = {};
+        int64_t waits[60] = {};  // microseconds of the last 60 vertical-blank waits, a ring
+        // The ring's ends, and the waits in it longer than a tenth over the refresh period (ten give up).
         int write = 0, read = 0, slowCount = 0;
-        bool fallback = false;
-        int monitor = -1;
+        bool fallback = false;  // pacing gave up: the frame loop sleeps instead
+        int monitor = -1;  // the monitor the rates were read for; -1 before the first
     } pacer;
-    int whiteTextureId = -1;
-    GRTexture* whiteTexture = nullptr;
-    GpuAdapterDesc adapter;
-    int outputWidth = 0, outputHeight = 0;
-    int pendingWidth = -1, pendingHeight = -1;
+    int whiteTextureId = -1;  // a white texture for untextured draws; -1 before the display starts
+    GRTexture* whiteTexture = nullptr;  // its device texture; null while the device is down
+    GpuAdapterDesc adapter;  // the adapter's name and memory, for reports
+    int outputWidth = 0, outputHeight = 0;  // the monitor's pixels; 0 when unknown
+    int pendingWidth = -1, pendingHeight = -1;  // a window size to take at the next frame; -1: none
     // The canvas the room is drawn for (GR_D3D_SetCanvasSize).
     int canvasWidth = 640, canvasHeight = 480;
+    // the windowed size asked for while in full screen, taken when it ends; -1: none
     int requestedWindowedWidth = -1, requestedWindowedHeight = -1;
 };
 
-extern D3DDisplay g_Display;
+// The display record (the graphics state record holds it).
+D3DDisplay& GR_D3D_Display();
 
 GpuDevice* GR_D3D_Device();
 GpuFeatureLevel GR_D3D_FeatureLevel();

@@ -1,5 +1,6 @@
 // The frame cycle: begin, finish, copy to the back buffer, present; viewport and display size.
 #include "runner/gfx/presented_frames.h"
+#include "runner/gfx/gfx_state.h"
 #include "runner/core/base/host_window.h"
 #include "runner/core/debug/profiler.h"
 #include "runner/core/debug/debug_overlay.h"
@@ -27,14 +28,14 @@ namespace {
 // The frame can skip the frame render target when the back buffer has the target's size and
 // holds frames as it would (alpha, depth, stencil, contents kept over a present).
 bool FrameGoesDirect() {
-    const D3DDisplay& d = g_Display;
+    const D3DDisplay& d = GR_D3D_Display();
     GRTexture* frame = GR_D3D_FrameTarget();
     return d.device->BackBufferHoldsFrames() && d.backBuffer && d.backBufferView && frame &&
            d.swapWidth == frame->width && d.swapHeight == frame->height && frame->sampleCount <= 1;
 }
 
 void StartFrame() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     if (d.frameOpen || !d.device) return;
     GR_D3D_ResetTextureStages();
     const bool direct = FrameGoesDirect();
@@ -55,7 +56,7 @@ void StartFrame() {
 }
 
 void FinishFrame() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     if (!d.frameOpen) return;
     DebugOverlay_EndFrame();
     VertexBuilder_Flush();
@@ -69,7 +70,7 @@ void FinishFrame() {
 // Follows the refresh rate of the display the window is on; a move to another display re-enables
 // vsync pacing.
 void TrackRefresh() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     auto* w = static_cast<SDL_Window*>(d.window);
     const int monitor = w ? SDL_GetWindowDisplayIndex(w) : 0;
     if (monitor != d.pacer.monitor) {
@@ -85,16 +86,14 @@ void TrackRefresh() {
     if (d.refreshRate >= d.compositionRefreshRate) d.refreshRate = d.compositionRefreshRate;
 }
 
-int g_presentedFrames = 0;
-
 }  // namespace
 
-int Debug_PresentedFrameCount() { return g_presentedFrames; }
+int Debug_PresentedFrameCount() { return Gfx_State().presentedFrames; }
 
-bool GR_D3D_FrameInBackBuffer() { return g_Display.directFrame || g_Display.carryPending; }
+bool GR_D3D_FrameInBackBuffer() { return GR_D3D_Display().directFrame || GR_D3D_Display().carryPending; }
 
 bool GR_D3D_FrameRedrawnWhole() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     GRTexture* frame = GR_D3D_FrameTarget();
     GRTexture* targets[4] = {};
     GR_D3D_CurrentTargets(targets);
@@ -112,7 +111,7 @@ bool GR_D3D_FrameRedrawnWhole() {
 }
 
 void GR_D3D_CarryShownFrame() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     if (!d.carryPending || !GR_D3D_FrameTargetBound()) return;
     d.carryPending = false;
     GRTexture* frame = GR_D3D_FrameTarget();
@@ -122,7 +121,7 @@ void GR_D3D_CarryShownFrame() {
 }
 
 bool GR_D3D_BeginFrame() {
-    if (!g_Display.device) return false;
+    if (!GR_D3D_Display().device) return false;
     {
         ProfileScope mark(kProfileGroupEngine, kMarkStartFrame);
         StartFrame();
@@ -131,7 +130,7 @@ bool GR_D3D_BeginFrame() {
 }
 
 bool GR_D3D_EndFrame(bool present) {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     if (!d.device) return false;
     ProfileScope mark(kProfileGroupEngine, kMarkEndFrame);
     FinishFrame();
@@ -147,7 +146,7 @@ bool GR_D3D_EndFrame(bool present) {
 }
 
 bool GR_D3D_Present() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     SharedRunnerBlock* block = Runner_SharedBlock();
     if (!d.windowShown) {
         d.windowShown = true;
@@ -184,20 +183,20 @@ bool GR_D3D_Present() {
         }
     }
     TrackRefresh();
-    g_presentedFrames += 1;
+    Gfx_State().presentedFrames += 1;
     if (d.presentCount > presentedBefore) GR_D3D_RunWarmUpsDue(d.presentCount);
     return true;
 }
 
 bool GR_D3D_FrameIs(int width, int height) {
-    const D3DDisplay& d = g_Display;
+    const D3DDisplay& d = GR_D3D_Display();
     if (GR_D3D_FrameInBackBuffer()) return d.swapWidth == width && d.swapHeight == height;
     const GRTexture* frame = GR_D3D_FrameTarget();
     return frame && frame->width == width && frame->height == height && frame->sampleCount <= 1;
 }
 
 bool GR_D3D_CopyFrameInto(GRTexture* dest) {
-    const D3DDisplay& d = g_Display;
+    const D3DDisplay& d = GR_D3D_Display();
     GRTexture* frame = GR_D3D_FrameTarget();
     if (!d.device || !dest || !GR_D3D_PrepareTexture(dest, false, -1) || !dest->d3d->texture) return false;
     VertexBuilder_Flush();
@@ -215,7 +214,7 @@ bool GR_D3D_CopyFrameInto(GRTexture* dest) {
 }
 
 void GR_D3D_DrawFrameToBackBuffer() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     GRTexture* frame = GR_D3D_FrameTarget();
     if (!d.device || !frame || d.directFrame) return;
     GR_D3D_PushTargets();
@@ -224,13 +223,13 @@ void GR_D3D_DrawFrameToBackBuffer() {
     for (int i = 0; i < 3; ++i) GR_Matrix_Get(i, &saved[i]);
     for (int i = 0; i < 3; ++i) GR_Matrix_Set(i, Matrix_Identity());
     GR_D3D_SaveStates();
-    D3DStateBlock& b = g_D3DStateShadow.block;
+    D3DStateBlock& b = GR_D3D_StateShadow().block;
     b.blendenable = 0;
     b.colorwriteenable = 15;
     b.alphatestenable = 0;
     b.cullmode = 0;
     b.ztestenable = 0;
-    g_D3DStateShadow.dirty |= SHADOW_BLEND | SHADOW_RASTER | SHADOW_DEPTHSTENCIL | SHADOW_PIXELCB;
+    GR_D3D_StateShadow().dirty |= SHADOW_BLEND | SHADOW_RASTER | SHADOW_DEPTHSTENCIL | SHADOW_PIXELCB;
     GR_D3D_SetViewport(0, 0, d.swapWidth, d.swapHeight);
     struct V { float u, v; uint32_t colour; float x, y, z; };
     const V quad[4] = {{0, 1, 0xFFFFFFFF, -1, -1, 0}, {0, 0, 0xFFFFFFFF, -1, 1, 0},
@@ -245,7 +244,7 @@ void GR_D3D_DrawFrameToBackBuffer() {
 }
 
 void GR_D3D_SetViewport(int x, int y, int width, int height) {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     if (!d.device) return;
     VertexBuilder_Flush();
     d.viewport[0] = static_cast<float>(x);
@@ -256,7 +255,7 @@ void GR_D3D_SetViewport(int x, int y, int width, int height) {
 }
 
 void GR_D3D_SetCanvasSize(int width, int height) {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     width = std::min(width, GR_D3D_MaxTextureSize());
     height = std::min(height, GR_D3D_MaxTextureSize());
     if (width == d.canvasWidth && height == d.canvasHeight) return;
@@ -268,7 +267,7 @@ void GR_D3D_SetCanvasSize(int width, int height) {
 }
 
 void GR_D3D_SetDisplaySize(int width, int height) {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     width = std::min(width, d.windowWidth);
     height = std::min(height, d.windowHeight);
     if (width == d.displayWidth && height == d.displayHeight) return;
@@ -282,16 +281,17 @@ void GR_D3D_SetDisplaySize(int width, int height) {
 }
 
 void GR_D3D_GetDisplaySize(int* width, int* height) {
-    *width = g_Display.displayWidth;
-    *height = g_Display.displayHeight;
+    *width = GR_D3D_Display().displayWidth;
+    *height = GR_D3D_Display().displayHeight;
 }
 
 void GR_D3D_SetAntiAliasing(int level) {
-    g_Display.multisample = (level != 0 && (g_Display.multisampleSupported & uint32_t(level))) ? level : 0;
+    GR_D3D_Display().multisample =
+        (level != 0 && (GR_D3D_Display().multisampleSupported & uint32_t(level))) ? level : 0;
 }
-void GR_D3D_SetVSync(bool on) { g_Display.vsync = on; }
+void GR_D3D_SetVSync(bool on) { GR_D3D_Display().vsync = on; }
 bool GR_D3D_ShadersSupported() { return true; }
-bool GR_D3D_GetInterpolation() { return g_RenderStateManager.GetSamplerState(0, SS::magfilter) == 1; }
+bool GR_D3D_GetInterpolation() { return GR_RenderStates().GetSamplerState(0, SS::magfilter) == 1; }
 int RunnerBlock_GetWindowWidth() { return Runner_SharedBlock()->windowWidth; }
 int RunnerBlock_GetWindowHeight() { return Runner_SharedBlock()->windowHeight; }
 

@@ -9,7 +9,7 @@
 namespace {
 
 void StopPacing(const char* message) {
-    D3DDisplay::Pacer& p = g_Display.pacer;
+    D3DDisplay::Pacer& p = GR_D3D_Display().pacer;
     Console_PrintfDebug("%s", message);
     p.fallback = true;
     p.slowCount = p.write = p.read = 0;
@@ -17,7 +17,7 @@ void StopPacing(const char* message) {
 
 // One vertical-blank wait, timed into the ring of the last 60.
 void TimedWait(int64_t refreshPeriod) {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     D3DDisplay::Pacer& p = d.pacer;
     if (!d.swapChain || Gpu_Failed(d.swapChain->GetContainingOutput())) {
         StopPacing("Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
@@ -40,7 +40,7 @@ void TimedWait(int64_t refreshPeriod) {
 }  // namespace
 
 bool GR_D3D_WaitForVSync() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     D3DDisplay::Pacer& p = d.pacer;
     const FrameTimingSettings& timing = Runner_FrameTiming();
     if (timing.timingMethod == kTimingSystem) return true;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 void GR_D3D_CheckResult(GpuResult hr, const char* call, const char* file, int line) {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     if (hr >= 0 || d.deviceLost) return;
     const char* part = file ? file : "";
     if (const char* slash = std::strrchr(part, '/')) part = slash;

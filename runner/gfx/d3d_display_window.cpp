@@ -12,7 +12,7 @@
 #include <SDL2/SDL.h>
 
 namespace {
-SDL_Window* Window() { return static_cast<SDL_Window*>(g_Display.window); }
+SDL_Window* Window() { return static_cast<SDL_Window*>(GR_D3D_Display().window); }
 
 // Centres a client area of the given size on the monitor nearest the window.
 void CentreWindow(int width, int height) {
@@ -29,7 +29,7 @@ bool GR_D3D_Reset() {
     Surface_FreeAll();
     GR_D3D_ResetDisplay();
     GR_D3D_Clear(0, 1.0f, 0, 7);
-    g_RenderStateManager.ApplyAll();
+    GR_RenderStates().ApplyAll();
     return true;
 }
 
@@ -39,7 +39,7 @@ bool GR_D3D_ResetDisplay() {
 }
 
 void GR_D3D_ApplyWindowMode() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     SharedRunnerBlock* block = Runner_SharedBlock();
     d.pacer.fallback = false;
     if (d.requestedWindowedWidth >= 0 && !block->fullscreenRequested) {
@@ -85,15 +85,15 @@ void GR_D3D_ApplyWindowMode() {
 void GR_D3D_UpdateWindowSize() { GR_D3D_ApplyPendingWindowSize(); }
 
 void GR_D3D_ApplyPendingWindowSize() {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     SharedRunnerBlock* block = Runner_SharedBlock();
     if (block->fullscreenRequested || block->exclusiveFullscreenActive || d.pendingWidth < 0) return;
     if (Window()) SDL_SetWindowSize(Window(), d.pendingWidth, d.pendingHeight);
     GR_D3D_SetDisplaySize(d.pendingWidth, d.pendingHeight);
 }
 
-int Display_GetWidth() { return g_Display.outputWidth; }
-int Display_GetHeight() { return g_Display.outputHeight; }
+int Display_GetWidth() { return GR_D3D_Display().outputWidth; }
+int Display_GetHeight() { return GR_D3D_Display().outputHeight; }
 
 int Display_GetMouseX() {
     int x = 0, y = 0;
@@ -120,8 +120,8 @@ void Display_GetMonitorRect(int* x, int* y, int* width, int* height) {
         return;
     }
     *x = *y = 0;
-    *width = g_Display.outputWidth;
-    *height = g_Display.outputHeight;
+    *width = GR_D3D_Display().outputWidth;
+    *height = GR_D3D_Display().outputHeight;
 }
 
 void Display_GetMonitorSize(int* width, int* height) {

@@ -20,7 +20,7 @@
 namespace {
 
 bool WarmsUp() {
-    const D3DDisplay& d = g_Display;
+    const D3DDisplay& d = GR_D3D_Display();
     if (!d.device || d.driver != GpuDriver::Hardware || !d.device->Adapter().software) return false;
     const char* v = std::getenv("VH_GL_WARM_UP");
     return !v || std::strcmp(v, "0") != 0;

@@ -16,7 +16,7 @@ struct AppSurfaceLayout {
     bool keepAspect = true;  // letterboxed rather than stretched
     bool enabled = true;     // the surface is in use this frame (the latch of its enabled switch)
     float scaleX = 1.0f;     // view scale between the surface and the area the visible view ports span
-    float scaleY = 1.0f;
+    float scaleY = 1.0f;  // likewise, vertically
 };
 bool Draw_KeepAspect();
 bool Draw_AppSurfaceEnabled();

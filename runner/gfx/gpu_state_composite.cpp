@@ -17,7 +17,7 @@
 
 namespace {
 
-RenderStateManager& M() { return g_RenderStateManager; }
+RenderStateManager& M() { return GR_RenderStates(); }
 
 // The n values of a built-in that takes them as n arguments or as one array (of exactly n, or of at
 // least n when atLeast). Null after raising the form's message.

@@ -1,6 +1,7 @@
 // The single-state gpu_* getters and setters, generated from tables, and the row table of the whole
 // gpu_* family in registration order.
 #include "runner/core/builtin_args.h"
+#include "runner/gfx/gfx_state.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/gpu_state_builtins.h"
@@ -137,7 +138,7 @@ GFX3D_HANDLER(RenderSetter) {
     if (argc != 1) return Error_RaiseText(row.countMessage);
     const int32_t v = row.boolean ? (Arg_GetBool(args, argc, 0) ? 1 : 0) : Arg_GetInt32(args, argc, 0);
     if (!ValueAllowed(row.check, v)) return;
-    g_RenderStateManager.SetRenderState(row.state, static_cast<uint32_t>(v));
+    GR_RenderStates().SetRenderState(row.state, static_cast<uint32_t>(v));
 }
 
 template <int I>
@@ -145,13 +146,13 @@ GFX3D_HANDLER(RenderGetter) {
     const RenderGetterRow& row = kRenderGetters[I];
     RValue_AssignReal(result, 0.0);
     if (argc != 0) return Error_RaiseText(row.countMessage);
-    const uint32_t v = g_RenderStateManager.GetRenderState(row.state);
+    const uint32_t v = GR_RenderStates().GetRenderState(row.state);
     RValue_AssignReal(result, row.boolean ? (v != 0 ? 1.0 : 0.0) : static_cast<double>(v));
 }
 
 // One sampler's state(s) from argument i; false when the value is refused.
 bool SetSampler(const SamplerSetterRow& row, int stage, const RValue* args, int argc, int i) {
-    RenderStateManager& m = g_RenderStateManager;
+    RenderStateManager& m = GR_RenderStates();
     switch (row.value) {
     case SamplerValue::Filter: {
         const uint32_t on = Arg_GetBool(args, argc, i) ? 1 : 0;
@@ -208,7 +209,7 @@ GFX3D_HANDLER(SamplerSetterExt) {
 }
 
 double SamplerValueOf(const SamplerGetterRow& row, int stage) {
-    const uint32_t v = g_RenderStateManager.GetSamplerState(stage, row.state);
+    const uint32_t v = GR_RenderStates().GetSamplerState(stage, row.state);
     switch (row.value) {
     case SamplerValue::Filter: return v == 1 ? 1.0 : 0.0;
     case SamplerValue::Repeat: return v == 0 ? 1.0 : 0.0;
@@ -342,11 +343,9 @@ constexpr BuiltinFunctionEntry kGpuRows[] = {
 };
 // clang-format on
 
-uint8_t g_spriteCullOff = 0;
-
 }  // namespace
 
 void GpuState_RegisterRows() { Builtin_RegisterRows(kGpuRows); }
 
-uint8_t GR_SpriteCullOff() { return g_spriteCullOff; }
-void GR_SetSpriteCullOff(uint8_t off) { g_spriteCullOff = off; }
+uint8_t GR_SpriteCullOff() { return Gfx_State().spriteCullOff; }
+void GR_SetSpriteCullOff(uint8_t off) { Gfx_State().spriteCullOff = off; }

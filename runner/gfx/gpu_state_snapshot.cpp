@@ -57,7 +57,7 @@ uint32_t StateBits(RValue* value, bool isFloat) {
 }
 
 void ApplyEntry(const char* key, RValue* value) {
-    RenderStateManager& m = g_RenderStateManager;
+    RenderStateManager& m = GR_RenderStates();
     for (const StateKey& k : kRenderKeys) {
         if (std::strcmp(key, k.key) != 0) continue;
         m.SetRenderState(k.id, StateBits(value, k.isFloat));
@@ -85,7 +85,7 @@ GFX3D_HANDLER(F_GpuGetState) {
     const int32_t id = DsMap_CreateFromList(0, nullptr);
     CDS_Map* map = DsMap_Lookup(id);
     if (!map) return;
-    const RenderStateManager& m = g_RenderStateManager;
+    const RenderStateManager& m = GR_RenderStates();
     for (const StateKey& k : kRenderKeys) map->AddRealOrString(k.key, StateValue(m.GetRenderState(k.id), k.isFloat), nullptr);
     char key[32];
     for (const StateKey& k : kSamplerKeys) {

@@ -14,11 +14,11 @@ struct ShaderInputUsage {
 
 struct InputLayoutCache {
     struct Entry {
-        int32_t formatId;
+        int32_t formatId;  // the vertex format (or built-in layout) the layout was made for
         GpuInputLayout* layout;  // owned; may be null
     };
-    std::vector<Entry> entries;
-    int last = -1;
+    std::vector<Entry> entries;  // in the order made
+    int last = -1;  // the entry found last, tried first; -1: none
 
     void Release();  // releases every layout and empties the cache
     ~InputLayoutCache() { Release(); }

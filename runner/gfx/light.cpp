@@ -8,9 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-LightState g_LightState = {{}, {}, {}, {}, {}, 0, 0xFFFFFFFFu};
-DeviceLightBlock g_DeviceLights = {{0, 0, 0, 1}, {}, {}, {}, {}, {}};
-
 namespace {
 constexpr float kByteToUnit = 0.003921569f;  // 1 / 255 as the script side stores colours
 
@@ -28,7 +25,7 @@ void ScriptColour(float out[4], uint32_t c) {
     out[3] = 1.0f;
 }
 
-void MarkDirty() { g_D3DStateShadow.dirty |= SHADOW_LIGHTSCB; }
+void MarkDirty() { GR_D3D_StateShadow().dirty |= SHADOW_LIGHTSCB; }
 
 bool CheckIndex(int32_t index) {
     if (static_cast<uint32_t>(index) <= 7) return true;
@@ -45,15 +42,15 @@ void Set4(float out[4], float a, float b, float c, float d) {
 }  // namespace
 
 void Lights_Reset() {
-    g_LightState = LightState{{}, {}, {}, {}, {}, 0, 0xFFFFFFFFu};
-    g_DeviceLights = DeviceLightBlock{{0, 0, 0, 1}, {}, {}, {}, {}, {}};
+    Lights_State() = LightState{{}, {}, {}, {}, {}, 0, 0xFFFFFFFFu};
+    Lights_DeviceBlock() = DeviceLightBlock{{0, 0, 0, 1}, {}, {}, {}, {}, {}};
     MarkDirty();
 }
 
 namespace {
 bool SetDeviceLight(int index, int32_t kind, float x, float y, float z, uint32_t colour) {
     if (index < 0 || index > 7) return false;
-    DeviceLightBlock& b = g_DeviceLights;
+    DeviceLightBlock& b = Lights_DeviceBlock();
     b.kinds[index] = kind;
     DeviceColour(b.colours[index], colour);
     b.vectors[index][0] = x;
@@ -69,23 +66,23 @@ void GR_D3D_SetDirectionalLight(int index, float nx, float ny, float nz, uint32_
 }
 
 void GR_D3D_SetPointLight(int index, float x, float y, float z, float range, uint32_t colour) {
-    if (SetDeviceLight(index, 1, x, y, z, colour)) g_DeviceLights.ranges[index] = range;
+    if (SetDeviceLight(index, 1, x, y, z, colour)) Lights_DeviceBlock().ranges[index] = range;
 }
 
 void GR_D3D_EnableLight(int index, uint8_t enable) {
-    g_DeviceLights.enabled[index] = enable;
+    Lights_DeviceBlock().enabled[index] = enable;
     MarkDirty();
 }
 
 void GR_D3D_SetAmbientLight(uint32_t colour) {
-    DeviceColour(g_DeviceLights.ambient, colour);
+    DeviceColour(Lights_DeviceBlock().ambient, colour);
     MarkDirty();
 }
 
 void Lights_Get(int index, LightForShader* out) {
     *out = LightForShader{};
     if (index < 0 || index > 7) return;
-    const DeviceLightBlock& b = g_DeviceLights;
+    const DeviceLightBlock& b = Lights_DeviceBlock();
     out->enabled = b.enabled[index] != 0;
     out->point = b.kinds[index] == 1;
     std::memcpy(out->vector, b.vectors[index], sizeof b.vectors[index]);
@@ -93,10 +90,12 @@ void Lights_Get(int index, LightForShader* out) {
     std::memcpy(out->colour, b.colours[index], sizeof out->colour);
 }
 
-void Lights_GetAmbient(float out[4]) { std::memcpy(out, g_DeviceLights.ambient, sizeof g_DeviceLights.ambient); }
+void Lights_GetAmbient(float out[4]) {
+    std::memcpy(out, Lights_DeviceBlock().ambient, sizeof Lights_DeviceBlock().ambient);
+}
 
 bool LightFn_DefineAmbient(uint32_t colour) {
-    g_LightState.ambient = colour;
+    Lights_State().ambient = colour;
     GR_D3D_SetAmbientLight(colour);
     return true;
 }
@@ -106,7 +105,7 @@ bool LightFn_DefineDirection(int32_t index, float dx, float dy, float dz, int32_
     const float len = std::sqrt(dx * dx + dy * dy + dz * dz);
     const float nx = dx / len, ny = dy / len, nz = dz / len;
     const uint32_t c = static_cast<uint32_t>(colour) | 0xFF000000u;
-    LightState& s = g_LightState;
+    LightState& s = Lights_State();
     Set4(s.directions[index], -nx, -ny, -nz, 1.0f);
     Set4(s.positions[index], 0, 0, 0, 0);
     s.kinds[index] = 0;
@@ -118,7 +117,7 @@ bool LightFn_DefineDirection(int32_t index, float dx, float dy, float dz, int32_
 bool LightFn_DefinePoint(int32_t index, float x, float y, float z, float range, int32_t colour) {
     if (!CheckIndex(index)) return false;
     const uint32_t c = static_cast<uint32_t>(colour) | 0xFF000000u;
-    LightState& s = g_LightState;
+    LightState& s = Lights_State();
     s.kinds[index] = 1;
     Set4(s.directions[index], 0, 0, 0, 0);
     Set4(s.positions[index], x, y, z, range);
@@ -129,19 +128,19 @@ bool LightFn_DefinePoint(int32_t index, float x, float y, float z, float range, 
 
 bool LightFn_Enable(int32_t index, bool enable) {
     if (!CheckIndex(index)) return false;
-    g_LightState.enabled[index] = enable ? 1.0f : 0.0f;
+    Lights_State().enabled[index] = enable ? 1.0f : 0.0f;
     GR_D3D_EnableLight(index, enable ? 1 : 0);
     return true;
 }
 
 void LightFn_SetLighting(bool enable) {
-    g_LightState.lighting = enable ? 1 : 0;
-    g_RenderStateManager.SetLighting(enable ? 1 : 0);
+    Lights_State().lighting = enable ? 1 : 0;
+    GR_RenderStates().SetLighting(enable ? 1 : 0);
 }
 
-bool LightFn_GetLighting() { return g_LightState.lighting != 0; }
+bool LightFn_GetLighting() { return Lights_State().lighting != 0; }
 
-uint32_t LightFn_GetAmbient() { return g_LightState.ambient; }
+uint32_t LightFn_GetAmbient() { return Lights_State().ambient; }
 
 bool LightFn_Get(int argc, int32_t index, double out[7]) {
     if (argc != 1) {
@@ -152,7 +151,7 @@ bool LightFn_Get(int argc, int32_t index, double out[7]) {
         Error_RaiseText("draw_light_get() - light index out of range");
         return false;
     }
-    const LightState& s = g_LightState;
+    const LightState& s = Lights_State();
     out[0] = s.enabled[index];
     out[1] = s.kinds[index];
     const float* v = s.kinds[index] == 1 ? s.positions[index] : s.directions[index];

@@ -8,22 +8,24 @@ struct LightState {
     float directions[8][4];  // directional: (-nx, -ny, -nz, 1); point: 0
     float positions[8][4];   // point: (x, y, z, range); directional: 0
     float colours[8][4];     // rgb bytes / 255, alpha 1
-    float enabled[8];
+    float enabled[8];  // per light, 1 on or 0 off (a float: user shaders get it as a uniform)
     int32_t kinds[8];        // 0 directional, 1 point
-    uint8_t lighting;
+    uint8_t lighting;  // the lighting switch, 0 or 1 (off at start)
     uint32_t ambient;        // the word as given; 0xFFFFFFFF at start
 };
-extern LightState g_LightState;
+// The script-side state in the graphics record.
+LightState& Lights_State();
 
 struct DeviceLightBlock {
     float ambient[4];      // (0, 0, 0, 1) at start
-    float colours[8][4];
+    float colours[8][4];  // rgba 0..1 per light
     float vectors[8][3];   // directional: the normalised direction as passed; point: the position
-    float ranges[8];
-    int32_t kinds[8];
-    uint8_t enabled[8];
+    float ranges[8];  // a point light's range in room units; 0 for directional lights
+    int32_t kinds[8];  // 0 directional, 1 point
+    uint8_t enabled[8];  // per light, 0 or 1
 };
-extern DeviceLightBlock g_DeviceLights;
+// The device copy in the graphics record.
+DeviceLightBlock& Lights_DeviceBlock();
 
 // Back to the start-up state (both copies).
 void Lights_Reset();
@@ -36,10 +38,10 @@ void GR_D3D_SetAmbientLight(uint32_t colour);
 
 // One light as the lighting constant buffer wants it (read by the state shadow).
 struct LightForShader {
-    bool enabled = false;
-    bool point = false;
+    bool enabled = false;  // off: the buffer gets a neutral light
+    bool point = false;    // a point light; else directional
     float vector[4] = {0, 0, 0, 0};  // x, y, z of direction or position, range
-    float colour[4] = {0, 0, 0, 0};
+    float colour[4] = {0, 0, 0, 0};  // rgba 0..1
 };
 void Lights_Get(int index, LightForShader* out);
 void Lights_GetAmbient(float out[4]);

@@ -12,7 +12,7 @@ constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
 struct Matrix {
-    float m[16];
+    float m[16];  // row-major for row vectors: (x, y, z, 1) x m, the translation in m[12..14]
 };
 
 Matrix Matrix_Identity();

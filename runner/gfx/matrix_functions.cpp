@@ -1,5 +1,6 @@
 // Cores of the matrix built-ins and the matrix stack.
 #include "runner/gfx/matrix_functions.h"
+#include "runner/gfx/gfx_state.h"
 
 #include "runner/gfx/surface_hooks.h"
 #include "runner/core/runtime_errors.h"
@@ -9,18 +10,13 @@
 #include <cstring>
 
 namespace {
+MatrixStack& Stack() { return Gfx_State().matrixStack; }
 
 Matrix FromArg(MatrixArg a) {
     Matrix m;
     std::memcpy(m.m, a.elements, sizeof m.m);
     return m;
 }
-
-struct MatrixStack {
-    Matrix levels[kMatrixStackTop + 1];
-    int top;
-};
-MatrixStack g_stack = {{Matrix_Identity()}, 0};
 
 }  // namespace
 
@@ -165,13 +161,13 @@ void MatrixStack_Init() { MatrixStack_Clear(); }
 
 // A refused matrix leaves the stack as it was.
 bool MatrixStack_Push(int argc, MatrixArg a) {
-    if (g_stack.top >= kMatrixStackTop) {
+    if (Stack().top >= kMatrixStackTop) {
         Error_RaiseText("matrix_stack_push() - stack is full");
         return false;
     }
-    const Matrix& below = g_stack.levels[g_stack.top];
+    const Matrix& below = Stack().levels[Stack().top];
     if (argc == 0) {
-        g_stack.levels[g_stack.top + 1] = below;
+        Stack().levels[Stack().top + 1] = below;
     } else if (!a.elements) {
         Error_RaiseText("matrix_stack_push() - argument must be matrix");
         return false;
@@ -179,15 +175,15 @@ bool MatrixStack_Push(int argc, MatrixArg a) {
         Error_RaiseText("matrix_stack_push() - matrix not valid");
         return false;
     } else {
-        Matrix_Multiply(&g_stack.levels[g_stack.top + 1], FromArg(a), below);
+        Matrix_Multiply(&Stack().levels[Stack().top + 1], FromArg(a), below);
     }
-    g_stack.top += 1;
+    Stack().top += 1;
     return true;
 }
 
 void MatrixStack_Pop() {
-    g_stack.top -= 1;
-    if (g_stack.top < 0) MatrixStack_Clear();
+    Stack().top -= 1;
+    if (Stack().top < 0) MatrixStack_Clear();
 }
 
 bool MatrixStack_Set(int argc, MatrixArg a) {
@@ -199,15 +195,15 @@ bool MatrixStack_Set(int argc, MatrixArg a) {
         Error_RaiseText("matrix_stack_set() - Illegal matrix");
         return false;
     }
-    g_stack.levels[g_stack.top] = FromArg(a);
+    Stack().levels[Stack().top] = FromArg(a);
     return true;
 }
 
 void MatrixStack_Clear() {
-    g_stack.top = 0;
-    g_stack.levels[0] = Matrix_Identity();
+    Stack().top = 0;
+    Stack().levels[0] = Matrix_Identity();
 }
 
-Matrix MatrixStack_Top() { return g_stack.levels[g_stack.top]; }
-bool MatrixStack_IsEmpty() { return g_stack.top == 0; }
-int MatrixStack_TopIndex() { return g_stack.top; }
+Matrix MatrixStack_Top() { return Stack().levels[Stack().top]; }
+bool MatrixStack_IsEmpty() { return Stack().top == 0; }
+int MatrixStack_TopIndex() { return Stack().top; }

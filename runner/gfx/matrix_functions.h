@@ -8,7 +8,7 @@
 
 struct MatrixArg {
     const float* elements;  // null: not an array
-    int length;
+    int length;  // elements; 16 for a matrix
 };
 
 // matrix_build: argc must be 9 (x, y, z, xrotation, yrotation, zrotation, xscale, yscale, zscale).

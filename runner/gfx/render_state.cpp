@@ -10,8 +10,6 @@
 
 #include <cstring>
 
-RenderStateManager g_RenderStateManager;
-
 namespace {
 
 // Ids whose reset keeps the applied value (their table entries are unused). A marker value would

@@ -31,10 +31,11 @@ constexpr int kSamplerCount = 8;
 constexpr int kSamplerStateCount = 10;
 constexpr int kStateStackSize = 32;
 
+// One level of the GPU state stack: the pending values when it was pushed.
 struct RenderStateEntry {
-    uint32_t renderStates[kRenderStateCount];
-    uint32_t samplerStates[kSamplerCount][kSamplerStateCount];
-    GRTexture* textures[kSamplerCount];
+    uint32_t renderStates[kRenderStateCount];                   // by RS id
+    uint32_t samplerStates[kSamplerCount][kSamplerStateCount];  // by stage, then SS id
+    GRTexture* textures[kSamplerCount];  // bound per stage; put back only when a pop asks for it
 };
 
 class RenderStateManager {
@@ -70,20 +71,23 @@ private:
     void ApplyRenderBits();
     void ApplySamplerBits();
 
+    // A bit per render state whose pending value differs from the applied one.
     uint64_t renderDirty_ = 0;
-    uint64_t samplerDirty_[2] = {0, 0};
+    uint64_t samplerDirty_[2] = {0, 0};  // likewise per sampler state, bit stage * 10 + state over two words
+    // The values the device state shadow was last given (states 0, 36 and 37 keep theirs on reset).
     uint32_t appliedRender_[kRenderStateCount] = {};
-    uint32_t appliedSampler_[kSamplerCount][kSamplerStateCount] = {};
-    GRTexture* textures_[kSamplerCount] = {};
-    uint32_t currentRender_[kRenderStateCount] = {};
-    uint32_t currentSampler_[kSamplerCount][kSamplerStateCount] = {};
+    uint32_t appliedSampler_[kSamplerCount][kSamplerStateCount] = {};  // likewise, by stage and SS id
+    GRTexture* textures_[kSamplerCount] = {};  // bound per stage; null: the stage default
+    uint32_t currentRender_[kRenderStateCount] = {};  // the pending values drawing asked for, by RS id
+    uint32_t currentSampler_[kSamplerCount][kSamplerStateCount] = {};  // likewise, by stage and SS id
+    // Nonzero while anything is dirty: the batcher flushes before a state change reaches a draw.
     uint64_t anyDirty_ = 0;
-    RenderStateEntry stack_[kStateStackSize] = {};
-    int depth_ = 0;
+    RenderStateEntry stack_[kStateStackSize] = {};  // pushed levels; the last one is never pushed past
+    int depth_ = 0;  // levels pushed, 0..kStateStackSize - 1
 };
 
 // The one manager of the runner.
-extern RenderStateManager g_RenderStateManager;
+RenderStateManager& GR_RenderStates();
 
 // The 32-bit word of a float state.
 uint32_t RenderState_FloatBits(float f);

@@ -1,4 +1,5 @@
 #include "runner/gfx/shader.h"
+#include "runner/gfx/gfx_state.h"
 
 #include <cstring>
 
@@ -11,13 +12,7 @@
 #include "runner/core/gamedata/gamedata_file.h"
 
 namespace {
-
-std::vector<std::unique_ptr<Shader>> g_shaders;
-std::vector<std::unique_ptr<ShaderProgram>> g_programs;
-Shader* g_pending = nullptr;
-Shader* g_current = nullptr;
-bool g_changed = false;
-int g_baseTextureStage = 0;
+ShaderTable& Shaders() { return Gfx_State().shaders; }
 
 constexpr const char* kSlotNames[SHADER_SLOT_COUNT] = {
     "vh_BaseTexture",     "vh_Matrices",     "vh_Lights_Direction", "vh_Lights_PosRange", "vh_Lights_Colour",
@@ -32,7 +27,7 @@ std::string BoundedText(const GameDataFile& f, uint32_t offset) {
     return std::string(p, strnlen(p, f.Size() - offset));
 }
 
-ShaderProgram* CurrentProgram() { return Shader_Program(g_current); }
+ShaderProgram* CurrentProgram() { return Shader_Program(Shaders().current); }
 
 // A reflected name is the game's name, or that name after the compiler's prefix.
 bool NameMatches(const std::string& have, const char* name, const char* prefix) {
@@ -70,21 +65,21 @@ std::unique_ptr<Shader> ReadRecord(const GameDataFile& f, uint32_t at, int index
 }  // namespace
 
 void Shader_FreeAll() {
-    g_pending = g_current = nullptr;
-    g_changed = false;
-    g_baseTextureStage = 0;
-    g_shaders.clear();
-    g_programs.clear();
+    Shaders().pending = Shaders().current = nullptr;
+    Shaders().changed = false;
+    Shaders().baseTextureStage = 0;
+    Shaders().shaders.clear();
+    Shaders().programs.clear();
 }
 
 bool Shader_LoadChunk(const GameDataFile& f, const GameDataChunk& chunk) {
     Shader_FreeAll();
     const std::vector<uint32_t> offsets = f.CountedList(chunk.offset, "shader");
-    g_shaders.resize(offsets.size());
+    Shaders().shaders.resize(offsets.size());
     for (size_t i = 0; i < offsets.size(); ++i) {
         if (offsets[i] == 0) continue;
-        g_shaders[i] = ReadRecord(f, offsets[i], static_cast<int>(i));
-        Shader& s = *g_shaders[i];
+        Shaders().shaders[i] = ReadRecord(f, offsets[i], static_cast<int>(i));
+        Shader& s = *Shaders().shaders[i];
         if (!Shader_Prepare(f, s) && !s.hasError) {
             Console_Printf("Invalid shader (is it marked as incompatible type for this target?) \"%s\":\n", s.name.c_str());
             s.hasError = true;
@@ -112,8 +107,8 @@ bool Shader_CreateProgram(const GameDataFile& f, Shader& s) {
                                        : "Pixel shader not compatible with this device";
             return false;
         }
-        g_programs.push_back(std::move(program));
-        s.program = static_cast<int32_t>(g_programs.size() - 1);
+        Shaders().programs.push_back(std::move(program));
+        s.program = static_cast<int32_t>(Shaders().programs.size() - 1);
         return true;
     }
     if (s.vertexDesc || s.pixelDesc) {
@@ -131,13 +126,15 @@ bool Shader_Prepare(const GameDataFile& f, Shader& s) {
     return true;
 }
 
-int Shader_Count() { return static_cast<int>(g_shaders.size()); }
-Shader* Shader_Get(int index) { return index >= 0 && index < Shader_Count() ? g_shaders[index].get() : nullptr; }
+int Shader_Count() { return static_cast<int>(Shaders().shaders.size()); }
+Shader* Shader_Get(int index) {
+    return index >= 0 && index < Shader_Count() ? Shaders().shaders[index].get() : nullptr;
+}
 bool Shader_Exists(int index) { return Shader_Get(index) != nullptr; }
 
 int Shader_Find(const char* name) {
     for (int i = 0; name && i < Shader_Count(); ++i)
-        if (g_shaders[i] && g_shaders[i]->name == name) return i;
+        if (Shaders().shaders[i] && Shaders().shaders[i]->name == name) return i;
     return -1;
 }
 
@@ -148,12 +145,12 @@ const char* Shader_GetName(int index) {
 
 void Shader_ListValid(std::vector<int>& out) {
     for (int i = 0; i < Shader_Count(); ++i)
-        if (g_shaders[i]) out.push_back(i);
+        if (Shaders().shaders[i]) out.push_back(i);
 }
 
 ShaderProgram* Shader_Program(const Shader* s) {
-    if (!s || s->program < 0 || s->program >= static_cast<int>(g_programs.size())) return nullptr;
-    return g_programs[s->program].get();
+    if (!s || s->program < 0 || s->program >= static_cast<int>(Shaders().programs.size())) return nullptr;
+    return Shaders().programs[s->program].get();
 }
 
 int Shader_FindUniform(const Shader* s, const char* name) {
@@ -178,7 +175,7 @@ ShaderProgram* Target(int index) {
     ShaderProgram* p = CurrentProgram();
     if (index < 0 || !p || index >= static_cast<int>(p->uniforms.size())) return nullptr;
     // A built-in uniform written outside a commit: the next commit writes them all again.
-    for (int slot : g_current->slots)
+    for (int slot : Shaders().current->slots)
         if (slot == index) {
             p->committedInputs.clear();
             break;
@@ -195,7 +192,7 @@ bool Shader_SetUniformF(int index, int count, const double values[4]) {
     if (count > 4) count = 4;  // only four values are read
     float f[4];
     for (int i = 0; i < count; ++i) f[i] = static_cast<float>(values[i]);
-    p->SetUniform(index, f, count * 4, g_current->kind);
+    p->SetUniform(index, f, count * 4, Shaders().current->kind);
     return true;
 }
 
@@ -206,7 +203,7 @@ bool Shader_SetUniformI(int index, int count, const double values[4]) {
     if (count > 4) count = 4;
     int32_t v[4];
     for (int i = 0; i < count; ++i) v[i] = static_cast<int32_t>(values[i]);
-    p->SetUniform(index, v, count * 4, g_current->kind);
+    p->SetUniform(index, v, count * 4, Shaders().current->kind);
     return true;
 }
 
@@ -222,7 +219,7 @@ bool SetArray(int index, int count, const void* data, const char* tooLarge) {
         return false;
     }
     if (count < 0) count = 0;
-    p->SetUniform(index, data, count * 4, g_current->kind);
+    p->SetUniform(index, data, count * 4, Shaders().current->kind);
     return true;
 }
 
@@ -240,25 +237,25 @@ bool Shader_SetUniformMatrix(int index, int matrixCount, const float* data) {
     ShaderProgram* p = Target(index);
     if (!p) return false;
     if (matrixCount < 0) matrixCount = 0;
-    p->SetUniform(index, data, matrixCount * 64, g_current->kind);
+    p->SetUniform(index, data, matrixCount * 64, Shaders().current->kind);
     return true;
 }
 
 void Shader_SetPending(Shader* shader) {
-    if (shader == g_pending) return;
-    g_pending = shader;
-    g_changed = g_pending != g_current;
+    if (shader == Shaders().pending) return;
+    Shaders().pending = shader;
+    Shaders().changed = Shaders().pending != Shaders().current;
 }
 
-Shader* Shader_Pending() { return g_pending; }
-Shader* Shader_Current() { return g_current; }
-bool Shader_Changed() { return g_changed; }
-int Shader_BaseTextureStage() { return g_baseTextureStage; }
-void Shader_SetBaseTextureStage(int stage) { g_baseTextureStage = stage; }
+Shader* Shader_Pending() { return Shaders().pending; }
+Shader* Shader_Current() { return Shaders().current; }
+bool Shader_Changed() { return Shaders().changed; }
+int Shader_BaseTextureStage() { return Shaders().baseTextureStage; }
+void Shader_SetBaseTextureStage(int stage) { Shaders().baseTextureStage = stage; }
 
 void Shader_MakePendingCurrent() {
-    g_current = g_pending;
-    g_changed = false;
+    Shaders().current = Shaders().pending;
+    Shaders().changed = false;
 }
 
 namespace {
@@ -268,7 +265,7 @@ namespace {
 class ShaderErrorContext {
 public:
     explicit ShaderErrorContext(const Shader& shader) : saved_(ErrorContext_Event()) {
-        static std::string name;
+        std::string& name = Shaders().errorShaderName;
         name = shader.name;
         ErrorEventContext context = saved_;
         context.type = -1;
@@ -294,15 +291,15 @@ void Shader_RaiseCompileError(Shader* shader) {
     Error_RaiseText(text.c_str());
 }
 
-int Shader_GetCurrent() { return g_current ? g_current->index : -1; }
+int Shader_GetCurrent() { return Shaders().current ? Shaders().current->index : -1; }
 
 // Draw code that swaps the shader around its own drawing restores it without a commit.
-void Shader_SetCurrent(int shader) { g_current = Shader_Get(shader); }
+void Shader_SetCurrent(int shader) { Shaders().current = Shader_Get(shader); }
 
 void Shader_ReleaseDeviceObjects() {
-    for (auto& p : g_programs) p->ReleaseDeviceObjects();
+    for (auto& p : Shaders().programs) p->ReleaseDeviceObjects();
 }
 
 void Shader_RecreateDeviceObjects() {
-    for (auto& p : g_programs) p->CreateDeviceObjects();
+    for (auto& p : Shaders().programs) p->CreateDeviceObjects();
 }

@@ -17,17 +17,20 @@ enum ShaderBuiltinSlot {
     SHADER_SLOT_ALPHA_TEST_ENABLED, SHADER_SLOT_ALPHA_REF, SHADER_SLOT_COUNT
 };
 
+// One shader of the game data.
 struct Shader {
-    int32_t index = 0;
-    std::string name;
-    int32_t kind = 0;
+    int32_t index = 0;  // its place in the chunk, the id game code holds
+    std::string name;   // as the game names it
+    int32_t kind = 0;   // the language it was written in (1: its square matrices are transposed on upload)
     uint32_t vertexDesc = 0, pixelDesc = 0;  // absolute offsets in the game data (0: absent)
+    // Four further blocks (offset, bytes) of shaders whose kind word has its top bit; kept as read.
     uint32_t tailOffsets[4] = {}, tailSizes[4] = {};
-    bool hasError = false;
-    std::string errorText;
+    bool hasError = false;   // its program could not be made; drawing with it raises the error
+    std::string errorText;   // that error's text: the compiler's message, or why it failed
     uint8_t errorStage = 0;  // 0 vertex, 1 pixel
-    std::vector<std::string> attributes;
-    int32_t program = -1;
+    std::vector<std::string> attributes;  // the vertex attribute names, in order
+    int32_t program = -1;  // its program's index in the shader table's programs; -1: none yet
+    // The built-in samplers and uniforms (ShaderBuiltinSlot order) the runner fills; -1: absent.
     int32_t slots[SHADER_SLOT_COUNT] = {};
 };
 

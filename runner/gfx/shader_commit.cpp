@@ -49,7 +49,7 @@ void Shader_Commit() {
     if (!s) return;
     // Text in a shadowed SDF font switches shaders twice a draw; most switches find the matrices,
     // lights and fog as they were at that shader's last commit.
-    const RenderStateManager& m = g_RenderStateManager;
+    const RenderStateManager& m = GR_RenderStates();
     uint8_t inputs[5 * sizeof(Matrix) + sizeof(LightState) + 6 * sizeof(uint32_t)];
     uint8_t* at = inputs;
     for (int i = 0; i < 5; ++i, at += sizeof(Matrix)) {
@@ -57,7 +57,7 @@ void Shader_Commit() {
         GR_Matrix_Get(i, &mx);
         std::memcpy(at, &mx, sizeof(Matrix));
     }
-    std::memcpy(at, &g_LightState, sizeof(LightState));
+    std::memcpy(at, &Lights_State(), sizeof(LightState));
     at += sizeof(LightState);
     for (int id : {RS::fogenable, RS::fogstart, RS::fogend, RS::fogcolor, RS::alphatestenable, RS::alphatestref}) {
         const uint32_t v = m.GetRenderState(id);
@@ -69,7 +69,7 @@ void Shader_Commit() {
         std::memcmp(program->committedInputs.data(), inputs, sizeof inputs) == 0)
         return;
     Shader_UploadMatrices();
-    const LightState& l = g_LightState;
+    const LightState& l = Lights_State();
     float colours[8][4];
     for (int i = 0; i < 8; ++i)
         for (int c = 0; c < 4; ++c) colours[i][c] = l.colours[i][c] * l.enabled[i];

@@ -12,20 +12,25 @@
 struct GpuBuffer;
 struct GpuShader;
 
+// A constant buffer of either stage with the CPU copy uniforms are written into.
 struct ShaderConstantBuffer {
-    int32_t reg = 0, size = 0, stage = 0;  // stage 0 vertex, 1 pixel
-    std::vector<uint8_t> shadow;
-    GpuBuffer* buffer = nullptr;
-    bool dirty = true;
+    int32_t reg = 0, size = 0, stage = 0;  // register, bytes; stage 0 vertex, 1 pixel
+    std::vector<uint8_t> shadow;   // size bytes, what the next upload sends
+    GpuBuffer* buffer = nullptr;   // the device buffer (owned); null after a device loss
+    bool dirty = true;             // shadow changed since the last upload
 };
 
+// A sampler name of either stage and the stage and register it binds.
 struct ShaderSampler {
-    std::string name;
-    int32_t reg = 0, stage = 0;
+    std::string name;            // the name shader_get_sampler_index looks up
+    int32_t reg = 0, stage = 0;  // its register (the texture stage it binds); 0 vertex, 1 pixel
 };
 
+// A uniform of either stage as shader_get_uniform finds it.
 struct ShaderUniform {
-    std::string name;
+    std::string name;  // the name game code looks it up by
+    // Where it lies (an index into the program's buffers, a byte offset and bytes there) and its
+    // shape, as ShaderStageInfo::Constant gives them.
     int32_t buffer = 0, offset = 0, size = 0, type = 0, columns = 0, rows = 0, elements = 0;
 };
 
@@ -48,14 +53,14 @@ public:
     void BindConstantBuffers();
     GpuInputLayout* GetInputLayout(int32_t formatId);
 
-    GpuShader* vs = nullptr;
-    GpuShader* ps = nullptr;
-    ShaderStageInfo vertexInfo, pixelInfo;
-    std::vector<ShaderConstantBuffer> buffers;
-    std::vector<ShaderSampler> samplers;
-    std::vector<ShaderUniform> uniforms;
-    std::vector<ShaderInputUsage> inputs;
-    InputLayoutCache layouts;
+    GpuShader* vs = nullptr;  // the vertex stage (owned); null until made and after a release
+    GpuShader* ps = nullptr;  // the pixel stage, likewise
+    ShaderStageInfo vertexInfo, pixelInfo;      // the game data's descriptions
+    std::vector<ShaderConstantBuffer> buffers;  // the vertex stage's, then the pixel stage's
+    std::vector<ShaderSampler> samplers;        // likewise
+    std::vector<ShaderUniform> uniforms;        // likewise
+    std::vector<ShaderInputUsage> inputs;       // the vertex inputs, as vertex format usages
+    InputLayoutCache layouts;                   // an input layout per vertex format drawn with
     // What the engine's built-in uniforms were last committed from (matrices, lights, fog, alpha
     // test): a commit from the same inputs leaves them as they are. Empty: upload at the next commit.
     std::vector<uint8_t> committedInputs;

@@ -1,13 +1,10 @@
 #include "runner/gfx/sprite_frames.h"
+#include "runner/gfx/gfx_state.h"
 
-namespace {
-SpriteFirstFrameSource g_source = nullptr;
-}
-
-void SpriteFrames_Install(SpriteFirstFrameSource source) { g_source = source; }
+void SpriteFrames_Install(SpriteFirstFrameSource source) { Gfx_State().firstFrame = source; }
 
 bool Sprite_FirstFrame(int sprite, TexturePageEntry** tpe, int* textureId) {
     if (tpe) *tpe = nullptr;
     if (textureId) *textureId = -1;
-    return g_source && g_source(sprite, tpe, textureId);
+    return Gfx_State().firstFrame && Gfx_State().firstFrame(sprite, tpe, textureId);
 }

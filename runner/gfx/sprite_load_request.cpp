@@ -1,6 +1,7 @@
 // The sprite queue of the texture load manager: the request's life, its state machine and the event
 // that reports its outcome.
 #include "runner/gfx/sprite_load_request.h"
+#include "runner/gfx/gfx_state.h"
 
 #include <algorithm>
 #include <mutex>
@@ -15,38 +16,28 @@
 #include "runner/gfx/texture_table.h"
 
 namespace {
+SpriteLoadQueue& Loads() { return Gfx_State().spriteLoads; }
 
-
-SpriteLoadHooks g_hooks{};
-int32_t g_nextId = 0;  // main thread only
-
-// Outcomes waiting to be posted once the manager's lock is let go: the asynchronous pass takes the
-// request list's and the ds locks before this one, so none is taken while it is held.
-struct Outcome {
-    std::string fileName;
-    int32_t sprite, httpStatus, status;
-};
-std::vector<Outcome> g_outcomes;  // under the manager's lock
 
 int32_t NextId() {
-    const int32_t id = g_nextId;
-    g_nextId = g_nextId == INT32_MAX ? 0 : g_nextId + 1;
+    const int32_t id = Loads().nextId;
+    Loads().nextId = Loads().nextId == INT32_MAX ? 0 : Loads().nextId + 1;
     return id;
 }
 
 void Report(const SpriteLoadRequest& r, int32_t status) {
-    g_outcomes.push_back({r.fileName, r.sprite, r.httpStatus.load(), status});
+    Loads().outcomes.push_back({r.fileName, r.sprite, r.httpStatus.load(), status});
 }
 
 }  // namespace
 
 void SpriteLoad_PostOutcomes() {
-    std::vector<Outcome> outcomes;
+    std::vector<SpriteLoadQueue::Outcome> outcomes;
     {
         std::lock_guard<Mutex> hold(TextureLoadManager_Get().Lock());
-        outcomes.swap(g_outcomes);
+        outcomes.swap(Loads().outcomes);
     }
-    for (const Outcome& o : outcomes)
+    for (const SpriteLoadQueue::Outcome& o : outcomes)
         AsyncEvent_Post(DsMap_CreateFromList({{"filename", 0, o.fileName.c_str()},
                                               {"id", double(o.sprite), nullptr},
                                               {"http_status", double(o.httpStatus), nullptr},
@@ -54,7 +45,7 @@ void SpriteLoad_PostOutcomes() {
                         kAsyncImageLoaded);
 }
 
-void SpriteLoad_Install(const SpriteLoadHooks& hooks) { g_hooks = hooks; }
+void SpriteLoad_Install(const SpriteLoadHooks& hooks) { Loads().hooks = hooks; }
 
 SpriteLoadRequest::SpriteLoadRequest(const char* name, int32_t spriteIndex, int32_t frameCount, int32_t x, int32_t y,
                                      bool keepPixels)
@@ -71,7 +62,7 @@ SpriteLoadRequest::~SpriteLoadRequest() {
         VH_FREE(pages[size_t(i)].data.exchange(nullptr));
         Image_Free(pages[size_t(i)].pixels.exchange(nullptr));
     }
-    if (skeletal && g_hooks.freeSkeleton) g_hooks.freeSkeleton(skeletal);
+    if (skeletal && Loads().hooks.freeSkeleton) Loads().hooks.freeSkeleton(skeletal);
 }
 
 bool TextureLoadManager::ProcessSpriteRequest(SpriteLoadRequest* r, bool async) {
@@ -107,11 +98,11 @@ bool TextureLoadManager::StepSprite(SpriteLoadRequest* r) {
             SpriteLoad_StartPageDecodes(*r);
             return false;
         case kSpriteLoadBuild:
-            if (!g_hooks.exists || !g_hooks.exists(r->sprite)) {
+            if (!Loads().hooks.exists || !Loads().hooks.exists(r->sprite)) {
                 r->state = kSpriteLoadNoSprite;
                 return false;
             }
-            r->state = g_hooks.build && g_hooks.build(*r) ? kSpriteLoadBuilt : kSpriteLoadBuildFailed;
+            r->state = Loads().hooks.build && Loads().hooks.build(*r) ? kSpriteLoadBuilt : kSpriteLoadBuildFailed;
             return false;
         case kSpriteLoadBuilt:
             Report(*r, 0);
@@ -173,7 +164,7 @@ void TextureLoadManager::DropSpriteRequests() {
         delete r;
     }
     sprites_.clear();
-    g_outcomes.clear();
+    Loads().outcomes.clear();
 }
 
 void TextureLoadManager::FreeSpriteOrphan(int requestId) {

@@ -36,9 +36,9 @@ enum SpriteLoadState : int32_t {
 // One atlas page image of a skeleton load: its file, then (with prefetch) its decoded pixels.
 struct SpriteLoadPage {
     std::atomic<char*> data{nullptr};  // memory manager block
-    std::atomic<uint32_t> length{0};
+    std::atomic<uint32_t> length{0};  // bytes of data
     std::atomic<uint8_t*> pixels{nullptr};  // Image_Free
-    std::atomic<int32_t> width{0}, height{0};
+    std::atomic<int32_t> width{0}, height{0};  // of pixels
 };
 
 struct SpriteLoadRequest {
@@ -49,45 +49,47 @@ struct SpriteLoadRequest {
     SpriteLoadRequest(const SpriteLoadRequest&) = delete;
     SpriteLoadRequest& operator=(const SpriteLoadRequest&) = delete;
 
-    int32_t id;
-    int32_t sprite;
+    int32_t id;  // unique, wrapping; worker completions find the request by it
+    int32_t sprite;  // the sprite slot the load fills
     int32_t frames;  // at least 1
-    int32_t xOrigin, yOrigin;
+    int32_t xOrigin, yOrigin;  // the origin the built sprite gets, in pixels
     bool prefetch;  // keep the decoded pixels and upload them when the sprite is built
-    std::string fileName;
+    std::string fileName;  // as the game named it (a path or an http(s) URL)
     std::atomic<char*> data{nullptr};  // the loaded file (memory manager block)
-    std::atomic<uint32_t> length{0};
+    std::atomic<uint32_t> length{0};  // bytes of data
     std::atomic<uint8_t*> pixels{nullptr};  // decoded image, kept with prefetch (Image_Free)
-    int32_t width = 0, height = 0;
-    std::atomic<int32_t> httpStatus{200};
+    int32_t width = 0, height = 0;  // the decoded image's pixels
+    std::atomic<int32_t> httpStatus{200};  // the download's status; 200 for a file
     // One owned entry per frame over the whole image, texture -1 until the sprite is built.
     TexturePageEntry** entries = nullptr;
+    // The opaque pixels of every frame together, in frame pixels (inclusive).
     int32_t left = 0, right = 0, top = 0, bottom = 0;
     int32_t decoderKind = -1;  // 1 PNG, 2 QIOF, 3 GIF, 4 JPEG
     bool decoding = false;     // a decode job reads the data
-    std::atomic<int32_t> state{kSpriteLoadNew};
+    std::atomic<int32_t> state{kSpriteLoadNew};  // a SpriteLoadState; workers set it under the manager's lock
+    // The sprite was deleted: the load reports it lost (status -2) and builds nothing.
     bool spriteLost = false;
-    bool succeeded = false;
+    bool succeeded = false;  // built and reported with status 0
 
     // A skeleton load (a ".json" file). The skeleton sprite object, owned until the sprite takes it
     // (freed through the hooks); the atlas folder and the two texts, stored by the file completions.
     void* skeletal = nullptr;
-    std::string atlasFolder;
-    std::atomic<char*> atlasText{nullptr}, jsonText{nullptr};
-    std::atomic<uint32_t> atlasLength{0}, jsonLength{0};
+    std::string atlasFolder;  // the folder the atlas's page paths are relative to
+    std::atomic<char*> atlasText{nullptr}, jsonText{nullptr};  // memory manager blocks, null until read
+    std::atomic<uint32_t> atlasLength{0}, jsonLength{0};  // bytes of each
     // The atlas's pages, as the skeleton job read them: image path and the kit's page record.
     std::vector<std::string> pagePaths;
-    std::vector<void*> pageRecords;
+    std::vector<void*> pageRecords;  // the kit's page records, not owned
     // Made when the page files are asked for, one per collected page.
     std::unique_ptr<SpriteLoadPage[]> pages;
-    int32_t pageCount = 0;
+    int32_t pageCount = 0;  // entries of pages
     // Loads (texts, then page files) still to arrive; whoever takes it to 0 starts the next job.
     std::atomic<int32_t> pending{0};
 };
 
 // What the manager needs from the sprite table above it.
 struct SpriteLoadHooks {
-    bool (*exists)(int32_t sprite);
+    bool (*exists)(int32_t sprite);  // the sprite slot still holds the sprite the load is for
     // Builds the sprite from the request, taking its file data and entries; false on failure.
     bool (*build)(SpriteLoadRequest& request);
     // Frees a skeleton object the sprite did not take.
@@ -106,9 +108,9 @@ void SpriteLoad_ReceiveFile(char* bytes, int32_t size, int32_t id);
 void SpriteLoad_Decode(SpriteLoadRequest& request);
 // Frames cut from a decoded image: one owned entry per frame (texture -1), and the bounds over all.
 struct SpriteFrameCut {
-    TexturePageEntry** entries = nullptr;
-    int32_t frames = 0;
-    int32_t left = 0, right = 0, top = 0, bottom = 0;
+    TexturePageEntry** entries = nullptr;  // frames entries, owned by the caller
+    int32_t frames = 0;  // at least 1
+    int32_t left = 0, right = 0, top = 0, bottom = 0;  // frame pixels, inclusive
 };
 // Cuts a decoded width x height RGBA image into `frames` strips (at least 1, at most one a column),
 // each entry trimmed to the pixels of non-zero alpha.

@@ -19,7 +19,7 @@ void ClearByDrawing(GRTexture* const* targets, int count, uint32_t colour, float
     for (int i = 0; i < 3; ++i) GR_Matrix_Get(i, &saved[i]);
     for (int i = 0; i < 3; ++i) GR_Matrix_Set(i, Matrix_Identity());
     GR_D3D_SaveStates();
-    D3DStateBlock& b = g_D3DStateShadow.block;
+    D3DStateBlock& b = GR_D3D_StateShadow().block;
     b.cullmode = 0;
     b.alphatestenable = 0;
     b.blendenable = 0;
@@ -32,7 +32,7 @@ void ClearByDrawing(GRTexture* const* targets, int count, uint32_t colour, float
     b.stencilreadmask = b.stencilwritemask = 0xFFFFFFFF;
     b.stencilpass = 3;
     b.stencilref = stencil;
-    g_D3DStateShadow.dirty |= SHADOW_ALL_STATES;
+    GR_D3D_StateShadow().dirty |= SHADOW_ALL_STATES;
     const int shader = Shader_GetCurrent();
     Shader_SetCurrent(-1);
     struct V { float x, y, z; uint32_t colour; };
@@ -50,7 +50,7 @@ void ClearByDrawing(GRTexture* const* targets, int count, uint32_t colour, float
 }  // namespace
 
 void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags) {
-    D3DDisplay& d = g_Display;
+    D3DDisplay& d = GR_D3D_Display();
     GpuDevice* device = d.device;
     if (!device || flags == 0) return;
     GRTexture* targets[4] = {};

@@ -11,8 +11,8 @@
 #include <cfloat>
 #include <cstring>
 
-D3DStateShadow g_D3DStateShadow;
-
+// The state codes name the device layer's values directly where they exist; an unknown code falls
+// back to the harmless value (zero factor, add, always, keep).
 GpuBlend D3DBlendFromCode(uint32_t code) {
     if ((code >= 2 && code <= 11) || code == 14 || code == 15) return static_cast<GpuBlend>(code);
     return GpuBlend::Zero;
@@ -48,9 +48,11 @@ GpuStencilOp D3DStencilOpFromCode(uint32_t code) {
     return code >= 2 && code <= 8 ? static_cast<GpuStencilOp>(code) : GpuStencilOp::Keep;
 }
 
+// Each state marks only the device object or constant buffer it feeds, so a draw rebuilds no more
+// than changed.
 void GR_D3D_SetRenderState(int id, uint32_t v) {
-    D3DStateBlock& b = g_D3DStateShadow.block;
-    uint32_t& dirty = g_D3DStateShadow.dirty;
+    D3DStateBlock& b = GR_D3D_StateShadow().block;
+    uint32_t& dirty = GR_D3D_StateShadow().dirty;
     const uint8_t flag = v != 0;
     switch (id) {
         case RS::ztestenable: b.ztestenable = flag; dirty |= SHADOW_DEPTHSTENCIL; break;
@@ -85,9 +87,10 @@ void GR_D3D_SetRenderState(int id, uint32_t v) {
     }
 }
 
+// A stage without a texture keeps its sampler as it is: it is built when a texture is bound there.
 void GR_D3D_SetSamplerState(int sampler, int state, uint32_t v) {
     if (sampler < 0 || sampler >= 8 || state < 0 || state > 8) return;
-    D3DSamplerBlock& s = g_D3DStateShadow.block.samplers[sampler];
+    D3DSamplerBlock& s = GR_D3D_StateShadow().block.samplers[sampler];
     switch (state) {
         case SS::magfilter: s.magfilter = v; break;
         case SS::minfilter: s.minfilter = v; break;
@@ -100,15 +103,17 @@ void GR_D3D_SetSamplerState(int sampler, int state, uint32_t v) {
         case SS::maxaniso: s.maxaniso = v; break;
         default: break;
     }
-    if (GR_D3D_StageHasTexture(sampler)) g_D3DStateShadow.dirty |= SHADOW_SAMPLER0 << sampler;
+    if (GR_D3D_StageHasTexture(sampler)) GR_D3D_StateShadow().dirty |= SHADOW_SAMPLER0 << sampler;
 }
 
 void GR_D3D_MarkSamplerDirty(int stage) {
-    if (stage >= 0 && stage < 8) g_D3DStateShadow.dirty |= SHADOW_SAMPLER0 << stage;
+    if (stage >= 0 && stage < 8) GR_D3D_StateShadow().dirty |= SHADOW_SAMPLER0 << stage;
 }
 
+// Start-up states: no blending (source one, destination zero), depth test on, no culling, solid fill,
+// lighting on.
 void GR_D3D_InitStateShadow() {
-    D3DStateBlock& b = g_D3DStateShadow.block;
+    D3DStateBlock& b = GR_D3D_StateShadow().block;
     b = D3DStateBlock{};
     b.srcblend = b.srcblendalpha = 2;
     b.destblend = b.destblendalpha = 1;
@@ -117,14 +122,15 @@ void GR_D3D_InitStateShadow() {
     b.blendenable = 0;
     b.ztestenable = 1;
     b.fillmode = 3;
-    g_D3DStateShadow.dirty = SHADOW_ALL_STATES;
+    GR_D3D_StateShadow().dirty = SHADOW_ALL_STATES;
 }
 
-void GR_D3D_SaveStates() { g_D3DStateShadow.saved = g_D3DStateShadow.block; }
+void GR_D3D_SaveStates() { GR_D3D_StateShadow().saved = GR_D3D_StateShadow().block; }
 
+// Every device object is built again from the restored block.
 void GR_D3D_RestoreStates() {
-    g_D3DStateShadow.block = g_D3DStateShadow.saved;
-    g_D3DStateShadow.dirty |= SHADOW_ALL_STATES;
+    GR_D3D_StateShadow().block = GR_D3D_StateShadow().saved;
+    GR_D3D_StateShadow().dirty |= SHADOW_ALL_STATES;
 }
 
 namespace {
@@ -199,6 +205,9 @@ void UploadConstants(GpuDevice* device, D3DStateShadow& s) {
 
 }  // namespace
 
+// Rebuilds the device objects of the dirty groups and binds them. The built-in shaders take the
+// constant buffers here; a user shader gets its own uniforms instead, so the constants stay dirty for
+// the next built-in draw.
 void D3DStateShadow::Apply(bool builtinShaders) {
     if (!dirty) return;
     GpuDevice* device = GR_D3D_Device();
@@ -235,6 +244,7 @@ void D3DStateShadow::Apply(bool builtinShaders) {
         d.stencilWriteMask = static_cast<uint8_t>(b.stencilwritemask);
         d.front = {D3DStencilOpFromCode(b.stencilfail), D3DStencilOpFromCode(b.stencilzfail),
                    D3DStencilOpFromCode(b.stencilpass), D3DComparisonFromCode(b.stencilfunc)};
+        // Both faces take the one set of operations: the states have no separate back-face stencil.
         d.back = d.front;
         GR_D3D_CheckResult(device->CreateDepthStencilState(d, &depthStencilState),
                            "GR_D3D_Device->CreateDepthStencilState", __FILE__, __LINE__);

@@ -10,8 +10,8 @@
 #include "runner/gfx/vertex_buffer.h"
 
 struct SurfaceHooks {
-    void (*freeAll)();
-    int (*currentTarget)();
+    void (*freeAll)();  // frees every surface (device loss, reset, display changes)
+    int (*currentTarget)();  // the surface at stage 0; -1 for the frame
     bool (*targetShown)();  // the frame or the application surface, not a surface the game made
 };
 // Returns true so that it can run from a static initialiser.

@@ -1,5 +1,6 @@
 // Device textures: creation, CPU copies, making and dropping the device objects, freeing.
 #include "runner/gfx/texture_device.h"
+#include "runner/gfx/gfx_state.h"
 
 #include "platform/gpu/gpu_heap.h"
 #include "runner/core/memory_manager.h"
@@ -28,16 +29,16 @@
 #include <utility>
 
 namespace {
-GRTexture* g_list = nullptr;
-const uint8_t* g_borrowedBegin = nullptr;
-const uint8_t* g_borrowedEnd = nullptr;
+TextureDeviceState& DeviceTextures() { return Gfx_State().textureDevices; }
 
-bool (*g_borrowedTest)(const void*) = nullptr;
-
+// Pixels inside the game data's block or another area's constant data: a texture reads them in place
+// and must never free them.
 bool Borrowed(const uint8_t* p) {
-    return p && ((p >= g_borrowedBegin && p < g_borrowedEnd) || (g_borrowedTest && g_borrowedTest(p)));
+    const TextureDeviceState& s = DeviceTextures();
+    return p && ((p >= s.borrowedBegin && p < s.borrowedEnd) || (s.borrowedTest && s.borrowedTest(p)));
 }
 
+// The image kind is told by its first bytes, whatever the file was called.
 bool Magic(const uint8_t* d, uint32_t n, const char* m) { return n >= 4 && std::memcmp(d, m, 4) == 0; }
 bool IsJpeg(const uint8_t* d, uint32_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
 
@@ -81,6 +82,7 @@ Decoded DecodeSource(const GRTexture* t, bool oneLevel) {
             return r;
         }
         PredecodedPixels ahead = TexturePredecode_Take(t);
+        // A page made on a worker has one level only; wanting mips, it is decoded again on this thread.
         if (ahead.texture && !oneLevel) Gpu_SafeRelease(ahead.texture);  // decoded again for its mipmaps
         if (ahead.texture) {
             r.ready = ahead.texture;
@@ -97,6 +99,7 @@ Decoded DecodeSource(const GRTexture* t, bool oneLevel) {
             r.pixels = ReadPNG_Downscaled(d, n, &r.width, &r.height, mayScale);
             r.release = Decoded::Png;
         }
+        // Pages kept for a later flush and reload are held once, in the store: the decode goes back.
         if (const KeptPage kept = TexturePageKeep_Store(d, n, scale, r.pixels, r.width, r.height); kept.pixels) {
             r.Release();
             r.pixels = const_cast<uint8_t*>(kept.pixels);
@@ -125,8 +128,10 @@ Decoded DecodeSource(const GRTexture* t, bool oneLevel) {
     return r;
 }
 
+// Mode 1 makes mips for any texture, 2 only for those that asked for them, 0 for none.
 bool MipsWanted(const GRTexture* t, int mode) { return mode == 1 || (mode == 2 && (t->flags & kTexWantsMips)); }
 
+// Levels down to 1 x 1, cut at the texture's mip limit (0: none).
 int LevelCount(int w, int h, int mipLimit) {
     int levels = 1;
     for (int m = std::max(w, h); m > 1; m /= 2) ++levels;
@@ -138,6 +143,7 @@ void Check(GpuResult r, const char* call, int line) { GR_D3D_CheckResult(r, call
 
 // The mip chain below level 0 of RGBA8 pixels.
 void UploadMips(GpuDevice* device, GRTextureD3D* o, const uint8_t* pixels, int w, int h) {
+    // Two scratch levels, each at most the first halved, taken in turn as source and destination.
     const int hw = std::max(w / 2, 1), hh = std::max(h / 2, 1);
     auto* a = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(size_t(hw) * hh * 4));
     auto* b = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(size_t(hw) * hh * 4));
@@ -159,9 +165,10 @@ void UploadMips(GpuDevice* device, GRTextureD3D* o, const uint8_t* pixels, int w
 }  // namespace
 
 GRTexture::GRTexture(int w, int h, int limit) : width(w), height(h), mipLimit(limit) {
-    next = g_list;
-    if (g_list) g_list->prev = this;
-    g_list = this;
+    GRTexture*& head = DeviceTextures().list;
+    next = head;
+    if (head) head->prev = this;
+    head = this;
 }
 
 GRTexture::~GRTexture() {
@@ -170,19 +177,23 @@ GRTexture::~GRTexture() {
     if (!Borrowed(source)) VH_FREE(const_cast<uint8_t*>(source));
     VH_FREE(cpu);
     if (prev) prev->next = next;
-    else if (g_list == this) g_list = next;
+    else if (DeviceTextures().list == this)
+        DeviceTextures().list = next;
     if (next) next->prev = prev;
 }
 
-GRTexture* GR_D3D_TextureListHead() { return g_list; }
+GRTexture* GR_D3D_TextureListHead() { return DeviceTextures().list; }
 
-void GR_D3D_SetBorrowedImageTest(bool (*contains)(const void* p)) { g_borrowedTest = contains; }
+void GR_D3D_SetBorrowedImageTest(bool (*contains)(const void* p)) { DeviceTextures().borrowedTest = contains; }
 
 void GR_D3D_SetBorrowedImageBlock(const void* data, size_t size) {
-    g_borrowedBegin = static_cast<const uint8_t*>(data);
-    g_borrowedEnd = g_borrowedBegin ? g_borrowedBegin + size : nullptr;
+    TextureDeviceState& s = DeviceTextures();
+    s.borrowedBegin = static_cast<const uint8_t*>(data);
+    s.borrowedEnd = s.borrowedBegin ? s.borrowedBegin + size : nullptr;
 }
 
+// An empty size makes a texture of no pixels rather than none, so callers need not test for null.
+// Targets and depth textures never have mips; other textures are cut to the device's largest size.
 GRTexture* GR_D3D_CreateTexture(int width, int height, int mipLimit, uint32_t flags, uint32_t kind) {
     if (width <= 0 || height <= 0) {
         auto* t = new GRTexture(0, 0, 0);
@@ -216,6 +227,7 @@ GRTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, uint32_t length, i
     return t;
 }
 
+// Only the size is read now: the image is decoded when the texture is first bound or read.
 GRTexture* GR_D3D_CreateTextureFromImage(const void* data, uint32_t length, int* outWidth, int* outHeight,
                                          int* outKind, bool mayScale) {
     const auto* d = static_cast<const uint8_t*>(data);
@@ -263,6 +275,8 @@ GRTexture* GR_D3D_CreateTextureFromImage(const void* data, uint32_t length, int*
     return t;
 }
 
+// Pixels smaller than the texture have their last column and row repeated into the rest, so
+// filtering at the edge samples the image and not stale memory.
 bool Graphics_CopySurface(GRTexture* t, int w, int h, const void* pixels, uint32_t length, uint32_t kind) {
     const int W = t->width, H = t->height;
     if (W == 0 || H == 0 || w == 0 || h == 0) return true;
@@ -289,6 +303,7 @@ bool Graphics_CopySurface(GRTexture* t, int w, int h, const void* pixels, uint32
     return true;
 }
 
+// A box filter; a level one pixel high or wide averages pairs along its length.
 void GR_D3D_HalveLevel(const uint8_t* src, int w, int h, uint8_t* dst) {
     const int dw = std::max(w / 2, 1), dh = std::max(h / 2, 1);
     if (w == 1 || h == 1) {
@@ -310,6 +325,9 @@ void GR_D3D_HalveLevel(const uint8_t* src, int w, int h, uint8_t* dst) {
             }
 }
 
+// The device objects from whatever the texture holds: pixels handed in, its encoded image (decoded
+// now, or made on a worker already), or its CPU copy. A size past the image limit is said in a
+// message box and nothing is made, as is an empty one.
 void SetupD3DTexture(GRTexture* t, int mode, const uint8_t* pixels, int width, int height) {
     GpuDevice* device = GR_D3D_Device();
     if (!t || !device) return;
@@ -353,6 +371,7 @@ void SetupD3DTexture(GRTexture* t, int mode, const uint8_t* pixels, int width, i
     o->desc.height = h;
     o->desc.format = GR_Texture_GpuFormat(kind);
     o->desc.bind = GPU_BIND_SHADER_RESOURCE;
+    // Mips are made by halving RGBA8 pixels here, so only RGBA8 textures that are not targets get them.
     if (kind == 6 && !target) o->flags |= kD3DMipsAllowed;
     const bool mips = (o->flags & kD3DMipsAllowed) && MipsWanted(t, mode);
     o->desc.mipLevels = mips ? LevelCount(w, h, t->mipLimit) : 1;
@@ -403,6 +422,8 @@ void SetupD3DTexture(GRTexture* t, int mode, const uint8_t* pixels, int width, i
     }
 }
 
+// A texture whose mips no longer match the mode (0 none, 1 all, 2 those that want them) is made
+// again; mode -1 leaves made objects as they are.
 bool GR_D3D_PrepareTexture(GRTexture* t, bool resolve, int mode, const uint8_t* pixels, int width, int height) {
     if (!t) return false;
     if (t->d3d && mode != -1) {
@@ -422,13 +443,13 @@ bool GR_D3D_PrepareTexture(GRTexture* t, bool resolve, int mode, const uint8_t* 
     return t->d3d && t->d3d->texture;
 }
 
+// The mode is stage 0's mip switch, as drawing has set it.
 void GR_D3D_SyncTextureMips(GRTexture* t) {
-    GR_D3D_PrepareTexture(t, true, int(g_RenderStateManager.GetSamplerState(0, SS::mipenable)));
+    GR_D3D_PrepareTexture(t, true, int(GR_RenderStates().GetSamplerState(0, SS::mipenable)));
 }
 
 void GR_D3D_SyncTextureMipsFromPixels(GRTexture* t, const uint8_t* pixels, int width, int height) {
-    GR_D3D_PrepareTexture(t, true, int(g_RenderStateManager.GetSamplerState(0, SS::mipenable)), pixels, width,
-                          height);
+    GR_D3D_PrepareTexture(t, true, int(GR_RenderStates().GetSamplerState(0, SS::mipenable)), pixels, width, height);
 }
 
 void GR_D3D_ReleaseTextureObjects(GRTexture* t) {

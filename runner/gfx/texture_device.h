@@ -27,30 +27,31 @@ enum : uint32_t {
 // Flags of the device objects.
 enum : uint32_t { kD3DResolvePending = 0x1, kD3DMultisampled = 0x2, kD3DMipsAllowed = 0x4, kD3DHasMips = 0x8 };
 
+// A device texture's objects on the device (all owned), made on first bind or read.
 struct GRTextureD3D {
-    GpuTextureDesc desc;
-    GpuTexture* texture = nullptr;
-    GpuView* srv = nullptr;
-    GpuTexture* msTexture = nullptr;
-    GpuView* rtv = nullptr;
-    GpuView* dsv = nullptr;
-    uint32_t flags = 0;
+    GpuTextureDesc desc;            // as the texture was made: size, format, levels, binding
+    GpuTexture* texture = nullptr;  // the sampled texture
+    GpuView* srv = nullptr;         // its shader view, bound to the stages
+    GpuTexture* msTexture = nullptr;  // a multisampled target; never made on this device (always null)
+    GpuView* rtv = nullptr;  // the render-target view of a target; null otherwise
+    GpuView* dsv = nullptr;  // the depth-stencil view of a depth texture; null otherwise
+    uint32_t flags = 0;      // kD3D* bits
 };
 
 struct GRTexture {
-    uint32_t format = 6;
-    int width = 0;
-    int height = 0;
+    uint32_t format = 6;  // the format kind (texture_format.h); 6 is 8-bit RGBA
+    int width = 0;        // pixels
+    int height = 0;       // pixels
     int mipLimit = 0;  // at most this many levels below the first (0: the full chain)
-    int textureId = -1;
-    uint32_t sampleCount = 1;
-    uint32_t flags = 0;
+    int textureId = -1;        // its slot in the texture table; -1 for textures outside it
+    uint32_t sampleCount = 1;  // samples per pixel of a target (1: not multisampled)
+    uint32_t flags = 0;        // kTex* bits
     GRTextureD3D* d3d = nullptr;  // owned; null until made
     uint8_t* cpu = nullptr;       // owned CPU copy; null for targets, depth and image-backed textures
     const uint8_t* source = nullptr;  // encoded image; owned unless inside the game data block
-    uint32_t sourceLength = 0;
+    uint32_t sourceLength = 0;  // bytes of source
     GRTexture* next = nullptr;  // device-texture list, newest first
-    GRTexture* prev = nullptr;
+    GRTexture* prev = nullptr;  // the newer neighbour; null at the head
 
     // Linked at the head of the device-texture list.
     explicit GRTexture(int w = 0, int h = 0, int limit = 0);

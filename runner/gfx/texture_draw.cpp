@@ -317,7 +317,8 @@ bool GR_Texture_DrawTPETiled(TexturePageEntry* tpe, float xorig, float yorig, fl
         return true;
     }
     const double tw = tpe->original_width * std::fabs(xscale), th = tpe->original_height * std::fabs(yscale);
-    const double left = g_View.left, top = g_View.top, right = g_View.right, bottom = g_View.bottom;
+    const double left = View_State().left, top = View_State().top, right = View_State().right,
+                 bottom = View_State().bottom;
     // The count covers the visible area; a zero-sized frame or an empty area gives one tile, and the
     // count never exceeds what the area's pixels can show plus the two border tiles.
     const auto count = [](bool tile, double span, double step) -> int64_t {

@@ -1,4 +1,5 @@
 #include "runner/gfx/texture_gamedata.h"
+#include "runner/gfx/gfx_state.h"
 
 #include "runner/gfx/texture_predecode.h"
 
@@ -15,30 +16,26 @@
 #include <vector>
 
 namespace {
-std::deque<TexturePageEntry> g_tpeStore;  // stable addresses
-std::map<uint32_t, TexturePageEntry*> g_tpeByOffset;
-std::vector<TexturePageEntry*> g_tpeList;  // the TPE chunk's order
-std::vector<EmbeddedImage> g_embedded;
+GameDataTextureState& GameDataPages() { return Gfx_State().gameDataTextures; }
+
 // What keeps the data file's bytes alive, and where they lie: pages queued for decoding later read
 // them in place.
-std::shared_ptr<const void> g_holder;
-const uint8_t* g_begin = nullptr;
-size_t g_size = 0;
 
 TexturePageEntry* Store(const TpeRecord& r) {
-    if (auto it = g_tpeByOffset.find(r.offset); it != g_tpeByOffset.end()) return it->second;
-    g_tpeStore.push_back({r.x, r.y, r.w, r.h, r.xOffset, r.yOffset, r.cropWidth, r.cropHeight, r.originalWidth,
-                          r.originalHeight, r.texture});
-    TexturePageEntry* tpe = &g_tpeStore.back();
-    g_tpeByOffset.emplace(r.offset, tpe);
+    if (auto it = GameDataPages().tpeByOffset.find(r.offset); it != GameDataPages().tpeByOffset.end())
+        return it->second;
+    GameDataPages().tpeStore.push_back({r.x, r.y, r.w, r.h, r.xOffset, r.yOffset, r.cropWidth, r.cropHeight,
+                                        r.originalWidth, r.originalHeight, r.texture});
+    TexturePageEntry* tpe = &GameDataPages().tpeStore.back();
+    GameDataPages().tpeByOffset.emplace(r.offset, tpe);
     GR_Texture_RegisterTpe(tpe);
     return tpe;
 }
 }  // namespace
 
 TexturePageEntry* GR_Texture_GameDataTpe(uint32_t offset) {
-    auto it = g_tpeByOffset.find(offset);
-    return it == g_tpeByOffset.end() ? nullptr : it->second;
+    auto it = GameDataPages().tpeByOffset.find(offset);
+    return it == GameDataPages().tpeByOffset.end() ? nullptr : it->second;
 }
 
 TexturePageEntry* GR_Texture_GameDataTpeRead(const GameDataFile& file, uint32_t offset) {
@@ -47,40 +44,43 @@ TexturePageEntry* GR_Texture_GameDataTpeRead(const GameDataFile& file, uint32_t 
 }
 
 TexturePageEntry* GR_Texture_GameDataTpeAt(int index) {
-    return index >= 0 && size_t(index) < g_tpeList.size() ? g_tpeList[size_t(index)] : nullptr;
+    return index >= 0 && size_t(index) < GameDataPages().tpeList.size() ? GameDataPages().tpeList[size_t(index)]
+                                                                        : nullptr;
 }
 
 std::shared_ptr<const void> GR_Texture_GameDataHolder(const GRTexture* t) {
-    const bool inside = t && g_begin && t->source >= g_begin && t->source < g_begin + g_size;
-    return inside ? g_holder : nullptr;
+    const bool inside = t && GameDataPages().begin && t->source >= GameDataPages().begin &&
+                        t->source < GameDataPages().begin + GameDataPages().size;
+    return inside ? GameDataPages().holder : nullptr;
 }
 
 void GR_Texture_UnloadGameData() {
-    g_holder.reset();
-    g_begin = nullptr;
-    g_size = 0;
-    for (TexturePageEntry& tpe : g_tpeStore) GR_Texture_UnregisterTpe(&tpe);
-    g_tpeStore.clear();
-    g_tpeByOffset.clear();
-    g_tpeList.clear();
-    g_embedded.clear();
+    GameDataPages().holder.reset();
+    GameDataPages().begin = nullptr;
+    GameDataPages().size = 0;
+    for (TexturePageEntry& tpe : GameDataPages().tpeStore) GR_Texture_UnregisterTpe(&tpe);
+    GameDataPages().tpeStore.clear();
+    GameDataPages().tpeByOffset.clear();
+    GameDataPages().tpeList.clear();
+    GameDataPages().embedded.clear();
     GR_Texture_SetEmbeddedImages(nullptr, 0);
     TextureGroup_Reset();
 }
 
 bool GameData_LoadTpes(const GameDataFile& file, const GameDataChunk& chunk) {
-    g_tpeList.clear();
-    for (const auto& r : GameData_ReadTpes(file, chunk)) g_tpeList.push_back(r ? Store(*r) : nullptr);
+    GameDataPages().tpeList.clear();
+    for (const auto& r : GameData_ReadTpes(file, chunk)) GameDataPages().tpeList.push_back(r ? Store(*r) : nullptr);
     return true;
 }
 
 bool GameData_LoadEmbeddedImages(const GameDataFile& file, const GameDataChunk& chunk) {
     const auto records = GameData_ReadEmbeddedImages(file, chunk);
     if (!records) return false;
-    g_embedded.clear();
+    GameDataPages().embedded.clear();
     for (const EmbeddedImageRecord& r : *records)
-        g_embedded.push_back({r.name, r.tpeOffset ? Store(GameData_ReadTpeAt(file, r.tpeOffset)) : nullptr});
-    GR_Texture_SetEmbeddedImages(g_embedded.data(), g_embedded.size());
+        GameDataPages().embedded.push_back(
+            {r.name, r.tpeOffset ? Store(GameData_ReadTpeAt(file, r.tpeOffset)) : nullptr});
+    GR_Texture_SetEmbeddedImages(GameDataPages().embedded.data(), GameDataPages().embedded.size());
     GR_Texture_FindFallback();
     return true;
 }
@@ -111,9 +111,9 @@ bool GameData_LoadTextureGroups(const GameDataFile& file, const GameDataChunk& c
 bool GameData_LoadTextures(const GameDataFile& file, const GameDataChunk& chunk) {
     const auto records = GameData_ReadTextures(file, chunk);
     GR_D3D_SetBorrowedImageBlock(file.Data(), file.Size());
-    g_holder = file.Holder();
-    g_begin = file.Data();
-    g_size = file.Size();
+    GameDataPages().holder = file.Holder();
+    GameDataPages().begin = file.Data();
+    GameDataPages().size = file.Size();
     std::vector<int32_t> remap(records.size(), -1);
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i]) continue;
@@ -138,7 +138,7 @@ bool GameData_LoadTextures(const GameDataFile& file, const GameDataChunk& chunk)
         }
     }
     // Every TPE read from the game data (the TPE chunk's and any only an embedded image names).
-    for (TexturePageEntry& tpe : g_tpeStore) {
+    for (TexturePageEntry& tpe : GameDataPages().tpeStore) {
         if (tpe.texture >= 0 && size_t(tpe.texture) < remap.size()) {
             tpe.texture = remap[size_t(tpe.texture)];
         } else {

@@ -1,8 +1,5 @@
 #include "runner/gfx/texture_global_scale.h"
+#include "runner/gfx/gfx_state.h"
 
-namespace {
-int g_scale = 1;
-}
-
-int TextureGlobalScale() { return g_scale; }
-void TextureGlobalScale_Set(int scale) { g_scale = scale; }
+int TextureGlobalScale() { return Gfx_State().textureScale; }
+void TextureGlobalScale_Set(int scale) { Gfx_State().textureScale = scale; }

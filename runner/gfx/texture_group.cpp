@@ -1,5 +1,6 @@
 // Texture groups: the group table, status, lookups and the external file names.
 #include "runner/gfx/texture_group.h"
+#include "runner/gfx/gfx_state.h"
 
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_load_manager.h"
@@ -10,27 +11,27 @@
 #include <strings.h>
 
 namespace {
-std::vector<TextureGroup> g_groups;
-}
+std::vector<TextureGroup>& Groups() { return Gfx_State().textureGroups; }
+}  // namespace
 
-std::vector<TextureGroup>& TextureGroup_All() { return g_groups; }
-void TextureGroup_Reset() { g_groups.clear(); }
-int TextureGroup_Count() { return int(g_groups.size()); }
+std::vector<TextureGroup>& TextureGroup_All() { return Groups(); }
+void TextureGroup_Reset() { Groups().clear(); }
+int TextureGroup_Count() { return int(Groups().size()); }
 
 TextureGroup* TextureGroup_Get(int index) {
-    return index >= 0 && index < int(g_groups.size()) ? &g_groups[size_t(index)] : nullptr;
+    return index >= 0 && index < int(Groups().size()) ? &Groups()[size_t(index)] : nullptr;
 }
 
 void TextureGroup_RemapTextures(const std::vector<int32_t>& remap) {
-    for (TextureGroup& g : g_groups)
+    for (TextureGroup& g : Groups())
         for (int32_t& id : g.textures)
             if (id >= 0 && size_t(id) < remap.size()) id = remap[size_t(id)];
 }
 
 void TextureGroup_AssignTextures() {
-    for (size_t i = 0; i < g_groups.size(); ++i) {
-        const bool internal = std::strncmp(g_groups[i].name, "__QB__", 6) == 0;
-        for (int32_t id : g_groups[i].textures)
+    for (size_t i = 0; i < Groups().size(); ++i) {
+        const bool internal = std::strncmp(Groups()[i].name, "__QB__", 6) == 0;
+        for (int32_t id : Groups()[i].textures)
             if (id >= 0 && id < GR_Texture_SlotCount()) {
                 TexturePage* e = GR_Texture_GetEntry(id);
                 if (!e) continue;
@@ -42,16 +43,16 @@ void TextureGroup_AssignTextures() {
 
 TextureGroup* TextureGroup_Find(const char* name, int* index) {
     if (!name) return nullptr;
-    for (size_t i = 0; i < g_groups.size(); ++i)
-        if (strcasecmp(g_groups[i].name, name) == 0) {
+    for (size_t i = 0; i < Groups().size(); ++i)
+        if (strcasecmp(Groups()[i].name, name) == 0) {
             if (index) *index = int(i);
-            return &g_groups[i];
+            return &Groups()[i];
         }
     return nullptr;
 }
 
 TextureGroup* TextureGroup_FindByTexture(int id) {
-    for (TextureGroup& g : g_groups)
+    for (TextureGroup& g : Groups())
         for (int32_t t : g.textures)
             if (t == id) return &g;
     return nullptr;

@@ -6,13 +6,13 @@
 #include <vector>
 
 struct TextureGroup {
-    const char* name = "";
-    const char* directory = nullptr;
-    const char* extension = "";
+    const char* name = "";  // inside the game data
+    const char* directory = nullptr;  // where a dynamic group's page files lie; null: beside the game
+    const char* extension = "";  // of the page files, with its dot
     uint32_t type = 0;  // 0 Default, 1 Dynamic
     uint8_t status[4] = {};  // all resident, all uploaded, a texture failed, unused
     std::vector<int32_t> textures;  // record indices, then texture ids after the texture chunk
-    std::vector<int32_t> sprites, fonts, tilesets;
+    std::vector<int32_t> sprites, fonts, tilesets;  // the assets of the group, by index
 };
 
 std::vector<TextureGroup>& TextureGroup_All();

@@ -5,10 +5,10 @@
 // area sits below the overlay).
 
 struct TextureGroupInfoCanvas {
-    float lineHeight;
-    void (*text)(void* user, float x, float y, const char* text);
-    float (*textWidth)(void* user, const char* text);
-    void* user;
+    float lineHeight;  // pixels between lines
+    void (*text)(void* user, float x, float y, const char* text);  // draws a line of text at a GUI position
+    float (*textWidth)(void* user, const char* text);  // its width in pixels
+    void* user;  // handed back to both
 };
 
 // "Texture Group Info" at (10, 100), the column titles two lines below, then the groups other than

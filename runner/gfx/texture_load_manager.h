@@ -17,40 +17,43 @@ struct GRTexture;
 struct TexturePage;
 struct SpriteLoadRequest;
 
+// A texture group to load: each of its pages gets a texture request.
 struct TextureGroupLoadRequest {
-    int32_t id = 0;
-    int32_t group = -1;
-    bool fetch = false;
-    std::atomic<int32_t> state{0};
-    bool cancelled = false;
+    int32_t id = 0;      // unique among group requests, wrapping
+    int32_t group = -1;  // the texture group's index
+    bool fetch = false;  // the pages are also uploaded, not only decoded
+    std::atomic<int32_t> state{0};  // the step it is at (the manager's group states, 0 new)
+    bool cancelled = false;         // unload or cancel came first: it finishes without loading
 };
 
+// One page to make drawable: read its file (or the game data's bytes), decode, make and upload.
 struct TextureLoadRequest {
-    int32_t id = 0;
-    int32_t textureId = -1;
-    bool fetch = false;
-    std::string fileName;
+    int32_t id = 0;          // unique among texture requests, wrapping; workers find the request by it
+    int32_t textureId = -1;  // the texture it loads
+    bool fetch = false;      // uploaded to the device too, not only decoded
+    std::string fileName;    // the page's external file; empty for pages inside the game data
     char* data = nullptr;  // owned until handed to the device texture
-    uint32_t length = 0;
+    uint32_t length = 0;  // bytes of data
     uint8_t* pixels = nullptr;  // owned decoded pixels (Image_Free)
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // of pixels
     int decoderKind = -1;  // 1 PNG, 2 QIOF, 3 GIF, 4 JPEG
     GRTexture* made = nullptr;  // owned: a PNG page decoded and made on the decode workers, until it is ready
+    // The step it is at (the manager's texture states, 0 new); workers set it under the lock.
     std::atomic<int32_t> state{0};
-    bool cancelled = false;
-    TexturePage* entry = nullptr;
+    bool cancelled = false;        // cancelled while a worker ran: it finishes without a texture
+    TexturePage* entry = nullptr;  // the texture's slot; null when the texture is gone
     ~TextureLoadRequest();
 };
 
 class TextureLoadManager {
 public:
-    bool automatic = true;
-    bool debug = false;
-    bool asynchronous = true;
+    bool automatic = true;  // pages load when first drawn; off: only forced loads and the runner's own pages
+    bool debug = false;     // texturegroup_set_mode's debug switch: the texture group panel shows
+    bool asynchronous = true;  // requests step once per frame; off: a request runs to its end at once
     // A draw of a page still decoded or made on a worker waits for it. The game's graphics start-up
     // turns this off: such a draw then acts as one of a texture not loaded yet (texture_draw_wait.h).
     bool drawsWaitForPages = true;
-    int fallbackSprite = -1;
+    int fallbackSprite = -1;  // drawn in place of a page not loaded yet; -1: nothing is drawn
 
     void CreateMutex() {}  // the lock exists with the manager
     Mutex& Lock() { return lock_; }
@@ -106,18 +109,19 @@ private:
     TextureLoadRequest* NewTextureRequest(int textureId, bool fetch);
     bool FindQueuedTextureRequest(int textureId);
 
-    Mutex lock_{"TextureLoadMutex"};
+    Mutex lock_{"TextureLoadMutex"};  // held by every step and every worker completion
+    // The queues, oldest first (owned): a request leaves its queue when it finishes.
     std::vector<TextureLoadRequest*> textures_;
-    std::vector<TextureGroupLoadRequest*> groups_;
-    std::vector<SpriteLoadRequest*> sprites_;
+    std::vector<TextureGroupLoadRequest*> groups_;  // likewise for groups
+    std::vector<SpriteLoadRequest*> sprites_;       // likewise for background sprite loads
     // File data of requests cancelled while their decode ran, freed by the late completion.
     std::map<int, char*> orphans_;
     // File data of sprite requests dropped while their decode ran.
     std::multimap<int, char*> spriteOrphans_;
     bool synchronousStep_ = false;  // the request being stepped runs synchronously
     bool loadsRan_ = false;  // texture or group loads were queued at the last pass
-    int32_t nextTextureId_ = 0;
-    int32_t nextGroupId_ = 0;
+    int32_t nextTextureId_ = 0;  // the next texture request's id
+    int32_t nextGroupId_ = 0;    // the next group request's id
 };
 
 TextureLoadManager& TextureLoadManager_Get();

@@ -8,7 +8,7 @@
 
 struct KeptPage {
     const uint8_t* pixels = nullptr;  // owned by the store; lives until TexturePageKeep_Clear
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // of pixels
 };
 
 void TexturePageKeep_Enable(bool on);

@@ -5,6 +5,7 @@
 // worker then makes the page's device texture and frees the pixels, so no page is held twice and the
 // main thread neither fills nor copies a page's storage.
 #include "runner/gfx/texture_predecode.h"
+#include "runner/gfx/gfx_state.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -55,12 +56,6 @@ bool IsPng(const GRTexture* t) {
 }
 
 int ScaleFor(const GRTexture* t) { return (t->flags & kTexKeepFullSize) ? 1 : std::max(1, TextureGlobalScale()); }
-
-// Pages decoded in the background that nothing has asked for yet are held up to this much: past it
-// the background queue waits for one of them to be taken (drawn) or forgotten (flushed). A game's
-// pages that are never drawn (another language's font) hold no more than this.
-constexpr size_t kBackgroundHeldBytes = size_t(24) << 20;
-std::atomic<size_t> g_backgroundBound{kBackgroundHeldBytes};
 
 PredecodedPixels Decode(const uint8_t* bytes, size_t length, int scale) {
     PNGReader reader(bytes, length);
@@ -284,7 +279,8 @@ private:
             // One worker at a time decodes in the background: the others stay free for pages asked for
             // now, and the game's own threads keep their processors.
             const auto backgroundFree = [&] {
-                return !queue_.empty() && background_ == 0 && BackgroundBytesLocked() < g_backgroundBound.load();
+                return !queue_.empty() && background_ == 0 &&
+                       BackgroundBytesLocked() < Gfx_State().backgroundBound.load();
             };
             wake_.wait(hold, [&] { return !ahead_.empty() || backgroundFree() || !uploads_.empty(); });
             std::deque<const GRTexture*>& from = !ahead_.empty() ? ahead_ : backgroundFree() ? queue_ : uploads_;
@@ -393,7 +389,7 @@ int TexturePredecode_Held() { return ThePool().Held(); }
 size_t TexturePredecode_HeldBytes() { return ThePool().HeldBytes(); }
 
 size_t TexturePredecode_SetBackgroundBound(size_t bytes) {
-    const size_t before = g_backgroundBound.exchange(bytes);
+    const size_t before = Gfx_State().backgroundBound.exchange(bytes);
     ThePool().Wake();
     return before;
 }

@@ -17,7 +17,7 @@ struct GpuTexture;
 // texture, made by the worker that decoded it, whose pixels are then freed at once.
 struct PredecodedPixels {
     uint8_t* pixels = nullptr;  // released with Image_Free
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // of pixels or texture
     GpuTexture* texture = nullptr;  // one level of RGBA8; the taker owns the reference
 };
 

@@ -86,7 +86,7 @@ uint8_t* GR_D3D_ReadFrameRect(int x, int y, int& w, int& h, uint32_t* formatOut)
     GRTexture* frame = GR_D3D_FrameTarget();
     if (formatOut && frame) *formatOut = frame->format;
     // A frame drawn straight into the back buffer is read there (same size and format).
-    return ReadRect(frame, GR_D3D_FrameInBackBuffer() ? g_Display.backBuffer : nullptr, x, y, w, h);
+    return ReadRect(frame, GR_D3D_FrameInBackBuffer() ? GR_D3D_Display().backBuffer : nullptr, x, y, w, h);
 }
 
 bool GR_ReadPixelValue(int x, int y, RValue* result) {

@@ -1,6 +1,7 @@
 // The texture table: slots, creation and freeing by id, fetch with the fallback rule, TPE handles
 // and embedded images.
 #include "runner/gfx/texture_table.h"
+#include "runner/gfx/gfx_state.h"
 
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/sprite_frames.h"
@@ -16,13 +17,9 @@
 #include <vector>
 
 namespace {
-TexturePage** g_slots = nullptr;
-int g_count = 0;
-std::vector<EmbeddedImage> g_embedded;
-EmbeddedImage* g_fallback = nullptr;
-std::vector<TexturePageEntry*> g_tpes;  // registry index -> TPE (null once unregistered)
-std::unordered_map<TexturePageEntry*, size_t> g_tpeIndex;
+TextureTableState& TextureSlots() { return Gfx_State().textures; }
 
+// A free slot: no texture, no group, made at run time.
 void ClearEntry(TexturePage* e) {
     std::memset(e, 0, sizeof *e);
     e->group = -1;
@@ -40,7 +37,7 @@ void TakeDeviceSize(TexturePage* e, const GRTexture* t) {
 // A new entry in use for a device texture, with the size the runner sees.
 int NewEntry(GRTexture* t, int width, int height) {
     const int id = GR_Texture_AllocSlot();
-    TexturePage* e = g_slots[id];
+    TexturePage* e = TextureSlots().slots[id];
     t->textureId = id;
     e->texture = t;
     e->width = int16_t(width);
@@ -59,10 +56,12 @@ bool Substitute(TexturePage* e, int source) {
     return true;
 }
 
+// A script's texture handle as a texture id, asking for the texture to load: -1 stays "no texture",
+// -2 is a handle that names nothing (or a slot not in use).
 int HandleToId(int64_t handle) {
     if (handle == -1) return -1;
-    if (handle >= 0 && handle < g_count) {
-        TexturePage* e = g_slots[handle];
+    if (handle >= 0 && handle < TextureSlots().count) {
+        TexturePage* e = TextureSlots().slots[handle];
         if (e->inUse && TextureLoadManager_Get().RequestTexture(int(handle), {.pendingOk = true, .viaGroup = true}))
             return int(handle);
         return -2;
@@ -71,12 +70,14 @@ int HandleToId(int64_t handle) {
     return -2;
 }
 
+// The size the runner sees; 1 for a handle that names nothing, so divisions by it stay finite.
 float PageSize(int64_t handle, bool width) {
     const TexturePage* e = GR_Texture_GetEntry(HandleToId(handle));
     if (!e) return 1.0f;
     return float(width ? e->width : e->height);
 }
 
+// The used part of the device texture, 0..1: a page smaller than its device texture ends short of 1.
 float UV(int64_t handle, bool width) {
     const int id = HandleToId(handle);
     if (id == -1 || id == -2) return 1.0f;
@@ -86,23 +87,27 @@ float UV(int64_t handle, bool width) {
 }
 }  // namespace
 
-int GR_Texture_SlotCount() { return g_count; }
+int GR_Texture_SlotCount() { return TextureSlots().count; }
 
+// The first free slot, else a new one at the end: ids stay small and a freed id is taken again.
 int GR_Texture_AllocSlot() {
-    for (int i = 0; i < g_count; ++i)
-        if (!g_slots[i]->inUse) {
-            ClearEntry(g_slots[i]);
+    TextureTableState& table = TextureSlots();
+    for (int i = 0; i < table.count; ++i)
+        if (!table.slots[i]->inUse) {
+            ClearEntry(table.slots[i]);
             return i;
         }
-    g_slots = static_cast<TexturePage**>(VH_REALLOC(g_slots, sizeof(TexturePage*) * size_t(g_count + 1)));
-    g_slots[g_count] = static_cast<TexturePage*>(VH_ALLOC(sizeof(TexturePage)));
-    ClearEntry(g_slots[g_count]);
-    return g_count++;
+    table.slots = static_cast<TexturePage**>(VH_REALLOC(table.slots, sizeof(TexturePage*) * size_t(table.count + 1)));
+    table.slots[table.count] = static_cast<TexturePage*>(VH_ALLOC(sizeof(TexturePage)));
+    ClearEntry(table.slots[table.count]);
+    return table.count++;
 }
 
+// The slot is taken even for an image that cannot be read (it stays 1 x 1 with no texture): the game
+// data's texture indices must map one to one onto ids.
 int GR_Texture_CreateFromGameData(const void* image, uint32_t length, bool mayScale) {
     const int id = GR_Texture_AllocSlot();
-    TexturePage* e = g_slots[id];
+    TexturePage* e = TextureSlots().slots[id];
     int w = 0, h = 0, kind = 6;
     GRTexture* t = image ? GR_D3D_CreateTextureFromImage(image, length, &w, &h, &kind, mayScale) : nullptr;
     if (t) {
@@ -152,6 +157,7 @@ int GR_Texture_Create(int width, int height, bool renderTarget, int kind) {
     return NewEntry(t, width, height);
 }
 
+// White pixels carrying the bytes as alpha (glyph and mask images).
 int GR_Texture_CreateFromAlpha(int width, int height, const uint8_t* bytes) {
     if (width <= 0 || height <= 0 || !bytes) return -1;
     const size_t n = size_t(width) * height;
@@ -167,9 +173,11 @@ int GR_Texture_CreateFromAlpha(int width, int height, const uint8_t* bytes) {
     return -1;
 }
 
+// A texture the device still uses stays (GR_D3D_FreeTexture refuses it). The game data's slots stay
+// in use, so their ids keep naming their pages; only run-time slots are freed for reuse.
 void GR_Texture_Free(int id) {
-    if (id < 0 || id >= g_count) return;
-    TexturePage* e = g_slots[id];
+    if (id < 0 || id >= TextureSlots().count) return;
+    TexturePage* e = TextureSlots().slots[id];
     if (e->texture && !e->fallback) {
         if (!GR_D3D_FreeTexture(e->texture)) return;
         e->texture = nullptr;
@@ -180,8 +188,8 @@ void GR_Texture_Free(int id) {
 }
 
 void GR_Texture_FreeAll() {
-    for (int i = 0; i < g_count; ++i) {
-        TexturePage* e = g_slots[i];
+    for (int i = 0; i < TextureSlots().count; ++i) {
+        TexturePage* e = TextureSlots().slots[i];
         if (e->texture && !e->fallback && GR_D3D_FreeTexture(e->texture)) e->texture = nullptr;
         if (e->group >= 0)
             if (TextureGroup* g = TextureGroup_Get(e->group)) g->status[0] = 0;
@@ -191,17 +199,21 @@ void GR_Texture_FreeAll() {
 }
 
 void GR_Texture_ResetTable() {
-    for (int i = 0; i < g_count; ++i) VH_FREE(g_slots[i]);
-    VH_FREE(g_slots);
-    g_slots = nullptr;
-    g_count = 0;
+    TextureTableState& table = TextureSlots();
+    for (int i = 0; i < table.count; ++i) VH_FREE(table.slots[i]);
+    VH_FREE(table.slots);
+    table.slots = nullptr;
+    table.count = 0;
 }
 
 TexturePage* GR_Texture_GetEntry(int id) {
-    if (id < 0 || id >= g_count || !g_slots[id]->inUse) return nullptr;
-    return g_slots[id];
+    if (id < 0 || id >= TextureSlots().count || !TextureSlots().slots[id]->inUse) return nullptr;
+    return TextureSlots().slots[id];
 }
 
+// The slot with a drawable texture, asking the load manager for it. While it is not loaded the
+// fallback sprite's first frame, else the game data's fallback image, lends its texture; null when
+// neither can.
 TexturePage* GR_Texture_Fetch(int id, TextureFetch how) {
     TexturePage* e = GR_Texture_GetEntry(id);
     if (!e) return nullptr;
@@ -218,8 +230,8 @@ TexturePage* GR_Texture_Fetch(int id, TextureFetch how) {
         m.RequestTexture(source, {.pendingOk = how.pendingOk, .force = how.force});
         if (Substitute(e, source)) return e;
     }
-    if (g_fallback && g_fallback->tpe) {
-        const int source = g_fallback->tpe->texture;
+    if (TextureSlots().fallback && TextureSlots().fallback->tpe) {
+        const int source = TextureSlots().fallback->tpe->texture;
         if (m.RequestTexture(source, {.force = how.force}) && Substitute(e, source)) return e;
     }
     return nullptr;
@@ -242,6 +254,7 @@ void GR_Texture_SetPriority(int id, int priority) {
 float GR_Texture_GetWidth(int64_t handle) { return PageSize(handle, true); }
 float GR_Texture_GetHeight(int64_t handle) { return PageSize(handle, false); }
 
+// Touching a texture only makes sure it is asked for; the priority is not used here.
 void GR_Texture_Touch(int64_t handle, int) {
     const int id = HandleToId(handle);
     if (id >= 0) GR_Texture_Fetch(id, {.pendingOk = true, .viaGroup = true});
@@ -258,41 +271,41 @@ void GR_Texture_RefreshGroupStatus(int id) {
 int64_t GR_Texture_TpeHandle(TexturePageEntry* tpe) {
     if (!tpe) return -1;
     GR_Texture_RegisterTpe(tpe);
-    return kTpeHandleTag | int64_t(g_tpeIndex[tpe]);
+    return kTpeHandleTag | int64_t(TextureSlots().tpeIndex[tpe]);
 }
 
 TexturePageEntry* GR_Texture_TpeFromHandle(int64_t handle) {
     if ((handle & ~(kTpeHandleTag - 1)) != kTpeHandleTag) return nullptr;
     const uint64_t index = uint64_t(handle & (kTpeHandleTag - 1));
-    return index < g_tpes.size() ? g_tpes[index] : nullptr;
+    return index < TextureSlots().tpes.size() ? TextureSlots().tpes[index] : nullptr;
 }
 
 void GR_Texture_RegisterTpe(TexturePageEntry* tpe) {
-    if (!tpe || g_tpeIndex.count(tpe)) return;
-    g_tpeIndex.emplace(tpe, g_tpes.size());
-    g_tpes.push_back(tpe);
+    if (!tpe || TextureSlots().tpeIndex.count(tpe)) return;
+    TextureSlots().tpeIndex.emplace(tpe, TextureSlots().tpes.size());
+    TextureSlots().tpes.push_back(tpe);
 }
 
 void GR_Texture_UnregisterTpe(TexturePageEntry* tpe) {
-    auto it = g_tpeIndex.find(tpe);
-    if (it == g_tpeIndex.end()) return;
-    g_tpes[it->second] = nullptr;  // the index is never handed out again
-    g_tpeIndex.erase(it);
+    auto it = TextureSlots().tpeIndex.find(tpe);
+    if (it == TextureSlots().tpeIndex.end()) return;
+    TextureSlots().tpes[it->second] = nullptr;  // the index is never handed out again
+    TextureSlots().tpeIndex.erase(it);
 }
 
 void GR_Texture_SetEmbeddedImages(const EmbeddedImage* images, size_t count) {
-    g_embedded.assign(images, images + count);
-    g_fallback = nullptr;
+    TextureSlots().embedded.assign(images, images + count);
+    TextureSlots().fallback = nullptr;
 }
 
 EmbeddedImage* GR_Texture_FindEmbedded(const char* name, bool substring) {
     if (!name) return nullptr;
-    for (EmbeddedImage& e : g_embedded) {
+    for (EmbeddedImage& e : TextureSlots().embedded) {
         if (!e.name) continue;
         if (substring ? std::strstr(e.name, name) != nullptr : std::strcmp(e.name, name) == 0) return &e;
     }
     return nullptr;
 }
 
-void GR_Texture_FindFallback() { g_fallback = GR_Texture_FindEmbedded("fallbacktexture", true); }
-EmbeddedImage* GR_Texture_Fallback() { return g_fallback; }
+void GR_Texture_FindFallback() { TextureSlots().fallback = GR_Texture_FindEmbedded("fallbacktexture", true); }
+EmbeddedImage* GR_Texture_Fallback() { return TextureSlots().fallback; }

@@ -14,35 +14,37 @@
 struct GRTexture;
 class CBitmap32;
 
+// One texture id's slot; a free slot is all zero but for group and dataIndex (-1).
 struct TexturePage {
     GRTexture* texture;  // null while not loaded; borrowed while `fallback` is set
-    int16_t width, height;
-    float texelWidth, texelHeight;
-    int16_t deviceWidth, deviceHeight;
-    uint32_t mipCount;
-    int32_t dataIndex;  // -1 for a texture made at run time
-    uint32_t fileNumber;
-    int32_t group;
-    int32_t loadFailed;
-    uint8_t inUse;
-    uint8_t fallback;
-    uint8_t internalGroup;
+    int16_t width, height;          // the pixels the runner sees (before any global scale)
+    float texelWidth, texelHeight;  // 1 / the device texture's pixels, for texture coordinates
+    int16_t deviceWidth, deviceHeight;  // the device texture's pixels
+    uint32_t mipCount;   // the game data's mip count (nonzero: mips wanted, this many levels at most)
+    int32_t dataIndex;   // -1 for a texture made at run time
+    uint32_t fileNumber;  // the page's number in its group's external file names
+    int32_t group;        // the texture group's index; -1: none
+    int32_t loadFailed;   // -1 once a load of it failed (said once on the console); 0 otherwise
+    uint8_t inUse;        // 1: the slot holds a texture; 0: free for the next one made
+    uint8_t fallback;     // 1: `texture` is the fallback sprite's, drawn until the page loads
+    uint8_t internalGroup;  // 1: the page is in one of the runner's own groups ("__QB__"), loaded whatever the mode
 };
 
 // A texture-page entry: the game data's record (22 bytes in the file, its texture id 16 bits) or one
 // made at run time. The texture id is kept whole, so run-time entries over textures past 32767 still
 // name their texture.
 struct TexturePageEntry {
-    int16_t x, y, w, h;
-    int16_t x_offset, y_offset;
-    int16_t crop_width, crop_height;
-    int16_t original_width, original_height;
-    int32_t texture;
+    int16_t x, y, w, h;  // the frame's rectangle on the page, in page pixels
+    int16_t x_offset, y_offset;  // where the trimmed rectangle sits inside the untrimmed frame
+    int16_t crop_width, crop_height;  // the trimmed rectangle's size as drawn (w, h may be scaled)
+    int16_t original_width, original_height;  // the untrimmed frame's pixels
+    int32_t texture;  // the texture id of the page; -1 for none
 };
 
+// A named image of the game data (the fallback texture among them).
 struct EmbeddedImage {
-    const char* name;
-    TexturePageEntry* tpe;
+    const char* name;      // inside the game data; null for none
+    TexturePageEntry* tpe;  // null when the record names no entry
 };
 
 int GR_Texture_AllocSlot();

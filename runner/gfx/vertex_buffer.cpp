@@ -1,5 +1,6 @@
 // The vertex-buffer table: creation, deletion, resizing, freezing and the device buffers.
 #include "runner/gfx/vertex_buffer.h"
+#include "runner/gfx/gfx_state.h"
 
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/batcher.h"
@@ -7,8 +8,9 @@
 #include <algorithm>
 #include <memory>
 
-VertexBuffer** g_VertexBuffers = nullptr;
-int32_t g_VertexBufferCount = 0;
+namespace {
+VertexBufferTable& VertexBuffers() { return Gfx_State().vertexBuffers; }
+}  // namespace
 
 bool VertexBuffer::Resize(uint64_t size) {
     if (size == capacity) return true;
@@ -27,17 +29,17 @@ bool VertexBuffer::Reserve(uint32_t need, uint32_t step) {
 }
 
 VertexBuffer* VertexBuffer_Get(int32_t index) {
-    if (index < 0 || index >= g_VertexBufferCount || !g_VertexBuffers) return nullptr;
-    return g_VertexBuffers[index];
+    if (index < 0 || index >= VertexBuffers().count || !VertexBuffers().buffers) return nullptr;
+    return VertexBuffers().buffers[index];
 }
 
 int32_t VertexBuffer_Create(uint32_t capacity) {
     int32_t slot = -1;
-    if (g_VertexBuffers) {
-        for (int32_t i = 0; i < g_VertexBufferCount && slot < 0; ++i)
-            if (!g_VertexBuffers[i]) slot = i;
-    } else if (g_VertexBufferCount > 0) {
-        Error_Raise("g_VertexBufferCount set without g_VertexBuffers\n");
+    if (VertexBuffers().buffers) {
+        for (int32_t i = 0; i < VertexBuffers().count && slot < 0; ++i)
+            if (!VertexBuffers().buffers[i]) slot = i;
+    } else if (VertexBuffers().count > 0) {
+        Error_Raise("VertexBuffers().count set without VertexBuffers().buffers\n");
     }
     // The record and its bytes are made before the table changes, so an allocation error leaves
     // the table as it was.
@@ -48,14 +50,15 @@ int32_t VertexBuffer_Create(uint32_t capacity) {
     b->buildingFormatId = -1;
     b->formatId = -1;
     if (slot < 0) {
-        const int32_t count = g_VertexBufferCount == 0 ? 32 : g_VertexBufferCount * 2;
-        auto* table = static_cast<VertexBuffer**>(VH_REALLOC(g_VertexBuffers, sizeof(VertexBuffer*) * size_t(count)));
-        std::fill(table + g_VertexBufferCount, table + count, nullptr);
-        g_VertexBuffers = table;
-        slot = g_VertexBufferCount;
-        g_VertexBufferCount = count;
+        const int32_t count = VertexBuffers().count == 0 ? 32 : VertexBuffers().count * 2;
+        auto* table =
+            static_cast<VertexBuffer**>(VH_REALLOC(VertexBuffers().buffers, sizeof(VertexBuffer*) * size_t(count)));
+        std::fill(table + VertexBuffers().count, table + count, nullptr);
+        VertexBuffers().buffers = table;
+        slot = VertexBuffers().count;
+        VertexBuffers().count = count;
     }
-    g_VertexBuffers[slot] = owned.release();
+    VertexBuffers().buffers[slot] = owned.release();
     return slot;
 }
 
@@ -83,7 +86,7 @@ bool MakeStatic(VertexBuffer* b, const uint8_t* contents) {
 bool VertexBuffer_Delete(int32_t index) {
     VertexBuffer* b = VertexBuffer_Get(index);
     if (!b) return false;
-    g_VertexBuffers[index] = nullptr;
+    VertexBuffers().buffers[index] = nullptr;
     VH_FREE(b->bytes);
     VH_FREE(b->frozenBytes);
     DropStatic(b);
@@ -100,22 +103,22 @@ double VertexBuffer_Freeze(VertexBuffer* b) {
 }
 
 void VertexBuffer_RecreateDeviceBuffers() {
-    for (int32_t i = 0; i < g_VertexBufferCount && g_VertexBuffers; ++i) {
-        VertexBuffer* b = g_VertexBuffers[i];
+    for (int32_t i = 0; i < VertexBuffers().count && VertexBuffers().buffers; ++i) {
+        VertexBuffer* b = VertexBuffers().buffers[i];
         if (b && b->frozen && !b->staticBuffer) MakeStatic(b, b->frozenBytes);
     }
 }
 
 void VertexBuffer_ReleaseDeviceBuffers() {
-    for (int32_t i = 0; i < g_VertexBufferCount && g_VertexBuffers; ++i)
-        if (g_VertexBuffers[i]) DropStatic(g_VertexBuffers[i]);
+    for (int32_t i = 0; i < VertexBuffers().count && VertexBuffers().buffers; ++i)
+        if (VertexBuffers().buffers[i]) DropStatic(VertexBuffers().buffers[i]);
 }
 
 void VertexBuffer_DeleteAll() {
-    for (int32_t i = 0; i < g_VertexBufferCount && g_VertexBuffers; ++i) VertexBuffer_Delete(i);
-    VH_FREE(g_VertexBuffers);
-    g_VertexBuffers = nullptr;
-    g_VertexBufferCount = 0;
+    for (int32_t i = 0; i < VertexBuffers().count && VertexBuffers().buffers; ++i) VertexBuffer_Delete(i);
+    VH_FREE(VertexBuffers().buffers);
+    VertexBuffers().buffers = nullptr;
+    VertexBuffers().count = 0;
 }
 
-int32_t VertexBuffer_Count() { return g_VertexBufferCount; }
+int32_t VertexBuffer_Count() { return VertexBuffers().count; }

@@ -20,8 +20,8 @@ struct VertexBuffer : ManagedAlloc {
     uint32_t elementCounter;     // elements of the current vertex (release writers)
     uint32_t elementsPerVertex;  // element count of the building format
     int32_t writtenMask;         // element bits of the current vertex (checked writers); 0 between vertices
-    int32_t vertexCount;
-    bool frozen;
+    int32_t vertexCount;  // whole vertices in bytes
+    bool frozen;  // vertex_freeze: drawn from its device buffer, no longer written
     int32_t buildingFormatId;  // -1 when not being written
     int32_t formatId;          // format of the finished contents, -1 until there is one
     // Stride of the building format, taken at vertex_begin (0 outside building): the release
@@ -38,9 +38,6 @@ struct VertexBuffer : ManagedAlloc {
     // Grows to capacity + capacity / 2 + step when fewer than `need` bytes follow the length.
     bool Reserve(uint32_t need, uint32_t step);
 };
-
-extern VertexBuffer** g_VertexBuffers;
-extern int32_t g_VertexBufferCount;
 
 // The buffer in slot index; null outside the table or for an empty slot.
 VertexBuffer* VertexBuffer_Get(int32_t index);

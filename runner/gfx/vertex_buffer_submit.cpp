@@ -1,6 +1,7 @@
 // Drawing vertex buffers: frozen ones straight from their device buffer, the others copied into
 // the batcher, split into batch-sized chunks when they are too large for one.
 #include "runner/core/runtime_errors.h"
+#include "runner/gfx/gfx_state.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/shader.h"
 #include "runner/gfx/texture_table.h"
@@ -12,8 +13,6 @@
 #include <cstring>
 
 namespace {
-
-VertexAllocFn g_alloc = VertexBuilder_AllocVerts;
 
 // -1 is no texture; a registered texture-page entry handle names its page's texture; any other
 // value must be a texture id the table can fetch (a fallback texture may stand in for it). Other
@@ -44,12 +43,15 @@ int SplitUnit(int type) {
 }
 
 void CopyOut(int type, GRTexture* texture, int layout, const uint8_t* from, int count, uint32_t stride) {
-    if (void* to = g_alloc(type, texture, layout, count)) std::memcpy(to, from, size_t(count) * stride);
+    if (void* to = Gfx_State().vertexBuffers.alloc(type, texture, layout, count))
+        std::memcpy(to, from, size_t(count) * stride);
 }
 
 }  // namespace
 
-void VertexBuffer_SetAllocForTest(VertexAllocFn alloc) { g_alloc = alloc ? alloc : VertexBuilder_AllocVerts; }
+void VertexBuffer_SetAllocForTest(VertexAllocFn alloc) {
+    Gfx_State().vertexBuffers.alloc = alloc ? alloc : VertexBuilder_AllocVerts;
+}
 
 void VertexBuffer_Submit(int32_t index, int type, int64_t texture, int64_t first, int64_t count) {
     VertexBuffer* b = VertexBuffer_Get(index);

@@ -1,5 +1,6 @@
 // The vertex format table and element arithmetic.
 #include "runner/gfx/vertex_format.h"
+#include "runner/gfx/gfx_state.h"
 
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/batcher.h"
@@ -7,31 +8,17 @@
 #include <utility>
 
 namespace {
+VertexFormatState& FormatTable() { return Gfx_State().vertexFormats; }
 
-struct Entry {
-    VertexFormat* format;
-    Entry* prev;
-    Entry* next;
-};
-struct Bucket {
-    Entry* head;
-    Entry* tail;
-};
-
-constexpr int kBuckets = 128;
-Bucket g_buckets[kBuckets] = {};
-int g_count = 0;
-VertexFormat* g_cache = nullptr;
-
-Entry* FindEntry(int32_t id) {
-    for (Entry* e = g_buckets[id & (kBuckets - 1)].head; e; e = e->next)
+VertexFormatEntry* FindEntry(int32_t id) {
+    for (VertexFormatEntry* e = FormatTable().buckets[id & (kGfxVertexFormatBuckets - 1)].head; e; e = e->next)
         if (e->format->id == id) return e;
     return nullptr;
 }
 
 void FreeFormat(VertexFormat* f) {
     VertexFormat_FreeInputElements(f);
-    if (g_cache == f) g_cache = nullptr;
+    if (FormatTable().cache == f) FormatTable().cache = nullptr;
     MemoryManager::Free(f->elements);
     MemoryManager::Free(f);
 }
@@ -49,14 +36,14 @@ uint32_t VertexElement_ComponentCount(uint32_t type) {
 uint32_t VertexElement_ComponentSize(uint32_t type) { return type >= 1 && type <= 6 ? 4 : 0; }
 
 VertexFormat* VertexFormat_Lookup(int32_t id) {
-    Entry* e = FindEntry(id);
+    VertexFormatEntry* e = FindEntry(id);
     return e ? e->format : nullptr;
 }
 
 VertexFormat* VertexFormat_Find(int32_t id) {
-    if (g_cache && g_cache->id == id) return g_cache;
-    g_cache = VertexFormat_Lookup(id);
-    return g_cache;
+    if (FormatTable().cache && FormatTable().cache->id == id) return FormatTable().cache;
+    FormatTable().cache = VertexFormat_Lookup(id);
+    return FormatTable().cache;
 }
 
 void VertexFormat_AddElement(VertexFormat* f, uint32_t type, uint32_t usage, uint32_t bit) {
@@ -119,26 +106,26 @@ void VertexFormat_FreeInputElements(VertexFormat* f) {
 
 // Used by the builder: appends a finished format at the tail of its bucket.
 void VertexFormat_Insert(VertexFormat* f) {
-    Bucket& b = g_buckets[f->id & (kBuckets - 1)];
-    auto* e = static_cast<Entry*>(VH_ALLOC(sizeof(Entry)));
+    VertexFormatBucket& b = FormatTable().buckets[f->id & (kGfxVertexFormatBuckets - 1)];
+    auto* e = static_cast<VertexFormatEntry*>(VH_ALLOC(sizeof(VertexFormatEntry)));
     e->format = f;
     e->prev = b.tail;
     if (b.tail) b.tail->next = e;
     else b.head = e;
     b.tail = e;
-    ++g_count;
+    ++FormatTable().count;
 }
 
 // Used by the builder: unlinks and frees one format; false for an unknown id.
 bool VertexFormat_Remove(int32_t id) {
-    Entry* e = FindEntry(id);
+    VertexFormatEntry* e = FindEntry(id);
     if (!e) return false;
-    Bucket& b = g_buckets[id & (kBuckets - 1)];
+    VertexFormatBucket& b = FormatTable().buckets[id & (kGfxVertexFormatBuckets - 1)];
     if (e->prev) e->prev->next = e->next;
     else b.head = e->next;
     if (e->next) e->next->prev = e->prev;
     else b.tail = e->prev;
-    --g_count;
+    --FormatTable().count;
     FreeFormat(e->format);
     MemoryManager::Free(e);
     return true;
@@ -146,18 +133,18 @@ bool VertexFormat_Remove(int32_t id) {
 
 void VertexFormat_DeleteAll() {
     VertexBuilder_Flush();
-    for (Bucket& b : g_buckets) {
-        for (Entry* e = b.head; e;) {
-            Entry* next = e->next;
+    for (VertexFormatBucket& b : FormatTable().buckets) {
+        for (VertexFormatEntry* e = b.head; e;) {
+            VertexFormatEntry* next = e->next;
             FreeFormat(e->format);
             MemoryManager::Free(e);
             e = next;
         }
-        b = Bucket{};
+        b = VertexFormatBucket{};
     }
-    g_count = 0;
-    g_cache = nullptr;
+    FormatTable().count = 0;
+    FormatTable().cache = nullptr;
     VertexFormat_ResetBuilder();
 }
 
-int VertexFormat_Count() { return g_count; }
+int VertexFormat_Count() { return FormatTable().count; }

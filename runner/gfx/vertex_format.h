@@ -11,6 +11,7 @@ constexpr int32_t kVertexFormatIdBit = 0x1000000;
 // Usages: 1 position, 2 colour, 3 normal, 4 texcoord, 5 blendweight, 6 blendindices, 7 psize,
 // 8 tangent, 9 binormal, 10 tessfactor, 11 positiont, 12 fog, 13 depth, 14 sample.
 struct VertexElement {
+    // Byte offset in the vertex, type and usage codes, and the element's one bit (its order)
     uint32_t offset, type, usage, bit;
 };
 
@@ -19,17 +20,17 @@ struct VertexInputElement {
     uint32_t usage;          // the usage code; the semantic name comes from it when a layout is built
     uint32_t semanticIndex;  // earlier elements of the same usage
     uint32_t type;           // element type, giving the device format
-    uint32_t offset;
+    uint32_t offset;  // bytes into the vertex
 };
 
 struct VertexFormat {
-    int32_t id;
-    int32_t elementCount;
-    VertexElement* elements;
+    int32_t id;  // kVertexFormatIdBit | its sequence number
+    int32_t elementCount;  // entries of elements
+    VertexElement* elements;  // memory-manager array (owned), in vertex order
     VertexInputElement* inputElements;  // null until finished
-    uint32_t elementMask;
-    uint32_t stride;
-    uint32_t usageMask;
+    uint32_t elementMask;  // the elements' bits together
+    uint32_t stride;  // bytes per vertex, the elements packed
+    uint32_t usageMask;  // a bit (1 << usage) per usage present
 };
 
 uint32_t VertexElement_Size(uint32_t type);

@@ -1,14 +1,12 @@
 // The vertex_format_* cores: begin, add elements, end, delete.
 #include "runner/core/memory_manager.h"
+#include "runner/gfx/gfx_state.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/vertex_format.h"
 
 namespace {
-
-VertexFormat* g_building = nullptr;
-uint32_t g_nextBit = 0;
-int32_t g_sequence = 0;
+VertexFormatState& FormatBuilder() { return Gfx_State().vertexFormats; }
 
 const char* AddName(VertexFormatAdd which) {
     switch (which) {
@@ -23,11 +21,11 @@ const char* AddName(VertexFormatAdd which) {
 
 // The started and too-many tests of the adders.
 bool CanAdd(const char* name) {
-    if (!g_building) {
+    if (!FormatBuilder().building) {
         Error_Raise("%s(): haven't started a new format.", name);
         return false;
     }
-    if (g_nextBit == 0) {
+    if (FormatBuilder().nextBit == 0) {
         Error_Raise("%s(): Too many elements", name);
         return false;
     }
@@ -35,8 +33,8 @@ bool CanAdd(const char* name) {
 }
 
 void Add(uint32_t type, uint32_t usage) {
-    VertexFormat_AddElement(g_building, type, usage, g_nextBit);
-    g_nextBit <<= 1;
+    VertexFormat_AddElement(FormatBuilder().building, type, usage, FormatBuilder().nextBit);
+    FormatBuilder().nextBit <<= 1;
 }
 
 }  // namespace
@@ -46,12 +44,12 @@ bool VertexFormatFn_Begin(int argc) {
         Error_RaiseText("vertex_format_begin(): Illegal argument count");
         return false;
     }
-    if (g_building) {
+    if (FormatBuilder().building) {
         Error_RaiseText("vertex_format_begin(): Can't start a new format, still creating another one.");
         return false;
     }
-    g_building = static_cast<VertexFormat*>(VH_ALLOC(sizeof(VertexFormat)));
-    g_nextBit = 1;
+    FormatBuilder().building = static_cast<VertexFormat*>(VH_ALLOC(sizeof(VertexFormat)));
+    FormatBuilder().nextBit = 1;
     return true;
 }
 
@@ -84,20 +82,20 @@ bool VertexFormatFn_AddCustom(int32_t type, int32_t usage) {
 // A format without elements is refused (its stride would be 0 and buffers divide by the stride);
 // it stays under construction so elements can still be added.
 int32_t VertexFormatFn_End() {
-    if (!g_building) {
+    if (!FormatBuilder().building) {
         Error_RaiseText("vertex_format_end(): Can't end format, you haven't started one yet.");
         return -1;
     }
-    if (g_building->elementCount == 0) {
+    if (FormatBuilder().building->elementCount == 0) {
         Error_RaiseText("vertex_format_end(): Can't end format, it has no elements.");
         return -1;
     }
-    VertexFormat* f = g_building;
-    f->id = kVertexFormatIdBit | g_sequence++;
+    VertexFormat* f = FormatBuilder().building;
+    f->id = kVertexFormatIdBit | FormatBuilder().sequence++;
     VertexFormat_Insert(f);
     VertexFormat_BuildInputElements(f);
-    g_building = nullptr;
-    g_nextBit = 0;
+    FormatBuilder().building = nullptr;
+    FormatBuilder().nextBit = 0;
     return f->id;
 }
 
@@ -106,15 +104,15 @@ void VertexFormatFn_Delete(uint32_t id) {
     VertexFormat_Remove(static_cast<int32_t>(id));
 }
 
-const VertexFormat* VertexFormatFn_Building() { return g_building; }
+const VertexFormat* VertexFormatFn_Building() { return FormatBuilder().building; }
 
 void VertexFormat_ResetBuilder() {
-    if (g_building) {
-        MemoryManager::Free(g_building->elements);
-        MemoryManager::Free(g_building);
+    if (FormatBuilder().building) {
+        MemoryManager::Free(FormatBuilder().building->elements);
+        MemoryManager::Free(FormatBuilder().building);
     }
-    g_building = nullptr;
-    g_nextBit = 0;
+    FormatBuilder().building = nullptr;
+    FormatBuilder().nextBit = 0;
 }
 
-void VertexFormat_ResetSequenceForTest() { g_sequence = 0; }
+void VertexFormat_ResetSequenceForTest() { FormatBuilder().sequence = 0; }

@@ -80,7 +80,7 @@ VF_HANDLER(F_VertexFormatGetInfo) {
 }
 
 // Both names of the colour and texture-coordinate adders share a handler; messages name the first.
-constexpr BuiltinFunctionEntry kRows[] = {
+constexpr BuiltinFunctionEntry kFormatRows[] = {
     {"vertex_format_begin", F_VertexFormatBegin, 0},
     {"vertex_format_delete", F_VertexFormatDelete, 1},
     {"vertex_format_end", F_VertexFormatEnd, 0},
@@ -97,6 +97,4 @@ constexpr BuiltinFunctionEntry kRows[] = {
 
 }  // namespace
 
-void VertexFormatFunctions_Init() {
-    Builtin_RegisterRows(kRows);
-}
+void VertexFormatFunctions_Init() { Builtin_RegisterRows(kFormatRows); }

@@ -1,5 +1,6 @@
 // Default view, visible area and frustum planes.
 #include "runner/gfx/view.h"
+#include "runner/gfx/gfx_state.h"
 
 #include "runner/gfx/surface_hooks.h"
 #include "runner/gfx/matrix.h"
@@ -7,11 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-ViewState g_View;
-bool g_FrustumDirty = true;
-
 namespace {
-FrustumPlanes g_planes = {};
 
 // (x, y, z, 1) x m, w ignored.
 void Transform(float out[3], const Matrix& m, float x, float y, float z) {
@@ -23,14 +20,14 @@ float Distance(const float a[3], const float b[3]) {
 }
 }  // namespace
 
-void GR_Matrix_MarkChanged() { g_View.changed = true; }
+void GR_Matrix_MarkChanged() { View_State().changed = true; }
 
 void GR_D3D_SetViewRect(float x, float y, float w, float h, float angle) {
-    g_View.x = x;
-    g_View.y = y;
-    g_View.width = w;
-    g_View.height = h;
-    g_View.angle = angle;
+    View_State().x = x;
+    View_State().y = y;
+    View_State().width = w;
+    View_State().height = h;
+    View_State().angle = angle;
     GR_D3D_SetViewBounds(x, y, w, h, angle);
 }
 
@@ -42,37 +39,32 @@ void GR_D3D_SetDefaultView(float x, float y, float w, float h, float angle) {
     const float up[3] = {std::sin(a), std::cos(a), 0.0f};
     Matrix view, projection;
     Matrix_BuildLookAt(&view, eye, target, up);
-    g_View.orthographic = true;
-    g_View.znear = 1.0f;
-    g_View.zfar = 32000.0f;
+    View_State().orthographic = true;
+    View_State().znear = 1.0f;
+    View_State().zfar = 32000.0f;
     Matrix_BuildOrtho(&projection, w, -h * Surface_RenderTargetSign(), 1.0f, 32000.0f);
     GR_Matrix_SetWorldViewProj(nullptr, &view, &projection);
 }
 
 void GR_D3D_SetViewBounds(float x, float y, float w, float h, float angle) {
     if (std::fabs(angle) < 0.001f) {
-        g_View.left = x - 0.999f;
-        g_View.top = y - 0.999f;
-        g_View.right = x + w + 0.999f;
-        g_View.bottom = y + h + 0.999f;
+        View_State().left = x - 0.999f;
+        View_State().top = y - 0.999f;
+        View_State().right = x + w + 0.999f;
+        View_State().bottom = y + h + 0.999f;
         return;
     }
     const float r = angle * kDegToRad;
     const float c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
     const float W = c * w + s * h, H = s * w + c * h;
-    g_View.left = x + (w - W) / 2;
-    g_View.right = x + (w + W) / 2;
-    g_View.top = y + (h - H) / 2;
-    g_View.bottom = y + (h + H) / 2;
+    View_State().left = x + (w - W) / 2;
+    View_State().right = x + (w + W) / 2;
+    View_State().top = y + (h - H) / 2;
+    View_State().bottom = y + (h + H) / 2;
 }
 
-namespace {
-using RoomSizeSource = void (*)(int*, int*);
-constinit RoomSizeSource g_roomSize = nullptr;
-}  // namespace
-
 bool View_SetRoomSizeSource(void (*source)(int* width, int* height)) {
-    g_roomSize = source;
+    Gfx_State().roomSize = source;
     return true;
 }
 
@@ -80,10 +72,10 @@ void GR_D3D_ViewFromMatrices(const Matrix& view, const Matrix& projection, const
                              const Matrix* inverseViewProj) {
     if (projection.m[11] != 0.0f) {
         int rw = 1, rh = 1;
-        if (g_roomSize) g_roomSize(&rw, &rh);
-        g_View.x = g_View.y = g_View.angle = 0;
-        g_View.width = static_cast<float>(rw);
-        g_View.height = static_cast<float>(rh);
+        if (Gfx_State().roomSize) Gfx_State().roomSize(&rw, &rh);
+        View_State().x = View_State().y = View_State().angle = 0;
+        View_State().width = static_cast<float>(rw);
+        View_State().height = static_cast<float>(rh);
     } else {
         Matrix iv, ivp;
         if (inverseView) {
@@ -104,30 +96,30 @@ void GR_D3D_ViewFromMatrices(const Matrix& view, const Matrix& projection, const
         Transform(b, ivp, 0, -1, 0);
         Transform(t, ivp, 0, 1, 0);
         const float width = Distance(l, r), height = Distance(b, t);
-        g_View.width = width;
-        g_View.height = height;
-        g_View.x = iv.m[12] - width / 2;
-        g_View.y = iv.m[13] - height / 2;
+        View_State().width = width;
+        View_State().height = height;
+        View_State().x = iv.m[12] - width / 2;
+        View_State().y = iv.m[13] - height / 2;
         const float v[2] = {t[0] - b[0], t[1] - b[1]};
         const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + (t[2] - b[2]) * (t[2] - b[2]));
         float angle = std::acos(std::clamp(v[1] / len, -1.0f, 1.0f));
         if (v[0] / len < 0) angle = kTwoPi - angle;
-        g_View.angle = angle / kTwoPi * 360.0f;
+        View_State().angle = angle / kTwoPi * 360.0f;
     }
-    GR_D3D_SetViewBounds(g_View.x, g_View.y, g_View.width, g_View.height, g_View.angle);
+    GR_D3D_SetViewBounds(View_State().x, View_State().y, View_State().width, View_State().height, View_State().angle);
 }
 
 const FrustumPlanes* GR_D3D_GetFrustumPlanes() {
-    if (g_FrustumDirty) {
+    if (View_FrustumDirty()) {
         Matrix m;
         GR_Matrix_Get(0, &m);
         Matrix projection;
         GR_Matrix_Get(1, &projection);
         Matrix_MultiplyAlias(&m, m, projection);
-        Frustum_FromMatrix(&g_planes, m);
-        g_FrustumDirty = false;
+        Frustum_FromMatrix(&Gfx_State().planes, m);
+        View_FrustumDirty() = false;
     }
-    return &g_planes;
+    return &Gfx_State().planes;
 }
 
 void Frustum_FromMatrix(FrustumPlanes* out, const Matrix& m) {

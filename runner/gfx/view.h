@@ -5,23 +5,23 @@
 struct Matrix;
 
 struct ViewState {
+    // The view rectangle in room units, turned by angle degrees about its centre.
     float x = 0, y = 0, width = 0, height = 0, angle = 0;
     float left = 0, top = 0, right = 0, bottom = 0;  // visible area
-    // The projection last built here.
-    bool orthographic = true;
-    float znear = 1.0f, zfar = 32000.0f;
+    bool orthographic = true;  // the projection last built here: orthographic, else perspective
+    float znear = 1.0f, zfar = 32000.0f;  // its near and far planes' distances from the eye
     // The view-changed mark: a view port or render target changed since the mark was last taken.
     bool changed = false;
 };
-extern ViewState g_View;
+ViewState& View_State();
 
 // Planes (a, b, c, d) in the order left, right, top, bottom, near, far.
 struct FrustumPlanes {
-    float plane[6][4];
+    float plane[6][4];  // (a, b, c, d) each, a point inside when ax + by + cz + d >= 0
 };
 
 // Set whenever the view or projection matrix changes; cleared when the planes are rebuilt.
-extern bool g_FrustumDirty;
+bool& View_FrustumDirty();
 
 void GR_Matrix_MarkChanged();
 void GR_D3D_SetDefaultView(float x, float y, float width, float height, float angle);

@@ -9,8 +9,8 @@
 
 // A handler by name; the registration takes names, counts and order from its own table.
 struct LayerBuiltinRow {
-    const char* name;
-    BuiltinHandler handler;
+    const char* name;         // the script-visible name, as in the registration order
+    BuiltinHandler handler;   // reads its own arguments and checks their count
 };
 
 // False after raising text (or "<running built-in>() - wrong number of arguments" without one)

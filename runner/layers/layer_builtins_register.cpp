@@ -5,6 +5,7 @@
 
 #include "runner/layers/layer_builtins.h"
 #include "runner/layers/layer_builtins_args.h"
+#include "runner/layers/layer_state.h"
 #include "runner/layers/flexpanel/flexpanel_builtins.h"
 
 namespace {
@@ -86,11 +87,9 @@ constexpr OrderRow kOrder[] = {
 };
 static_assert(sizeof kOrder / sizeof kOrder[0] == 224);
 
-LayerTilesetRows g_tilesetRows = nullptr;
-
 BuiltinHandler HandlerOf(const char* name) {
-    if (g_tilesetRows)
-        for (const LayerBuiltinRow& row : g_tilesetRows())
+    if (const LayerTilesetRows tilesetRows = Layer_State().installed.tilesetRows)
+        for (const LayerBuiltinRow& row : tilesetRows())
             if (std::strcmp(row.name, name) == 0) return row.handler;
     for (auto rows : {LayerBuiltins_Rows(), BackgroundBuiltins_Rows(), SpriteElementBuiltins_Rows(),
                       TilemapBuiltins_Rows(), TileWordBuiltins_Rows(), TilemapDrawBuiltins_Rows(), TileBuiltins_Rows(),
@@ -103,7 +102,7 @@ BuiltinHandler HandlerOf(const char* name) {
 }  // namespace
 
 bool LayerBuiltins_InstallTilesetRows(LayerTilesetRows rows) {
-    g_tilesetRows = rows;
+    Layer_State().installed.tilesetRows = rows;
     return true;
 }
 

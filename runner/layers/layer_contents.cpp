@@ -10,6 +10,7 @@
 
 namespace {
 
+// Bytes per value of a parameter type; 0 for a type nothing is known of (its values are not copied).
 size_t ItemSize(int32_t type) {
     switch (type) {
         case eEffectParam_Float: return sizeof(float);
@@ -20,6 +21,7 @@ size_t ItemSize(int32_t type) {
     }
 }
 
+// A text parameter owns each of its texts as well as the array.
 void FreeParam(LayerEffectParam& p) {
     VH_FREE(p.name);
     if (p.type == eEffectParam_Text && p.values)
@@ -38,6 +40,8 @@ char* LayerText_Copy(const char* text) {
     return copy;
 }
 
+// Game-data texts live as long as the game data, so they are shared; any other is copied, since its
+// owner may free it before the copy goes.
 const char* LayerText_Share(const char* text) {
     if (!text || GameData_Contains(text)) return text;
     return LayerText_Copy(text);
@@ -82,6 +86,7 @@ void LayerEffectInfo_Free(LayerEffectInfo* info) {
     VH_FREE(info);
 }
 
+// The elements must already be gone (each back in its own pool): only the list head is cleared here.
 void CRoomLayer_FreeContents(CRoomLayer* layer, bool deleteSelf) {
     if (!layer) return;
     LayerText_Free(layer->name);
@@ -94,6 +99,7 @@ void CRoomLayer_FreeContents(CRoomLayer* layer, bool deleteSelf) {
     if (deleteSelf) delete layer;
 }
 
+// Out of the list and the map first, so no lookup meets a layer whose contents are going.
 void CRoomLayer_Discard(RoomLayers* room, CRoomLayer* layer) {
     LayerList_Unlink(room, layer);
     room->layerMap.Delete(layer->id);

@@ -4,19 +4,20 @@
 #include "runner/gfx/frame_facts.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/layers/layer_records.h"
+#include "runner/layers/layer_state.h"
 #include "runner/shell/room.h"
 
 namespace {
-LayerCameraOps g_ops{};
+const LayerCameraOps& CameraOps() { return Layer_State().installed.cameras; }
 
-int32_t ActiveCamera() { return g_ops.activeId ? g_ops.activeId() : -1; }
+int32_t ActiveCamera() { return CameraOps().activeId ? CameraOps().activeId() : -1; }
 void BeginAndApply() {
-    if (g_ops.beginAndApply) g_ops.beginAndApply();
+    if (CameraOps().beginAndApply) CameraOps().beginAndApply();
 }
 }  // namespace
 
 bool LayerDraw_InstallCameraOps(const LayerCameraOps& ops) {
-    g_ops = ops;
+    Layer_State().installed.cameras = ops;
     return true;
 }
 
@@ -38,12 +39,12 @@ void CRoomLayer::BeginDraw() {
         h = int32_t(float(v.portHeight) * sy);
     }
     GR_D3D_SetViewport(x, y, w, h);
-    if (g_ops.lookAtPort) g_ops.lookAtPort(float(w), float(h));
+    if (CameraOps().lookAtPort) CameraOps().lookAtPort(float(w), float(h));
 }
 
 void CRoomLayer::EndDraw() {
     if (drawSpace != eLayerDrawSpace_ViewPort) return;
     GR_D3D_SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
-    if (g_ops.setActive) g_ops.setActive(savedCamera);
+    if (CameraOps().setActive) CameraOps().setActive(savedCamera);
     BeginAndApply();
 }

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-namespace {
-int32_t g_elementCounter = 0;
-int32_t g_layerCounter = 0;
-int32_t g_highestLoaded = 0;
-}  // namespace
+#include "runner/layers/layer_state.h"
 
-int32_t LayerIds_NextElementId() { return g_elementCounter++; }
+int32_t LayerIds_NextElementId() { return Layer_State().ids.nextElement++; }
 
 int32_t LayerIds_NextLayerId() {
-    g_layerCounter = std::max(g_layerCounter, g_highestLoaded) + 1;
-    return g_layerCounter;
+    LayerIdCounters& ids = Layer_State().ids;
+    ids.lastLayer = std::max(ids.lastLayer, ids.highestLoaded) + 1;
+    return ids.lastLayer;
 }
 
-void LayerIds_NoteLoadedLayerId(int32_t id) { g_highestLoaded = std::max(g_highestLoaded, id); }
+void LayerIds_NoteLoadedLayerId(int32_t id) {
+    LayerIdCounters& ids = Layer_State().ids;
+    ids.highestLoaded = std::max(ids.highestLoaded, id);
+}

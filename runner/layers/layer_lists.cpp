@@ -22,6 +22,7 @@ void Unlink(T*& first, T*& last, int32_t& count, T* item) {
     --count;
 }
 
+// Part of the leading run of instance elements: an instance not bound yet counts as active.
 bool LeadingActive(const CRoomLayerElement* e) {
     if (e->kind != eLayerElement_Instance) return false;
     const CInstance* i = static_cast<const InstanceElement*>(e)->instance;
@@ -40,6 +41,7 @@ void LayerList_InsertBefore(RoomLayers* r, CRoomLayer* before, CRoomLayer* l) {
 }
 void LayerList_Unlink(RoomLayers* r, CRoomLayer* l) { Unlink(r->first, r->last, r->count, l); }
 
+// After the layers of equal depth: drawn from the end, the newest of them is drawn first, under them.
 void LayerList_InsertByDepth(RoomLayers* r, CRoomLayer* l) {
     CRoomLayer* at = r->first;
     while (at && at->depth <= l->depth) at = at->next;
@@ -60,6 +62,8 @@ void ElementList_InsertBefore(CRoomLayer* l, CRoomLayerElement* before, CRoomLay
 }
 void ElementList_Unlink(CRoomLayer* l, CRoomLayerElement* e) { Unlink(l->firstElement, l->lastElement, l->elementCount, e); }
 
+// Keeps a layer's list as drawn: active instances first, then other elements in the order added, then
+// deactivated instances (which come with append).
 void ElementList_InsertOrdered(CRoomLayer* l, CRoomLayerElement* e, bool append) {
     if (append) return ElementList_Append(l, e);
     if (e->kind == eLayerElement_Instance || !l->firstElement || !LeadingActive(l->firstElement))

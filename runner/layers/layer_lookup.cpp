@@ -3,26 +3,22 @@
 
 #include <strings.h>
 
+#include "runner/layers/layer_state.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
-
-namespace {
-
-int32_t g_targetRoom = -1;
-
-}  // namespace
 
 namespace RoomLayerManager {
 
 RoomLayers* GetTargetRoom() {
-    if (g_targetRoom == -1) return CurrentRoom();
-    if (CRoom* live = Run_LiveRoom(g_targetRoom); live && live->persistent) return live->layers;
-    if (CRoom* definition = Room_Get(g_targetRoom)) return definition->layers;
+    const int32_t target = Layer_State().targetRoom;
+    if (target == -1) return CurrentRoom();
+    if (CRoom* live = Run_LiveRoom(target); live && live->persistent) return live->layers;
+    if (CRoom* definition = Room_Get(target)) return definition->layers;
     return CurrentRoom();
 }
 
-int32_t GetTargetRoomIndex() { return g_targetRoom; }
-void SetTargetRoomIndex(int32_t index) { g_targetRoom = index; }
+int32_t GetTargetRoomIndex() { return Layer_State().targetRoom; }
+void SetTargetRoomIndex(int32_t index) { Layer_State().targetRoom = index; }
 
 CRoomLayer* GetLayerFromID(RoomLayers* room, int32_t id) {
     if (!room) return nullptr;

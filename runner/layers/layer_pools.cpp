@@ -3,16 +3,15 @@
 #include <type_traits>
 
 #include "runner/layers/layer_script_instance.h"
+#include "runner/layers/layer_state.h"
 #include "runner/layers/tile_data.h"
-
-namespace {
 
 // A free list of T (linked through next and previous) refilled in blocks that are never freed.
 template <class T>
-class RecordPool {
+class LayerRecordPool {
 public:
     using Record = T;
-    explicit RecordPool(int32_t initialSize) : refill_(initialSize) {}
+    explicit LayerRecordPool(int32_t initialSize) : refill_(initialSize) {}
 
     T* Take() {
         if (!first_) Refill();
@@ -47,31 +46,34 @@ private:
     int32_t refill_;
 };
 
-struct Pools {
-    RecordPool<CRoomLayer> layers{32};
-    RecordPool<BackgroundElement> backgrounds{32};
-    RecordPool<InstanceElement> instances{256};
-    RecordPool<TileListElement> tileLists{32};
-    RecordPool<SpriteElement> sprites{64};
-    RecordPool<TilemapElement> tilemaps{32};
-    RecordPool<ParticleSystemElement> particleSystems{32};
-    RecordPool<TileElement> tiles{1024};
-    RecordPool<SequenceElement> sequences{32};
-    RecordPool<TextElement> texts{32};
-    RecordPool<TileBlock> blocks{32};
+// One pool per record kind, with its initial refill size.
+struct LayerPools {
+    LayerRecordPool<CRoomLayer> layers{32};
+    LayerRecordPool<BackgroundElement> backgrounds{32};
+    LayerRecordPool<InstanceElement> instances{256};
+    LayerRecordPool<TileListElement> tileLists{32};
+    LayerRecordPool<SpriteElement> sprites{64};
+    LayerRecordPool<TilemapElement> tilemaps{32};
+    LayerRecordPool<ParticleSystemElement> particleSystems{32};
+    LayerRecordPool<TileElement> tiles{1024};
+    LayerRecordPool<SequenceElement> sequences{32};
+    LayerRecordPool<TextElement> texts{32};
+    LayerRecordPool<TileBlock> blocks{32};
 };
 
-Pools* g_pools = nullptr;  // lives to process exit
+namespace {
 
-Pools& P() {
-    if (!g_pools) g_pools = new Pools();
-    return *g_pools;
+// Never freed: a room freed late in shutdown still returns its records here.
+LayerPools& P() {
+    LayerPools*& pools = Layer_State().pools;
+    if (!pools) pools = new LayerPools();
+    return *pools;
 }
 
 // fn(pool) on the pool of the kind; false for an unknown kind.
 template <class Fn>
 bool WithPool(int32_t kind, Fn&& fn) {
-    Pools& p = P();
+    LayerPools& p = P();
     switch (kind) {
         case eLayerElement_Background: fn(p.backgrounds); return true;
         case eLayerElement_Instance: fn(p.instances); return true;
@@ -88,8 +90,10 @@ bool WithPool(int32_t kind, Fn&& fn) {
 
 }  // namespace
 
+// The layer-script instance and the mask belong to the game run, which the first room-data read
+// starts afresh.
 void LayerPools_Init() {
-    if (!g_pools) g_pools = new Pools();
+    P();
     LayerScriptInstance_Free();
     TilemapGlobalMask = kTilemapDefaultMask;
 }
@@ -112,6 +116,7 @@ void ElementPool_Return(CRoomLayerElement* element) {
 TileBlock* TileBlockPool_Take() { return P().blocks.Take(); }
 void TileBlockPool_Return(TileBlock* block) { P().blocks.Return(block); }
 
+// Kind 0 and below name the two pools that hold no elements.
 int32_t LayerPools_FreeCount(int32_t kind) {
     if (kind == 0) return P().blocks.FreeCount();
     if (kind < 0) return P().layers.FreeCount();

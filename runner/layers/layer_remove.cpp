@@ -13,6 +13,7 @@
 #include "runner/layers/layer_lists.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_pools.h"
+#include "runner/layers/layer_state.h"
 #include "runner/shell/instance_commands.h"
 
 namespace RoomLayerManager {
@@ -112,28 +113,21 @@ void RemoveInstanceFromLayer(RoomLayers* room, CRoomLayer* layer, CInstance* ins
     if (layer->dynamic && layer->elementCount == 0) RemoveLayer(room, layer->id);
 }
 
-namespace {
-struct LayerWalks {
-    int depth = 0;
-    std::vector<std::pair<RoomLayers*, int32_t>> deferred;
-};
-LayerWalks g_walks;
-}  // namespace
-
-void BeginLayerWalk() { ++g_walks.depth; }
+void BeginLayerWalk() { ++Layer_State().walks.depth; }
 
 LayerWalkScope::~LayerWalkScope() {
     if (std::uncaught_exceptions() == 0)
         EndLayerWalk();
-    else if (g_walks.depth > 0)
-        --g_walks.depth;
+    else if (Layer_State().walks.depth > 0)
+        --Layer_State().walks.depth;
 }
 
 void EndLayerWalk() {
-    if (g_walks.depth == 0 || --g_walks.depth > 0) return;
+    LayerWalks& walks = Layer_State().walks;
+    if (walks.depth == 0 || --walks.depth > 0) return;
     // Removals may run Destroy events that remove more: those go at once, no walk being open.
     std::vector<std::pair<RoomLayers*, int32_t>> deferred;
-    deferred.swap(g_walks.deferred);
+    deferred.swap(walks.deferred);
     for (auto [room, id] : deferred) {
         CRoomLayer* layer = GetLayerFromID(room, id);
         if (!layer) continue;
@@ -146,8 +140,8 @@ void RemoveLayer(RoomLayers* room, int32_t layerId) {
     CRoomLayer* layer = GetLayerFromID(room, layerId);
     if (!layer || layer->removing) return;
     layer->removing = true;
-    if (g_walks.depth > 0) {
-        g_walks.deferred.emplace_back(room, layerId);
+    if (LayerWalks& walks = Layer_State().walks; walks.depth > 0) {
+        walks.deferred.emplace_back(room, layerId);
         return;
     }
     // Destroy events may add or remove elements: walk the ids as they were, each looked up afresh.

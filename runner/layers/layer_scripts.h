@@ -17,7 +17,7 @@ public:
     void Drop();
 
 private:
-    CRoomLayer* m_layer;
+    CRoomLayer* m_layer;  // not owned; null once dropped (the layer is being freed)
 };
 
 // Checked as a script reference under "layer_script_begin" / "layer_script_end" (a refused value is

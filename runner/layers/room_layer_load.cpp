@@ -14,13 +14,12 @@
 #include "runner/layers/layer_lists.h"
 #include "runner/layers/layer_manager.h"
 #include "runner/layers/layer_pools.h"
+#include "runner/layers/layer_state.h"
 #include "runner/layers/tile_data.h"
 
 namespace RoomLayerManager {
 
 namespace {
-
-bool g_poolsMade = false;
 
 int32_t DrawSpaceFromName(const char* name) {
     if (!name) return eLayerDrawSpace_Room;
@@ -213,9 +212,9 @@ void LoadLayer(RoomLayers* room, const RoomLayerRecord& r) {
 }  // namespace
 
 void LoadRoomLayers(RoomLayers* room, const GameDataFile& file, uint32_t layerList) {
-    if (!g_poolsMade) {
+    if (bool& poolsMade = Layer_State().poolsMade; !poolsMade) {
         LayerPools_Init();
-        g_poolsMade = true;
+        poolsMade = true;
     }
     TilemapGlobalMask = kTilemapDefaultMask;
     if (!room || layerList == 0) return;

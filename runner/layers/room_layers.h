@@ -16,11 +16,11 @@ struct RoomLayers {
     RoomLayers(const RoomLayers&) = delete;
     RoomLayers& operator=(const RoomLayers&) = delete;
 
-    CRoomLayer* first = nullptr;
-    CRoomLayer* last = nullptr;
-    int32_t count = 0;
-    IdHashMap<CRoomLayer> layerMap{8};
-    IdHashMap<CRoomLayerElement> elementMap{8};
+    CRoomLayer* first = nullptr;  // the smallest depth, drawn last
+    CRoomLayer* last = nullptr;   // the largest depth, drawn first
+    int32_t count = 0;            // layers in the list
+    IdHashMap<CRoomLayer> layerMap{8};  // layer id -> layer
+    IdHashMap<CRoomLayerElement> elementMap{8};  // element id -> element, every kind
     CRoomLayerElement* elementCache = nullptr;  // the element last found by id
     IdHashMap<InstanceElement> instanceElements{8};  // instance id -> the element placing it
     std::vector<int32_t> fxLayers;          // ids of layers whose effect is an effect instance

@@ -1,28 +1,30 @@
 #include "runner/layers/sequence_instances.h"
 
+#include "runner/layers/layer_state.h"
+
 namespace {
-LayerSequenceHooks g_hooks;
-}
+const LayerSequenceHooks& Hooks() { return Layer_State().installed.sequences; }
+}  // namespace
 
 bool LayerSequences_Install(const LayerSequenceHooks& hooks) {
-    g_hooks = hooks;
+    Layer_State().installed.sequences = hooks;
     return true;
 }
 
 namespace LayerSequences {
 
-SequencePlayState* CreateInstance() { return g_hooks.createInstance ? g_hooks.createInstance() : nullptr; }
+SequencePlayState* CreateInstance() { return Hooks().createInstance ? Hooks().createInstance() : nullptr; }
 
 void DestroyInstance(SequencePlayState* instance) {
-    if (instance && g_hooks.destroyInstance) g_hooks.destroyInstance(instance);
+    if (instance && Hooks().destroyInstance) Hooks().destroyInstance(instance);
 }
 
-SequencePlayState* GetInstance(int32_t id) { return g_hooks.getInstance ? g_hooks.getInstance(id) : nullptr; }
+SequencePlayState* GetInstance(int32_t id) { return Hooks().getInstance ? Hooks().getInstance(id) : nullptr; }
 
-bool GetLength(int32_t index, float* length) { return g_hooks.getLength && g_hooks.getLength(index, length); }
+bool GetLength(int32_t index, float* length) { return Hooks().getLength && Hooks().getLength(index, length); }
 
 int32_t SequenceIndexOf(const RValue* args, int argc, int i) {
-    return g_hooks.sequenceIndexOf ? g_hooks.sequenceIndexOf(args, argc, i) : -1;
+    return Hooks().sequenceIndexOf ? Hooks().sequenceIndexOf(args, argc, i) : -1;
 }
 
 bool SequenceExists(int32_t index) {
@@ -31,39 +33,39 @@ bool SequenceExists(int32_t index) {
 }
 
 void PerformInstanceEvent(SequencePlayState* instance, int32_t type) {
-    if (instance && g_hooks.performInstanceEvent) g_hooks.performInstanceEvent(instance, type, 0);
+    if (instance && Hooks().performInstanceEvent) Hooks().performInstanceEvent(instance, type, 0);
 }
 
 void Pause(SequencePlayState* instance) {
     if (!instance) return;
-    if (g_hooks.pause)
-        g_hooks.pause(instance);
+    if (Hooks().pause)
+        Hooks().pause(instance);
     else
         instance->paused = true;
 }
 
 void Resume(SequencePlayState* instance) {
     if (!instance) return;
-    if (g_hooks.resume)
-        g_hooks.resume(instance);
+    if (Hooks().resume)
+        Hooks().resume(instance);
     else
         instance->paused = false;
 }
 
 bool AdvanceSprite(SpriteElement* element, double fps) {
-    return g_hooks.advanceSprite && g_hooks.advanceSprite(element, fps);
+    return Hooks().advanceSprite && Hooks().advanceSprite(element, fps);
 }
 
 bool SetSpriteIndex(SpriteElement* element, float index) {
-    return g_hooks.setSpriteIndex && g_hooks.setSpriteIndex(element, index);
+    return Hooks().setSpriteIndex && Hooks().setSpriteIndex(element, index);
 }
 
 QBObjectBase* InstanceStruct(SequencePlayState* instance) {
-    return instance && g_hooks.instanceStruct ? g_hooks.instanceStruct(instance) : nullptr;
+    return instance && Hooks().instanceStruct ? Hooks().instanceStruct(instance) : nullptr;
 }
 
 QBObjectBase* SequenceStruct(SequencePlayState* instance) {
-    return instance && g_hooks.sequenceStruct ? g_hooks.sequenceStruct(instance) : nullptr;
+    return instance && Hooks().sequenceStruct ? Hooks().sequenceStruct(instance) : nullptr;
 }
 
 }  // namespace LayerSequences

@@ -11,13 +11,13 @@ struct SpriteElement;
 // The play state of a sequence instance; the sequence area's instances carry it.
 struct SequencePlayState {
     int32_t id = -1;  // slot in the instance table
-    int32_t sequenceIndex = -1;
-    float headPosition = 0;
-    float previousHeadPosition = 0;
+    int32_t sequenceIndex = -1;  // the sequence it plays
+    float headPosition = 0;      // frames into the sequence
+    float previousHeadPosition = 0;  // the head before this step's advance: tracks fire keys between the two
     float headDirection = 1;  // 1 forwards, -1 backwards
-    float speedScale = 1;
-    bool paused = false;
-    bool finished = false;
+    float speedScale = 1;     // multiplies the sequence's playback speed
+    bool paused = false;      // the head stays where it is
+    bool finished = false;    // a non-looping sequence reached its end; the head stays there
 };
 
 struct LayerSequenceHooks {
@@ -25,13 +25,15 @@ struct LayerSequenceHooks {
     SequencePlayState* (*createInstance)() = nullptr;
     // Releases what the instance drives and takes it out of its table.
     void (*destroyInstance)(SequencePlayState* instance) = nullptr;
+    // The instance in slot id; null for a free or unknown slot.
     SequencePlayState* (*getInstance)(int32_t id) = nullptr;
     // The sequence's length in frames; false when the index names no sequence.
     bool (*getLength)(int32_t sequenceIndex, float* length) = nullptr;
     // Runs the sequence's event method of (type, number) on the instance.
     void (*performInstanceEvent)(SequencePlayState* instance, int32_t type, int32_t number) = nullptr;
+    // Stops the head and hands the instances it drives back to game code.
     void (*pause)(SequencePlayState* instance) = nullptr;
-    void (*resume)(SequencePlayState* instance) = nullptr;
+    void (*resume)(SequencePlayState* instance) = nullptr;  // lets the head move again
     // A sprite element's step when its sprite plays its own sequence; false for other sprites.
     bool (*advanceSprite)(SpriteElement* element, double fps) = nullptr;
     // Shows image index `index` of such a sprite (wrapped into its keyframes) by moving the element's
@@ -39,7 +41,7 @@ struct LayerSequenceHooks {
     bool (*setSpriteIndex)(SpriteElement* element, float index) = nullptr;
     // The instance, or the sequence it plays, as the struct scripts see; null for none.
     QBObjectBase* (*instanceStruct)(SequencePlayState* instance) = nullptr;
-    QBObjectBase* (*sequenceStruct)(SequencePlayState* instance) = nullptr;
+    QBObjectBase* (*sequenceStruct)(SequencePlayState* instance) = nullptr;  // likewise
     // The sequence argument i names (a struct, a name, an index or reference): its index, or -1.
     int32_t (*sequenceIndexOf)(const RValue* args, int argc, int i) = nullptr;
 };

@@ -7,13 +7,16 @@
 #include "runner/layers/layer_builtins_fields.h"
 #include "runner/layers/layer_contents.h"
 #include "runner/layers/layer_pools.h"
+#include "runner/layers/layer_state.h"
 
 using namespace RoomLayerManager;
 
 namespace {
 
-LayerFontCountSource g_fontCount = nullptr;
-int32_t FontCount() { return g_fontCount ? g_fontCount() : 0; }
+int32_t FontCount() {
+    const LayerFontCountSource count = Layer_State().installed.fontCount;
+    return count ? count() : 0;
+}
 
 constexpr auto Find = LayerField_Element<TextElement, eLayerElement_Text>;
 TextElement* FindArg(const RValue* args, int argc) { return Find(Arg_GetInt32(args, argc, 0)); }
@@ -154,6 +157,6 @@ const LayerBuiltinRow kRows[] = {
 
 }  // namespace
 
-void LayerText_InstallFontCount(LayerFontCountSource source) { g_fontCount = source; }
+void LayerText_InstallFontCount(LayerFontCountSource source) { Layer_State().installed.fontCount = source; }
 
 std::span<const LayerBuiltinRow> TextElementBuiltins_Rows() { return kRows; }

@@ -19,6 +19,8 @@ std::pair<int64_t, size_t> WalkRuns(const uint8_t* data, size_t size, int32_t ex
     size_t at = 0;
     while (described < expected && at < size) {
         const uint8_t c = data[at];
+        // A set top bit repeats the one word after it (low bits + 1) times; a clear one is followed
+        // by that many literal words. A chunk cut off by the end of the block ends the walk.
         if (c & 0x80) {
             const int32_t count = (c & 0x7F) + 1;
             if (size - at < 5) break;
@@ -72,6 +74,8 @@ uint32_t* TilemapElement_CopyTiles(const TilemapElement* t) {
     return words;
 }
 
+// The game data is never written, so the first change to a room definition's tilemap decodes it into
+// an array the element owns from then on.
 uint32_t* TilemapElement_Cells(TilemapElement* t) {
     if (!t->tiles || !GameData_Contains(t->tiles)) return t->tiles;
     uint32_t* words = TilemapElement_CopyTiles(t);

@@ -9,13 +9,14 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/layers/layer_builtins_args.h"
 #include "runner/layers/layer_draw_state.h"
+#include "runner/layers/layer_state.h"
 #include "runner/layers/tile_data.h"
 #include "runner/layers/tileset_facts.h"
 #include "runner/shell/graphics_view.h"
 
 namespace {
 
-const TilemapDrawing* g_drawing = nullptr;
+const TilemapDrawing* InstalledTilemapDrawing() { return Layer_State().installed.tilemapDrawing; }
 
 float DrawDepth(float unforced) {
     return Graphics_ClampDepth(Layer_DrawState().depthForced ? Layer_DrawState().forcedDepth : unforced);
@@ -35,7 +36,8 @@ BUILTIN_HANDLER(F_DrawTilemap) {
         return;
     }
     const float x = Arg_GetFloat(args, argc, 1), y = Arg_GetFloat(args, argc, 2);
-    if (g_drawing && g_drawing->drawTilemap) g_drawing->drawTilemap(t, x, y, DrawDepth(g_DrawState.depth));
+    const TilemapDrawing* drawing = InstalledTilemapDrawing();
+    if (drawing && drawing->drawTilemap) drawing->drawTilemap(t, x, y, DrawDepth(g_DrawState.depth));
 }
 
 BUILTIN_HANDLER(F_DrawTile) {
@@ -54,9 +56,10 @@ BUILTIN_HANDLER(F_DrawTile) {
     }
     const float unforced =
         self && self->kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self)->depth : g_DrawState.depth;
-    if (g_drawing && g_drawing->drawTile)
-        g_drawing->drawTile(tileset, word, Arg_GetInt32(args, argc, 2), Arg_GetFloat(args, argc, 3),
-                            Arg_GetFloat(args, argc, 4), DrawDepth(unforced));
+    const TilemapDrawing* drawing = InstalledTilemapDrawing();
+    if (drawing && drawing->drawTile)
+        drawing->drawTile(tileset, word, Arg_GetInt32(args, argc, 2), Arg_GetFloat(args, argc, 3),
+                          Arg_GetFloat(args, argc, 4), DrawDepth(unforced));
 }
 
 const LayerBuiltinRow kRows[] = {
@@ -66,6 +69,6 @@ const LayerBuiltinRow kRows[] = {
 
 }  // namespace
 
-void TilemapDrawing_Install(const TilemapDrawing* drawing) { g_drawing = drawing; }
+void TilemapDrawing_Install(const TilemapDrawing* drawing) { Layer_State().installed.tilemapDrawing = drawing; }
 
 std::span<const LayerBuiltinRow> TilemapDrawBuiltins_Rows() { return kRows; }

@@ -1,9 +1,10 @@
 #include "runner/layers/tileset_facts.h"
 
-namespace {
-TilesetFactsSource g_source = nullptr;
+#include "runner/layers/layer_state.h"
+
+void TilesetFacts_Install(TilesetFactsSource source) { Layer_State().installed.tilesets = source; }
+
+bool TilesetFacts_Get(int32_t index, TilesetFacts* out) {
+    const TilesetFactsSource source = Layer_State().installed.tilesets;
+    return source && source(index, out);
 }
-
-void TilesetFacts_Install(TilesetFactsSource source) { g_source = source; }
-
-bool TilesetFacts_Get(int32_t index, TilesetFacts* out) { return g_source && g_source(index, out); }

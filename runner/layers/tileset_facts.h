@@ -7,7 +7,7 @@
 struct TilesetFacts {
     int32_t frameCount = 1;   // animation frames of each tile
     int64_t frameLength = 0;  // microseconds per frame
-    int32_t tileWidth = 0, tileHeight = 0;
+    int32_t tileWidth = 0, tileHeight = 0;  // one tile's size in pixels
     int32_t tileCount = 0;  // tile indices 1 .. tileCount - 1 show something
     // tileCount x frameCount u32 shown tiles, a row per tile (may be unaligned: it can lie in the
     // game data); null for none.

@@ -30,16 +30,16 @@ struct BlendStates {
     uint32_t src, dest, srcAlpha, destAlpha;  // the blend factors before the draw, put back after
     bool additive = false;                    // the additive blend is set now
     void Keep() {
-        src = g_RenderStateManager.GetRenderState(RS::srcblend);
-        dest = g_RenderStateManager.GetRenderState(RS::destblend);
-        srcAlpha = g_RenderStateManager.GetRenderState(RS::srcblendalpha);
-        destAlpha = g_RenderStateManager.GetRenderState(RS::destblendalpha);
+        src = GR_RenderStates().GetRenderState(RS::srcblend);
+        dest = GR_RenderStates().GetRenderState(RS::destblend);
+        srcAlpha = GR_RenderStates().GetRenderState(RS::srcblendalpha);
+        destAlpha = GR_RenderStates().GetRenderState(RS::destblendalpha);
     }
     void Restore() {
-        g_RenderStateManager.SetRenderState(RS::srcblend, src);
-        g_RenderStateManager.SetRenderState(RS::destblend, dest);
-        g_RenderStateManager.SetRenderState(RS::srcblendalpha, srcAlpha);
-        g_RenderStateManager.SetRenderState(RS::destblendalpha, destAlpha);
+        GR_RenderStates().SetRenderState(RS::srcblend, src);
+        GR_RenderStates().SetRenderState(RS::destblend, dest);
+        GR_RenderStates().SetRenderState(RS::srcblendalpha, srcAlpha);
+        GR_RenderStates().SetRenderState(RS::destblendalpha, destAlpha);
         additive = false;
     }
 };
@@ -104,7 +104,7 @@ void DrawEmitter(const CParticleSystem& s, const CParticleEmitter& e, uint32_t c
         const float h = t->yscale * (p->ysize + wiggleS * t->sizeY.wiggle);
         // The blend mode changes only where the particles' types change it, not for every particle.
         if (t->additive && !blend.additive) {
-            g_RenderStateManager.SetBlendMode(1);
+            GR_RenderStates().SetBlendMode(1);
             blend.additive = true;
         } else if (!t->additive && blend.additive) {
             blend.Restore();

@@ -255,7 +255,7 @@ constexpr int kClipStates[] = {RS::colorwriteenable, RS::zwriteenable,  RS::alph
                                RS::stencilpass};
 constexpr int kClipStateCount = int(std::size(kClipStates));
 
-void SetState(int state, uint32_t value) { g_RenderStateManager.SetRenderState(state, value); }
+void SetState(int state, uint32_t value) { GR_RenderStates().SetRenderState(state, value); }
 
 // Mask passes write only the stencil, and only where the mask's pixels are not transparent.
 void MaskPassStates(int32_t reference, uint32_t pass) {
@@ -305,9 +305,9 @@ void DrawClipMask(const DrawWalk& w, TrackEvalNode* node, CSequenceBaseTrack* tr
     const int32_t level = depth;
     // Vertices already queued belong to the states before the mask: drawn now, before those change.
     VertexBuilder_Flush();
-    if (level == 0) g_RenderStateManager.PushState();
+    if (level == 0) GR_RenderStates().PushState();
     uint32_t saved[kClipStateCount];
-    for (int i = 0; i < kClipStateCount; ++i) saved[i] = g_RenderStateManager.GetRenderState(kClipStates[i]);
+    for (int i = 0; i < kClipStateCount; ++i) saved[i] = GR_RenderStates().GetRenderState(kClipStates[i]);
 
     MaskPassStates(level, 7);
     depth = level + 1;
@@ -320,7 +320,7 @@ void DrawClipMask(const DrawWalk& w, TrackEvalNode* node, CSequenceBaseTrack* tr
     DrawClipPart(w, mask, maskNode);
     depth = level;
     if (level == 0) {
-        g_RenderStateManager.PopState(false);
+        GR_RenderStates().PopState(false);
     } else {
         for (int i = 0; i < kClipStateCount; ++i) SetState(kClipStates[i], saved[i]);
     }

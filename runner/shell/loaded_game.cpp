@@ -44,11 +44,11 @@ std::string FolderOf(const std::string& path) {
 // Where the game file is read from: where reads look first, else (a path named on the command line
 // need not be inside the sandbox) the plain path, else the save area; "" when it is in none of them.
 std::string ChooseGamePath(const std::string& given) {
-    if (File_ExistsForRead(given.c_str())) return LoadSave_ReadPath(given.c_str());
+    if (File_ExistsForRead(given.c_str())) return SaveArea_ReadPath(given.c_str());
     if (LoadSave_FileExists(given.c_str())) return given;
     Console_Dummy().Output("not in bundle\n");
     // Only a lookup: a name the save area would refuse is simply not there.
-    const std::string saved = LoadSave_SavePathQuiet(given.c_str());
+    const std::string saved = SaveArea_SavePathQuiet(given.c_str());
     return LoadSave_FileExists(saved.c_str()) ? saved : std::string();
 }
 

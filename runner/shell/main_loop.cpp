@@ -69,7 +69,7 @@ bool PendingRoomChange() { return Room_PendingChange() != -1; }
 
 void DefaultBeginFrame() { GR_D3D_BeginFrame(); }
 void DefaultEndFrame(bool present) { GR_D3D_EndFrame(present); }
-void DefaultApplyRenderStates() { g_RenderStateManager.ApplyAll(); }
+void DefaultApplyRenderStates() { GR_RenderStates().ApplyAll(); }
 void DefaultTextureUpdate() { TextureLoadManager_Get().Update(); }
 void DefaultGcStep() { GC_Step(-1); }
 bool DefaultWindowActive() { return Window_HasFocus(); }
@@ -89,10 +89,10 @@ void NullRunEndGame() { Audio_EndGame(); }
 void DefaultDisplayReset() {
     WindowState& w = Window_State();
     if (w.resize.pending && w.resize.width > 0 && w.resize.height > 0) {
-        g_Display.pendingWidth = w.resize.width;
-        g_Display.pendingHeight = w.resize.height;
+        GR_D3D_Display().pendingWidth = w.resize.width;
+        GR_D3D_Display().pendingHeight = w.resize.height;
     }
-    if (g_Display.device) GR_D3D_ResetDisplay();
+    if (GR_D3D_Display().device) GR_D3D_ResetDisplay();
     w.appliedFullscreen = w.fullscreen;
     Window_ClearResizeRequest();
 }

@@ -47,8 +47,8 @@ void FreeDrawTarget() {
 // goes on as it is.
 std::string Resolve(const char* name) {
     std::string path;
-    if (LoadSave_SaveFileExists(name)) path = LoadSave_SavePath(name);
-    else if (File_ExistsForRead(name)) path = LoadSave_ReadPath(name);
+    if (LoadSave_SaveFileExists(name)) path = SaveArea_SavePath(name);
+    else if (File_ExistsForRead(name)) path = SaveArea_ReadPath(name);
     else return name;
     if (path.size() > kMaxPath) path.resize(kMaxPath);
     return path;

@@ -160,8 +160,8 @@ void OnZipLoaded(BufferAsyncRequest* load, void* user) {
 // The archive through the save rule when it is in the save area, else the read rule when it is
 // beside the game, else the save rule.
 std::string ArchivePath(const char* name) {
-    if (!LoadSave_SaveFileExists(name) && File_ExistsForRead(name)) return LoadSave_ReadPath(name);
-    return LoadSave_SavePath(name);
+    if (!LoadSave_SaveFileExists(name) && File_ExistsForRead(name)) return SaveArea_ReadPath(name);
+    return SaveArea_SavePath(name);
 }
 }  // namespace
 
@@ -220,12 +220,12 @@ int32_t Command_UnzipAsync(const char* zipPath, const char* folder) {
 
 void F_ZipUnzip(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     const std::string zip = ArchivePath(Arg_GetString(args, argc, 0));
-    const std::string folder = LoadSave_SavePath(Arg_GetString(args, argc, 1));
+    const std::string folder = SaveArea_SavePath(Arg_GetString(args, argc, 1));
     RValue_AssignReal(result, Command_Unzip(zip.c_str(), folder.c_str()));
 }
 
 void F_ZipUnzipAsync(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
     const std::string zip = ArchivePath(Arg_GetString(args, argc, 0));
-    const std::string folder = LoadSave_SavePath(Arg_GetString(args, argc, 1));
+    const std::string folder = SaveArea_SavePath(Arg_GetString(args, argc, 1));
     RValue_AssignReal(result, Command_UnzipAsync(zip.c_str(), folder.c_str()));
 }

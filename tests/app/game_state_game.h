@@ -210,7 +210,7 @@ protected:
         EXPECT_EQ(Runner_Main({"kavrasto", "-game", game.string()}, options), 0);
         EXPECT_EQ(g_step, g_script.size()) << "the game ended before its script did";
     }
-    static fs::path SavePath(const char* name) { return LoadSave_SavePathQuiet(name); }
+    static fs::path SavePath(const char* name) { return SaveArea_SavePathQuiet(name); }
     // The debugger's event list: saves, loads and room switches.
     static std::vector<std::string> GameMessages() {
         std::vector<std::string> texts;

@@ -72,10 +72,10 @@ TEST_F(SaveArea, SaveFromTheGameFolderLandsInTheSaveFolderAndReadsBack) {
 
 TEST_F(SaveArea, NamesUnderTheCurrentOrWorkingFolderAreRedirected) {
     const std::string current = Path_CurrentFolder();
-    EXPECT_EQ(LoadSave_SavePath((current + "/sub/a.txt").c_str()), (SaveFolder() / "sub/a.txt").string());
+    EXPECT_EQ(SaveArea_SavePath((current + "/sub/a.txt").c_str()), (SaveFolder() / "sub/a.txt").string());
     Runner_SetWorkingDirectory((root / "game").c_str());
-    EXPECT_EQ(LoadSave_SavePath((root / "game" / "b.txt").c_str()), (SaveFolder() / "b.txt").string());
-    EXPECT_EQ(LoadSave_SavePath((SaveFolder() / "c.txt").c_str()), (SaveFolder() / "c.txt").string());
+    EXPECT_EQ(SaveArea_SavePath((root / "game" / "b.txt").c_str()), (SaveFolder() / "b.txt").string());
+    EXPECT_EQ(SaveArea_SavePath((SaveFolder() / "c.txt").c_str()), (SaveFolder() / "c.txt").string());
 }
 
 TEST_F(SaveArea, SaveOutsideIsRefusedUntilAllowListed) {
@@ -93,40 +93,40 @@ TEST_F(SaveArea, SaveOutsideIsRefusedUntilAllowListed) {
 }
 
 TEST_F(SaveArea, EtcIsRefused) {
-    char path[kLoadSavePathCapacity] = "junk";
-    EXPECT_EQ(LoadSave_ResolveSavePath(path, sizeof path, "/etc/x"), 0);
+    char path[kSaveAreaPathCapacity] = "junk";
+    EXPECT_EQ(SaveArea_ResolveSavePath(path, sizeof path, "/etc/x"), 0);
     EXPECT_STREQ(path, "");
     EXPECT_TRUE(Printed("Error! not allowing file operation with filename '/etc/x'.\n"));
-    EXPECT_EQ(LoadSave_ResolveSavePath(path, sizeof path, ""), -1);
-    EXPECT_EQ(LoadSave_ResolveReadPath(path, sizeof path, nullptr), -1);
-    EXPECT_EQ(LoadSave_ReadPath("/etc/passwd"), "");
+    EXPECT_EQ(SaveArea_ResolveSavePath(path, sizeof path, ""), -1);
+    EXPECT_EQ(SaveArea_ResolveReadPath(path, sizeof path, nullptr), -1);
+    EXPECT_EQ(SaveArea_ReadPath("/etc/passwd"), "");
 }
 
 TEST_F(SaveArea, OverlongResultIsRefusedNotCut) {
     const std::string name(3000, 'a');
-    char path[kLoadSavePathCapacity];
-    EXPECT_EQ(LoadSave_ResolveSavePath(path, sizeof path, name.c_str()), 0);
+    char path[kSaveAreaPathCapacity];
+    EXPECT_EQ(SaveArea_ResolveSavePath(path, sizeof path, name.c_str()), 0);
     EXPECT_STREQ(path, "");
 }
 
 TEST_F(SaveArea, ReadsMapIntoTheGameFolderAndNeedTheListOutside) {
-    EXPECT_EQ(LoadSave_ReadPath("level.txt"), (root / "game" / "level.txt").string());
+    EXPECT_EQ(SaveArea_ReadPath("level.txt"), (root / "game" / "level.txt").string());
     Runner_SetWorkingDirectory((root / "work").c_str());
-    EXPECT_EQ(LoadSave_ReadPath((root / "work" / "a" / "b.txt").c_str()), (root / "game" / "a" / "b.txt").string());
+    EXPECT_EQ(SaveArea_ReadPath((root / "work" / "a" / "b.txt").c_str()), (root / "game" / "a" / "b.txt").string());
     const std::string outside = (root / "outside" / "f.txt").string();
-    EXPECT_EQ(LoadSave_ReadPath(outside.c_str()), "");
+    EXPECT_EQ(SaveArea_ReadPath(outside.c_str()), "");
     FileAllowList_Add(FileAllowList_Read(), outside.c_str(), false);
-    EXPECT_EQ(LoadSave_ReadPath(outside.c_str()), outside);
-    EXPECT_EQ(LoadSave_ReadPath((outside + "x").c_str()), "");
+    EXPECT_EQ(SaveArea_ReadPath(outside.c_str()), outside);
+    EXPECT_EQ(SaveArea_ReadPath((outside + "x").c_str()), "");
 }
 
 TEST_F(SaveArea, ARelativeNameMeansTheGameFolderWhenTheCurrentFolderLiesBelowIt) {
     std::filesystem::create_directories(root / "game" / "tests");
     std::filesystem::current_path(root / "game" / "tests");
-    EXPECT_EQ(LoadSave_ReadPath("textures/page_0.png"), (root / "game" / "textures" / "page_0.png").string());
+    EXPECT_EQ(SaveArea_ReadPath("textures/page_0.png"), (root / "game" / "textures" / "page_0.png").string());
     // A full name inside the game folder stays as it is.
     const std::string full = (root / "game" / "tests" / "a.txt").string();
-    EXPECT_EQ(LoadSave_ReadPath(full.c_str()), full);
+    EXPECT_EQ(SaveArea_ReadPath(full.c_str()), full);
 }
 
 TEST_F(SaveArea, ReadsLookInTheSaveAreaFirst) {
@@ -149,7 +149,7 @@ TEST_F(SaveArea, OptionBit28SwitchesTheSandboxOffExceptForWallpapers) {
     GameOptions_Apply(record, vhtest::kHeaderVersion);
     EXPECT_TRUE(SaveArea_SandboxOff());
     EXPECT_TRUE(LoadSave_WriteSaveFile(outside.c_str(), "x", 1));
-    EXPECT_EQ(LoadSave_ReadPath(outside.c_str()), outside);
+    EXPECT_EQ(SaveArea_ReadPath(outside.c_str()), outside);
 
     g_CommandLineOptions.liveWallpaper = true;
     GameOptions_Apply(record, vhtest::kHeaderVersion);

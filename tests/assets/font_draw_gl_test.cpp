@@ -93,7 +93,7 @@ TEST_F(TextGl, TheSdfPassWarmUpAfterTheFirstPresentsLeavesTheFrameAndTheTextRigh
     e.dropShadowEnabled = true;
     e.dropShadowColour = 0x00FF00;
     e.dropShadowOffsetX = -1;
-    const uint32_t magBefore = g_D3DStateShadow.block.samplers[0].magfilter;
+    const uint32_t magBefore = GR_D3D_StateShadow().block.samplers[0].magfilter;
     int warmedBatches = 0;
     for (int present = 1; present <= 4; ++present) {
         GR_D3D_EndFrame(true);
@@ -104,7 +104,7 @@ TEST_F(TextGl, TheSdfPassWarmUpAfterTheFirstPresentsLeavesTheFrameAndTheTextRigh
     EXPECT_GE(warmedBatches, 2) << "the shadow and the effect pass were warmed up";
     EXPECT_EQ(Shader_Current(), nullptr);
     EXPECT_EQ(Font_SDFPassMode(), -1);
-    EXPECT_EQ(g_D3DStateShadow.block.samplers[0].magfilter, magBefore);
+    EXPECT_EQ(GR_D3D_StateShadow().block.samplers[0].magfilter, magBefore);
     Call("draw_set_colour", {double(0xFFFFFF)});
     Call("draw_text", {4.0, 0.0, "H"});
     int red = 0, green = 0;

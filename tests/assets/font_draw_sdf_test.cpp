@@ -119,8 +119,8 @@ TEST_F(TextSdfPasses, ADropShadowIsDrawnFirstMovedByItsOffset) {
     e.dropShadowOffsetY = 4;
     e.dropShadowSoftness = 4;
     e.dropShadowColour = 0x000000FF;
-    const uint32_t mag = g_D3DStateShadow.block.samplers[0].magfilter;
-    const uint32_t min = g_D3DStateShadow.block.samplers[0].minfilter;
+    const uint32_t mag = GR_D3D_StateShadow().block.samplers[0].magfilter;
+    const uint32_t min = GR_D3D_StateShadow().block.samplers[0].minfilter;
     int draws = 0;
     const auto v = DrawI(&draws);
     ASSERT_EQ(v.size(), 12u);
@@ -132,8 +132,8 @@ TEST_F(TextSdfPasses, ADropShadowIsDrawnFirstMovedByItsOffset) {
     EXPECT_FLOAT_EQ(Uniform("__qb_sdf_blur_shader", "vh_SDF_Blur_MinMax", 1), 1 - (-2.0f / 16 + 0.5f));
     EXPECT_FLOAT_EQ(Uniform("__qb_sdf_blur_shader", "vh_SDF_Blur_Col", 0), 1);
     EXPECT_FLOAT_EQ(Uniform("__qb_sdf_effect_shader", "vh_SDF_Core_Thresh"), 0.5f) << "the normal pass follows";
-    EXPECT_EQ(g_D3DStateShadow.block.samplers[0].magfilter, mag);
-    EXPECT_EQ(g_D3DStateShadow.block.samplers[0].minfilter, min);
+    EXPECT_EQ(GR_D3D_StateShadow().block.samplers[0].magfilter, mag);
+    EXPECT_EQ(GR_D3D_StateShadow().block.samplers[0].minfilter, min);
 }
 
 TEST_F(TextSdfPasses, UnderAUserShaderNoShadowPassAndNoUniform) {

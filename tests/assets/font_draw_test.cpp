@@ -63,7 +63,7 @@ TEST_F(TextDraw, AWordWiderThanTheWidthStaysWholeAndOneSpaceAtTheWrapIsDropped) 
 }
 
 TEST_F(TextDraw, ARunOfSpacesWiderThanTheWidthGivesEmptyLines) {
-    GR_Text_EnsureFont();
+    Text_CurrentFace();
     const int width = Advance(Text(), 'A') + 2 * Advance(Text(), ' ');
     TextLineList list;
     GR_Text_BreakLines("A                    B", width, &list);
@@ -85,7 +85,7 @@ TEST_F(TextDraw, AWidthBelowTheFirstCharacterSaysSoAndDrawsNothing) {
 }
 
 TEST_F(TextDraw, ATruncatedSequenceAtTheEndStopsTheText) {
-    GR_Text_EnsureFont();
+    Text_CurrentFace();
     TextLineList list;
     GR_Text_BreakLines("AB\xE2\x82", -1, &list);
     ASSERT_EQ(list.count, 1);
@@ -218,7 +218,7 @@ TEST_F(TextDraw, FontAndAlignmentStateAndItsResetAtGameEnd) {
 }
 
 TEST_F(TextDraw, AnElementJustifiesItsLinesButNotAParagraphsLast) {
-    GR_Text_EnsureFont();
+    Text_CurrentFace();
     TextLineList list;
     float widest = 0, height = 0;
     const float frame = float(Width(Text(), "aaa bbb ccc") + 4);
@@ -248,7 +248,7 @@ TEST_F(TextDraw, AnElementJustifiesItsLinesButNotAParagraphsLast) {
 }
 
 TEST_F(TextDraw, AnElementWithoutWrappingIsOneLinePerParagraph) {
-    GR_Text_EnsureFont();
+    Text_CurrentFace();
     TextLineList list;
     float widest = 0, height = 0;
     GR_Text_LayoutElement("AB\r\nWWW\n\n", &list, 10, 10, 2, false, 1, 3, 5, &widest, &height);
@@ -284,7 +284,7 @@ namespace {
 // A wrapped block is clipped with the stencil only when it overflows its frame by more than 2 pixels:
 // the clip writes the frame's shape into the stencil before the glyphs and clears it after them.
 TEST_F(TextDraw, AFramedWrappedBlockUsesTheStencilOnlyWhenItOverflowsByMoreThanTwoPixels) {
-    GR_Text_EnsureFont();
+    Text_CurrentFace();
     const int h = Text()->lineHeight;  // "a\na" is two lines high
     auto draw = [&](int frameHeight, bool wrap) {
         return Drawn([&] {
@@ -305,7 +305,7 @@ TEST_F(TextDraw, AFramedWrappedBlockUsesTheStencilOnlyWhenItOverflowsByMoreThanT
             EXPECT_GT(n, glyphs) << "frame " << c.frameHeight << ": the frame's shape goes to the stencil";
         else
             EXPECT_EQ(n, glyphs) << "frame " << c.frameHeight << " wrap " << c.wrap << ": no stencil";
-        EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::stencilenable), 0u) << "the stencil is off again";
+        EXPECT_EQ(GR_RenderStates().GetRenderState(RS::stencilenable), 0u) << "the stencil is off again";
     }
 }
 }  // namespace

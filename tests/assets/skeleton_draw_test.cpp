@@ -130,7 +130,7 @@ std::vector<Batch> g_batches;
 void* Record(int kind, GRTexture*, int layout, int n) {
     Batch b{kind, layout, {}, {}, TintConstant()};
     const int ids[4] = {6, 7, 34, 35};
-    for (int i = 0; i < 4; ++i) b.states[i] = g_RenderStateManager.GetRenderState(ids[i]);
+    for (int i = 0; i < 4; ++i) b.states[i] = GR_RenderStates().GetRenderState(ids[i]);
     g_batches.push_back(b);
     g_buffers.emplace_back(size_t(layout) * size_t(n));
     return g_buffers.back().data();
@@ -266,7 +266,7 @@ TEST_F(SkeletonSprites, AnInstanceDrawsOneBatchPerRegionWithItsColourWordThenIts
 }
 
 TEST_F(SkeletonSprites, BlendModesFollowTheSwitchAndAreRestoredAfterTheSkeleton) {
-    for (int id : {6, 7, 34, 35}) g_RenderStateManager.SetRenderState(id, 9);
+    for (int id : {6, 7, 34, 35}) GR_RenderStates().SetRenderState(id, 9);
     std::vector<Batch> drawn = DrawInstance();
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(std::vector<uint32_t>(drawn[1].states, drawn[1].states + 4), (std::vector<uint32_t>{9, 9, 9, 9}));
@@ -278,7 +278,7 @@ TEST_F(SkeletonSprites, BlendModesFollowTheSwitchAndAreRestoredAfterTheSkeleton)
     // normal: source alpha, inverse source alpha; additive: source alpha, one.
     EXPECT_EQ(std::vector<uint32_t>(drawn[0].states, drawn[0].states + 4), (std::vector<uint32_t>{5, 6, 5, 6}));
     EXPECT_EQ(std::vector<uint32_t>(drawn[1].states, drawn[1].states + 4), (std::vector<uint32_t>{5, 2, 5, 2}));
-    for (int id : {6, 7, 34, 35}) EXPECT_EQ(g_RenderStateManager.GetRenderState(id), 9u) << id;
+    for (int id : {6, 7, 34, 35}) EXPECT_EQ(GR_RenderStates().GetRenderState(id), 9u) << id;
 
     // Premultiplied pages: one in place of source alpha (each attachment by its own page's flag).
     spAtlasPage* page = Sprite_Get(rig)->skeletonData->atlas->pages;
@@ -289,7 +289,7 @@ TEST_F(SkeletonSprites, BlendModesFollowTheSwitchAndAreRestoredAfterTheSkeleton)
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(std::vector<uint32_t>(drawn[0].states, drawn[0].states + 4), (std::vector<uint32_t>{2, 6, 2, 6}));
     EXPECT_EQ(std::vector<uint32_t>(drawn[1].states, drawn[1].states + 4), (std::vector<uint32_t>{2, 2, 2, 2}));
-    for (int id : {6, 7, 34, 35}) g_RenderStateManager.SetRenderState(id, 0);
+    for (int id : {6, 7, 34, 35}) GR_RenderStates().SetRenderState(id, 0);
 }
 
 // A shader with the tint-black constant in its pixel stage.

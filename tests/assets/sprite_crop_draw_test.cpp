@@ -62,8 +62,8 @@ protected:
         GR_D3D_BeginFrame();
         GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
         GR_D3D_SetDefaultView(0, 0, float(kWidth), float(kHeight), 0);
-        g_View.left = g_View.top = 0;
-        g_View.right = float(kWidth), g_View.bottom = float(kHeight);
+        View_State().left = View_State().top = 0;
+        View_State().right = float(kWidth), View_State().bottom = float(kHeight);
         draw(sprite);
         VertexBuilder_Flush();
         std::vector<uint32_t> px = ReadFrame();

@@ -227,7 +227,7 @@ TEST_F(TextureGroupBuiltins, APageDecodedAheadIsQueuedOnceAndForgottenWithItsTex
     // The GL device makes textures on other threads: the worker hands over a device texture, not pixels.
     const PredecodedPixels ahead = TexturePredecode_Take(page);
     EXPECT_EQ(ahead.width, 8);
-    if (g_Display.device->ConcurrentCreates()) {
+    if (GR_D3D_Display().device->ConcurrentCreates()) {
         EXPECT_EQ(ahead.pixels, nullptr);
         ASSERT_NE(ahead.texture, nullptr);
         ahead.texture->Release();

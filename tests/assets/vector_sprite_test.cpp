@@ -539,7 +539,7 @@ TEST_F(VectorSprite, AClipIsDrawnBeforeTheObjectsItCoversAndAgainWhenItEnds) {
     const int ids[] = {RS::stencilref, RS::stencilenable, RS::stencilfunc, RS::stencilpass, RS::colorwriteenable,
                        RS::zwriteenable};
     uint32_t before[6];
-    for (int i = 0; i < 6; ++i) before[i] = g_RenderStateManager.GetRenderState(ids[i]);
+    for (int i = 0; i < 6; ++i) before[i] = GR_RenderStates().GetRenderState(ids[i]);
     const std::vector<float> rights[] = {{16, 32, 16, 32}, {16, 32, 16}};
     for (int sprite : {0, 1}) {
         VertexBuilder_Flush();
@@ -560,7 +560,7 @@ TEST_F(VectorSprite, AClipIsDrawnBeforeTheObjectsItCoversAndAgainWhenItEnds) {
             for (size_t k = 0; k < 6; ++k) right = std::max(right, v[b * 6 + k].x);
             EXPECT_FLOAT_EQ(right, rights[sprite][b]) << sprite << " batch " << b;
         }
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(g_RenderStateManager.GetRenderState(ids[i]), before[i]) << ids[i];
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(GR_RenderStates().GetRenderState(ids[i]), before[i]) << ids[i];
     }
 }
 

@@ -215,7 +215,7 @@ TEST_F(RunnerAudioTest, AFoundStreamIsCheckedOnceARunAndAgainAfterShutDown) {
     // streamed sound's file name against it.
     Runner_SetWorkingDirectory(GameFolder().c_str());
     char resolved[1024] = {};
-    LoadSave_ResolveReadPath(resolved, sizeof resolved, "song.ogg");
+    SaveArea_ResolveReadPath(resolved, sizeof resolved, "song.ogg");
     const std::string path = resolved;
     auto start = [&] {
         SoundAssetDesc d{"snd_song", path.c_str(), 100, 1.0f, 0, 0, 1.0f};

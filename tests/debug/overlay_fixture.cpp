@@ -51,11 +51,11 @@ int64_t& OverlayLoop::FrameMicros() {
 void OverlayLoop::SetUp() {
     ASSERT_TRUE(Platform_InitVideo());
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    g_Display = D3DDisplay{};
+    GR_D3D_Display() = D3DDisplay{};
     *Runner_SharedBlock() = SharedRunnerBlock{};
     Runner_SharedBlock()->windowWidth = kWidth;
     Runner_SharedBlock()->windowHeight = kHeight;
-    g_RenderStateManager = RenderStateManager{};
+    GR_RenderStates() = RenderStateManager{};
     Gpu_SetHardwareDisabled(true);
     ASSERT_TRUE(GR_D3D_Init(nullptr, kWidth, kHeight, 0));
     Window_SetSizesForTest(kWidth, kHeight, kWidth, kHeight);
@@ -101,7 +101,7 @@ void OverlayLoop::Tick(int count) {
     }
 }
 
-GpuNullDevice* OverlayLoop::Null() { return static_cast<GpuNullDevice*>(g_Display.device); }
+GpuNullDevice* OverlayLoop::Null() { return static_cast<GpuNullDevice*>(GR_D3D_Display().device); }
 
 void OverlayLoop::MouseTo(int x, int y) {
     SDL_Event e{};

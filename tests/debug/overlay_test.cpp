@@ -226,7 +226,7 @@ TEST_F(DebugOverlay, TheUIReachesTheDeviceAsTriangleListsWithAScissorPerCommandA
         GR_D3D_GetViewportRect(viewport);
         VertexBuilder_Flush();
         Null()->calls.clear();
-        for (int i = 0; i < kRenderStateCount; ++i) states[i] = g_RenderStateManager.GetRenderState(i);
+        for (int i = 0; i < kRenderStateCount; ++i) states[i] = GR_RenderStates().GetRenderState(i);
         GR_Matrix_Get(0, &view);
         GR_Matrix_Get(1, &projection);
     };
@@ -264,7 +264,7 @@ TEST_F(DebugOverlay, TheUIReachesTheDeviceAsTriangleListsWithAScissorPerCommandA
     EXPECT_TRUE(std::equal(after, after + 4, viewport));
     EXPECT_EQ(scissor[2], overlaytest::kWidth);
     EXPECT_EQ(scissor[3], overlaytest::kHeight);
-    for (int i = 0; i < kRenderStateCount; ++i) EXPECT_EQ(g_RenderStateManager.GetRenderState(i), states[i]) << i;
+    for (int i = 0; i < kRenderStateCount; ++i) EXPECT_EQ(GR_RenderStates().GetRenderState(i), states[i]) << i;
     Matrix v, p;
     GR_Matrix_Get(0, &v);
     GR_Matrix_Get(1, &p);

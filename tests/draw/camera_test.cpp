@@ -215,10 +215,10 @@ TEST_F(CameraTest, ViewBuiltinsReadTheCurrentRoomsViews) {
     Run_SetCurrentRoom(&room);
     room.views[0].camera = 4;
     EXPECT_EQ(Real(Call("view_get_camera", {Num(9)})), 4) << "an index outside 0..7 is view 0";
-    g_View.changed = false;
+    View_State().changed = false;
     Call("view_set_xport", {Num(2), Num(10.5)});
     EXPECT_EQ(room.views[2].portX, 10) << "rounded, ties to even";
-    EXPECT_TRUE(g_View.changed);
+    EXPECT_TRUE(View_State().changed);
     Call("view_set_visible", {Num(3), Num(0.6)});
     EXPECT_TRUE(room.views[3].visible);
     Call("view_set_visible", {Num(3), Num(0.4)});

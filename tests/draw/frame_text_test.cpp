@@ -18,7 +18,6 @@ struct DrawnLine {
 
 class RecordingFace : public TextFace {
 public:
-    CFontVH* AsFont() override { return nullptr; }
     int GetLineHeight() const override { return 10; }
     int UnscaledLineHeight() const override { return 10; }
     float ScaleX() const override { return 1; }

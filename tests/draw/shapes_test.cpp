@@ -30,7 +30,7 @@ TEST_F(Shapes, CirclesStepByThePrecision) {
     EXPECT_EQ(e[0].kind, kTriangleList);
     EXPECT_EQ(e[0].count, 72);
     EXPECT_EQ(e[0].layout, 16);
-    EXPECT_EQ(e[0].texture, g_Display.whiteTexture);
+    EXPECT_EQ(e[0].texture, GR_D3D_Display().whiteTexture);
     EXPECT_FLOAT_EQ(e[0].V16(0).x, 51) << "the centre, with the pixel offset";
     EXPECT_FLOAT_EQ(e[0].V16(1).x, 61) << "rim step 0";
     EXPECT_EQ(e[1].kind, kLineStrip);

@@ -114,7 +114,8 @@ protected:
     void SetUp() override {
         vhgfx::WithRedrawnWindow([this] { SurfaceGl::SetUp(); });
         if (HasFatalFailure() || IsSkipped()) return;
-        if (!g_Display.device->BackBufferTakesRedrawnFrames()) GTEST_SKIP() << "no depth and stencil in the window";
+        if (!GR_D3D_Display().device->BackBufferTakesRedrawnFrames())
+            GTEST_SKIP() << "no depth and stencil in the window";
     }
     static uint32_t Shown(int x, int y) {
         uint32_t v = 0;
@@ -128,10 +129,10 @@ TEST_F(SurfaceGlRedrawn, AnApplicationSurfaceCoveringTheWindowIsCopiedStraightIn
     Fill(band, 0x0000FF);
     Fill(whole, 0x00FF00);
     Draw_AppSurfaceToWindow(int(uint32_t(band->i64)), 0, 0, kWidth, kHeight, {.keepAspect = true, .prepare = true});
-    EXPECT_FALSE(g_Display.directFrame) << "the margins are not drawn";
+    EXPECT_FALSE(GR_D3D_Display().directFrame) << "the margins are not drawn";
     EXPECT_EQ(Shown(16, 16), 0x0000FFu);
     Draw_AppSurfaceToWindow(int(uint32_t(whole->i64)), 0, 0, kWidth, kHeight, {.keepAspect = true, .prepare = true});
-    EXPECT_TRUE(g_Display.directFrame);
+    EXPECT_TRUE(GR_D3D_Display().directFrame);
     EXPECT_EQ(Shown(16, 16), 0x00FF00u);
     EXPECT_EQ(Shown(1, 1), 0x00FF00u);
 }

@@ -118,7 +118,7 @@ TEST_F(SurfaceTest, TheTargetStackHoldsSeventeenAndASameTargetPushTouchesNoDevic
     ASSERT_TRUE(Real(Call("surface_set_target", {Num(a)})));
     const int deviceLevel = GR_D3D_TargetTop();
     EXPECT_EQ(Real(Call("surface_get_target")), a);
-    EXPECT_FLOAT_EQ(g_Display.viewport[2], 16) << "the viewport is the surface";
+    EXPECT_FLOAT_EQ(GR_D3D_Display().viewport[2], 16) << "the viewport is the surface";
     for (int n = 2; n <= kSurfaceStackSize; ++n) EXPECT_TRUE(Real(Call("surface_set_target", {Num(a)}))) << n;
     EXPECT_EQ(GR_D3D_TargetTop(), deviceLevel) << "the same target pushes no device level";
     EXPECT_EQ(Call("surface_set_target", {Num(a)}).error,
@@ -127,7 +127,7 @@ TEST_F(SurfaceTest, TheTargetStackHoldsSeventeenAndASameTargetPushTouchesNoDevic
     // A pop that keeps the target restores no viewport.
     GR_D3D_SetViewport(1, 2, 3, 4);
     EXPECT_EQ(Real(Call("surface_reset_target")), 1);
-    EXPECT_FLOAT_EQ(g_Display.viewport[2], 3);
+    EXPECT_FLOAT_EQ(GR_D3D_Display().viewport[2], 3);
     EXPECT_EQ(Call("surface_free", {Num(a)}).error,
               "Surface in use via surface_set_target(). It can not be freed until it has been removed from the surface stack.");
     while (SurfaceStack_Depth() > 1) GR_Surface_ResetTarget();
@@ -140,7 +140,7 @@ TEST_F(SurfaceTest, TheTargetStackHoldsSeventeenAndASameTargetPushTouchesNoDevic
     GR_Surface_ResetTarget();
     GR_Surface_ResetTarget();
     EXPECT_EQ(Real(Call("surface_get_target")), -1);
-    EXPECT_FLOAT_EQ(g_Display.viewport[2], 64) << "back to the saved viewport";
+    EXPECT_FLOAT_EQ(GR_D3D_Display().viewport[2], 64) << "back to the saved viewport";
     EXPECT_EQ(Call("surface_reset_target").error,
               "Unbalanced surface stack. you are trying to pop a surface that has not been set.");
     Call("surface_free", {Num(a)});
@@ -182,7 +182,7 @@ TEST_F(SurfaceTest, ADestroyedCameraLeavesMinusTwoAndThePopFallsBackToTheSavedRe
     EXPECT_EQ(active->id, CameraManager::FrameCameraId());
     EXPECT_EQ(active->viewX, 100);
     EXPECT_EQ(active->viewWidth, 320);
-    EXPECT_FLOAT_EQ(g_View.left, 100 - 0.999f);
+    EXPECT_FLOAT_EQ(View_State().left, 100 - 0.999f);
 }
 
 TEST_F(SurfaceTest, ReadBackRefusesEmptyAndHugeRectangles) {

@@ -24,22 +24,22 @@ TEST_F(CameraTest, SameRectanglesShareACacheEntryAndTheOldestStampIsReplaced) {
     Draw_SetCameraViewRect(10.000001f, 20, 320, 240, 0, camera);
     EXPECT_EQ(Draw_CameraViewCacheUsed(), 1) << "within 0.00001 on every value";
     EXPECT_FLOAT_EQ(camera->viewX, 10);
-    EXPECT_FLOAT_EQ(g_View.left, 10 - 0.999f) << "applying the camera set the culling rectangle";
+    EXPECT_FLOAT_EQ(View_State().left, 10 - 0.999f) << "applying the camera set the culling rectangle";
     // Sixteen rectangles in sixteen frames, then a 17th replaces the least recently stamped.
-    const int64_t frames = g_Display.presentCount;
+    const int64_t frames = GR_D3D_Display().presentCount;
     for (int i = 1; i < kCameraViewCacheSize; ++i) {
-        g_Display.presentCount = frames + i;
+        GR_D3D_Display().presentCount = frames + i;
         Draw_SetCameraViewRect(float(i), 0, 100, 100, 0, camera);
     }
     EXPECT_EQ(Draw_CameraViewCacheUsed(), kCameraViewCacheSize);
-    g_Display.presentCount = frames + 20;
+    GR_D3D_Display().presentCount = frames + 20;
     Draw_SetCameraViewRect(10, 20, 320, 240, 0, camera);  // a hit renews the first entry's stamp
     Draw_SetCameraViewRect(500, 0, 100, 100, 0, camera);
     EXPECT_TRUE(Draw_CameraViewCached(500, 0, 100, 100, 0));
     EXPECT_TRUE(Draw_CameraViewCached(10, 20, 320, 240, 0));
     EXPECT_FALSE(Draw_CameraViewCached(1, 0, 100, 100, 0)) << "the smallest stamp went";
     EXPECT_TRUE(Draw_CameraViewCached(2, 0, 100, 100, 0));
-    g_Display.presentCount = frames;
+    GR_D3D_Display().presentCount = frames;
     Draw_SetCameraViewRect(1, 2, 3, 4, 0, nullptr);  // nothing without a camera
 }
 
@@ -52,7 +52,7 @@ TEST_F(CameraTest, APerspectiveCameraLooksFromItsWidthAwayAndCullsByTheRectangle
     EXPECT_FALSE(camera->Is2D());
     EXPECT_EQ(Draw_CameraViewCacheUsed(), 0) << "only 2D cameras go through the cache";
     EXPECT_FLOAT_EQ(camera->GetViewMat().m[14], 400) << "the eye stands the view's width away";
-    EXPECT_FLOAT_EQ(g_View.right, 400 + 0.999f);
+    EXPECT_FLOAT_EQ(View_State().right, 400 + 0.999f);
 }
 
 TEST_F(CameraTest, TheFrameCameraLooksAtTheRectangleAndBecomesActive) {
@@ -155,8 +155,8 @@ TEST_F(CameraRooms, RoomStartClonesTheViewsCamerasAndRoomEndLetsThemGo) {
     EXPECT_EQ(camera->target, 0) << "following the object of the view record";
     EXPECT_NE(CameraManager::ScriptInstance(), nullptr);
     // The canvas spans the visible ports, at least 8 x 8.
-    EXPECT_EQ(g_Display.canvasWidth, 8);
-    EXPECT_EQ(g_Display.canvasHeight, 8);
+    EXPECT_EQ(GR_D3D_Display().canvasWidth, 8);
+    EXPECT_EQ(GR_D3D_Display().canvasHeight, 8);
     // The object's first instance is followed, centred by the wide border.
     camera->Update();
     EXPECT_EQ(camera->viewX, 450);
@@ -164,8 +164,8 @@ TEST_F(CameraRooms, RoomStartClonesTheViewsCamerasAndRoomEndLetsThemGo) {
     Run_SwitchRoom(1);
     EXPECT_EQ(CameraManager::GetCamera(running), nullptr) << "a room-owned camera ends with its room";
     EXPECT_NE(CameraManager::GetCamera(definition), nullptr);
-    EXPECT_EQ(g_Display.canvasWidth, GR_D3D_MaxTextureSize()) << "without views: the room, clamped";
-    EXPECT_EQ(g_Display.canvasHeight, 90);
+    EXPECT_EQ(GR_D3D_Display().canvasWidth, GR_D3D_MaxTextureSize()) << "without views: the room, clamped";
+    EXPECT_EQ(GR_D3D_Display().canvasHeight, 90);
 
     Run_SwitchRoom(2);
     const int kept = Camera(0);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "runner/draw/app_surface.h"
 #include "runner/draw/frame_draw.h"
@@ -56,7 +57,8 @@ void Provide(CompiledCodeDescriptor* out) {
 }
 
 // A 32 x 16 page: a green square (the sprite) and a blue one (tile 1 of the tileset).
-fs::path WriteGame(const fs::path& dir) {
+// `flags` 2: the room clears the display each frame; 0: it leaves that to its drawing.
+fs::path WriteGame(const fs::path& dir, int flags) {
     std::vector<uint8_t> rgba(32 * 16 * 4);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -66,7 +68,7 @@ fs::path WriteGame(const fs::path& dir) {
     const std::vector<uint8_t> png = imagetest::EncodePng(rgba, 32, 16);
     std::ofstream(dir / "page.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    const char* manifest = R"({
+    std::string manifest = R"({
       "general": {"name": "frame_e2e", "window_width": 64, "window_height": 48},
       "texture_pages": [{"file": "page.png"}],
       "tpes": [{"x": 0, "y": 0, "w": 16, "h": 16, "texture": 0}, {"x": 0, "y": 0, "w": 32, "h": 16, "texture": 0}],
@@ -74,7 +76,7 @@ fs::path WriteGame(const fs::path& dir) {
       "tilesets": [{"name": "ts", "tpe": 1, "tile_width": 16, "columns": 2, "tile_count": 2}],
       "code": [],
       "objects": [{"name": "obj_ring", "sprite": "spr_green", "events": [{"type": "Step", "code": 0}]}],
-      "rooms": [{"name": "room0", "width": 64, "height": 48, "speed": 60, "record_version": 2, "flags": 2,
+      "rooms": [{"name": "room0", "width": 64, "height": 48, "speed": 60, "record_version": 2, "flags": FLAGS,
         "instances": [{"x": 32, "y": 16, "object": "obj_ring", "id": 100001}],
         "layers": [{"name": "Instances", "depth": 100, "instances": [100001]},
                    {"name": "Floor", "type": "tilemap", "depth": 200,
@@ -82,6 +84,7 @@ fs::path WriteGame(const fs::path& dir) {
                    {"name": "Sky", "type": "background", "depth": 300,
                     "background": {"sprite": -1, "colour": "0xFF0000FF"}}]}]
     })";
+    manifest.replace(manifest.find("FLAGS"), 5, std::to_string(flags));
     GameData_WriteBuild(GameData_BuildAllFromManifestText(manifest, dir), dir / "game.win");
     return dir / "game.win";
 }
@@ -93,23 +96,41 @@ TEST(FrameE2EChild, Runs) {
     e2etest::PlayAsChild(game, Provide, DrawAndRead);
 }
 
-TEST(FrameE2E, ARoomWithABackgroundATilemapAndASpriteShowsInTheWindowThenLetterboxed) {
-    const fs::path dir = vhtest::ScratchDir("frame_e2e");
-    const fs::path game = WriteGame(dir);
+// The room's frames through the child, its output.
+std::string Play(const char* name, int flags) {
+    const fs::path dir = vhtest::ScratchDir(name);
+    const fs::path game = WriteGame(dir, flags);
     const e2etest::ChildRun r =
         e2etest::RunSelf("VH_FRAME_E2E_GAME='" + game.string() + "'", "FrameE2EChild.Runs", dir / "output.txt");
     EXPECT_EQ(r.code, 5) << r.output;
+    return r.output;
+}
+
+// The margins beside a letterboxed surface show none of the room.
+void ExpectBareMargins(const std::string& output) {
+    for (const char* point : {"FRAME 2 PIXEL 8,4 ", "FRAME 2 PIXEL 56,44 "})
+        for (const char* colour : {"FFFF0000", "FF00FF00", "FF0000FF"})
+            EXPECT_EQ(output.find(std::string(point) + colour), std::string::npos) << point << output;
+}
+
+TEST(FrameE2E, ARoomWithABackgroundATilemapAndASpriteShowsInTheWindowThenLetterboxed) {
+    const std::string output = Play("frame_e2e", 2);
     // Colours read back as 0xAABBGGRR.
     for (const char* line : {"FRAME 1 PIXEL 8,8 FFFF0000\n", "FRAME 1 PIXEL 40,24 FF00FF00\n",
                              "FRAME 1 PIXEL 56,44 FF0000FF\n", "FRAME 1 PIXEL 8,4 FFFF0000\n",
                              // 64 x 24 in a 64 x 48 window: 12 rows of margin above and below, the
                              // room squeezed to half its height between them.
                              "FRAME 2 PIXEL 8,16 FFFF0000\n", "FRAME 2 PIXEL 40,24 FF00FF00\n"})
-        EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
-    // The room clears the display each frame, so the margins show none of the room.
-    for (const char* point : {"FRAME 2 PIXEL 8,4 ", "FRAME 2 PIXEL 56,44 "})
-        for (const char* colour : {"FFFF0000", "FF00FF00", "FF0000FF"})
-            EXPECT_EQ(r.output.find(std::string(point) + colour), std::string::npos) << point << r.output;
+        EXPECT_NE(output.find(line), std::string::npos) << line << output;
+    ExpectBareMargins(output);
+}
+
+// A room that does not clear the display (the game's rooms do not) still gets bare margins: the
+// first frame filled the window, and the letterboxed second one must not show it around itself.
+TEST(FrameE2E, WithoutTheRoomsClearTheMarginsShowNoEarlierFrame) {
+    const std::string output = Play("frame_e2e_no_clear", 0);
+    ASSERT_NE(output.find("FRAME 1 PIXEL 8,4 FFFF0000\n"), std::string::npos) << output;
+    ExpectBareMargins(output);
 }
 
 }  // namespace

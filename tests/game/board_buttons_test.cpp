@@ -1,5 +1,6 @@
 // The board's home, play and shop buttons pressed through the input path: the press refusals, the
 // pressed looks, sliding off, and the ways out of the board with their sounds and fades.
+#include "game/board/board_button.h"
 #include "tests/game/board_fixture.h"
 
 namespace VH_UNITY_ID {
@@ -254,7 +255,9 @@ TEST_F(BoardButtons, ShopInvitesTheFirstPurchaseAndOpensTheShop) {
     EXPECT_TRUE(Near(V(shop, "yy"), 8.96, 1e-5));
     const std::vector<double> label = SpriteDraw(Frame(), V(shop, "txt"));
     ASSERT_GE(label.size(), 4u);
-    EXPECT_TRUE(Near(label[3], V(shop, "y") + 20, 1e-5)) << "the label drops while held";
+    // The word rides on the held button's plate: sunk with it and drawn at its shrunk scale.
+    EXPECT_TRUE(Near(label[3], V(shop, "y") + V(shop, "yy") + board::kBoardLabelDrop * V(shop, "scale") * 0.88, 1e-4))
+        << "the label rides on the sunk plate";
     K().ClearRecord();
     GroupCalls groups;
     ReleaseHere();

@@ -53,9 +53,9 @@ TEST_F(Board, FitsTheViewAndPlacesItsButtons) {
     CInstance* play = One(asset::obj_board_play);
     CInstance* shop = One(asset::obj_board_shop);
     ASSERT_TRUE(play && shop);
-    // 403 left of the middle would put Play on the settings sliders' rows, whose bars end 368 right
-    // of the view's left edge: it stands 12 past them.
-    EXPECT_NEAR(V(play, "x"), K().Global("x1") + 380 + 52 * 0.88, 1e-4);  // x is single precision
+    // Play stands on the board's right, where its place on the left mirrors: the left is where the
+    // settings panel opens.
+    EXPECT_EQ(V(play, "x"), x + 403);
     EXPECT_EQ(V(play, "y"), y - 59);
     EXPECT_EQ(V(shop, "x"), x - 77);
     EXPECT_EQ(V(shop, "y"), y + 102);
@@ -243,7 +243,8 @@ TEST_F(Board, ProgressCountsLevelsUnlocksAndCoins) {
     }
     EXPECT_EQ(game::Alarm(b, 4), -1);
     K().Step(12);
-    EXPECT_TRUE(K().Lines(" sound ").empty()) << "no loop on the completing board";
+    EXPECT_TRUE(K().Lines(" sound " + std::to_string(asset::snd_board_loop) + " ").empty())
+        << "no loop on the completing board";
     // The celebration draws its title and runs by itself.
     const std::vector<std::string> frame = Frame();
     bool title = false;

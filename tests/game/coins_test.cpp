@@ -461,6 +461,46 @@ TEST_F(Coins, TheHandSweepsTheCoinsUpAtTheTopAntiThiefLevel) {
     Until([&] { return K().Global("coins_today") == 16; }, 400);
 }
 
+// Paid coins come to lie on the serving ledge along the counter's back (the kitchen's Ledge layer),
+// in front of the customers: each resting coin is drawn with its lower half on the ledge's top, and
+// a press where it is drawn starts a collecting circle that gathers it.
+TEST_F(Coins, PaidCoinsLieOnTheLedgeWhereAPressOnThemGathersThem) {
+    Open();
+    const double layer = K().CallReal("layer_get_id", {"Ledge"});
+    const double element = K().CallReal("layer_sprite_get_id", {layer, "ledge"});
+    ASSERT_GE(element, 0) << "the kitchen's ledge";
+    const double left = K().CallReal("layer_sprite_get_x", {element});
+    const double top = K().CallReal("layer_sprite_get_y", {element});
+    const double sprite = K().CallReal("layer_sprite_get_sprite", {element});
+    const double right = left + K().CallReal("sprite_get_width", {sprite});
+    // The ledge's top surface runs down to its front, 64 below its top edge.
+    const double front = top + 64;
+    std::vector<CInstance*> coins;
+    for (double x : {450.0, 800.0, 1150.0})
+        for (CInstance* c : Pay(0, {{"coins", 27}, {"to", 1}}, x)) coins.push_back(c);
+    ASSERT_FALSE(coins.empty());
+    Until([&] {
+        for (CInstance* c : coins)
+            if (V(c, "mode") != 2) return false;
+        return true;
+    }, 900);
+    for (CInstance* c : coins) {
+        ASSERT_EQ(V(c, "mode"), 2) << "a coin still moving";
+        const double x = V(c, "x"), y = V(c, "y");
+        const double half = K().CallReal("sprite_get_height", {V(c, "sprite_index")}) * V(c, "image_yscale") / 2;
+        EXPECT_TRUE(x > left && x < right && y - half > top - half && y + half > top && y + half <= front)
+            << "a coin at (" << x << ", " << y << ") off the ledge [" << left << ", " << top << ", " << right << ", "
+            << front << "]";
+        EXPECT_EQ(K().CallReal("position_meeting", {x, y, double(asset::obj_coins_bar)}), 1)
+            << "the bar misses the coin at (" << x << ", " << y << ")";
+    }
+    CInstance* coin = coins.front();
+    K().Press(0, V(coin, "x"), V(coin, "y"));
+    K().Step(3);
+    K().Release(0);
+    EXPECT_EQ(V(coin, "mode"), 3) << "the press on the coin did not gather it";
+}
+
 // A sound name the data lacks plays nothing and is reported once.
 TEST_F(Coins, AMissingCoinSoundIsSkippedAndReportedOnce) {
     Open();

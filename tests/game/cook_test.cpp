@@ -14,6 +14,8 @@
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
+#include "tests/game/harness/sprite_boxes.h"
+#include "tests/game/harness/text_boxes.h"
 #include "tests/game/kitchen_fixture.h"
 
 namespace VH_UNITY_ID {
@@ -643,16 +645,51 @@ TEST_F(Cook, APressBringsTheArmOutAndAnotherAtItsStartTakesItAway) {
     EXPECT_EQ(V(One(asset::obj_man_click), "x"), 70);
 }
 
-// Presses anywhere on the worker as drawn at rest bring his arm out: hat, hair, face, neck, both
-// shoulders, the apron down to the counter, and the resting arm's sleeve and forearm.
+// Presses anywhere on the worker as drawn at rest bring his arm out: 30 points spread over the pixels
+// his torso, head and resting arm cover in a frame of the running kitchen (hat to apron hem, the
+// resting hand), leaving out what is drawn over him and the controls that keep a press of their own
+// (the knife holder, the cone, the molasses bottle, the signs).
 TEST_F(Cook, APressAnywhereOnTheDrawnWorkerBringsTheArmOut) {
-    const std::pair<double, double> points[] = {
-        {179, 270}, {224, 267}, {194, 255}, {133, 306}, {143, 337}, {204, 347}, {209, 362},
-        {199, 398}, {189, 429}, {230, 469}, {240, 510}, {153, 480}, {102, 480}, {61, 531},
-        {50, 530},  {163, 535}, {219, 531}, {130, 520}, {112, 505}, {245, 440}};
+    Kitchen({}, false, 1600, 780);
+    const size_t from = K().Record().size();
+    kitchen::TextBox_Record(true);
+    K().Step();
+    kitchen::TextBox_Record(false);
+    const int worker[] = {asset::obj_man_body, asset::obj_man_head, asset::obj_arm_right};
+    const int keepers[] = {asset::obj_knife_click, asset::obj_kavrerma, asset::obj_debs_click, asset::obj_signs_click};
+    std::vector<kitchen::DrawnSprite> drawn;
+    std::vector<bool> his;
+    for (size_t i = from; i < K().Record().size(); ++i) {
+        kitchen::DrawnSprite d;
+        if (!kitchen::DrawnSprite_Parse(K().Record()[i], &d)) continue;
+        drawn.push_back(d);
+        his.push_back(std::find(std::begin(worker), std::end(worker), d.object) != std::end(worker));
+    }
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        if (his[i]) left = std::min(left, drawn[i].left), top = std::min(top, drawn[i].top),
+                    right = std::max(right, drawn[i].right), bottom = std::max(bottom, drawn[i].bottom);
+    ASSERT_LT(left, right) << "the worker was not drawn";
+    EXPECT_GT(bottom, 630) << "his apron reaches down in front of the counter";
+    std::vector<std::pair<double, double>> shown;
+    for (double y = std::ceil(top); y < bottom; y += 3)
+        for (double x = std::ceil(left); x < right; x += 3) {
+            // The last sprite drawn at the point shows there: it must be his.
+            int last = -1;
+            for (size_t i = 0; i < drawn.size(); ++i)
+                if (kitchen::DrawnSprite_Covers(drawn[i], x, y)) last = int(i);
+            if (last < 0 || !his[size_t(last)]) continue;
+            bool kept = false;
+            for (int k : keepers) kept = kept || K().CallReal("position_meeting", {x, y, double(k)}) != 0;
+            if (!kept) shown.emplace_back(x, y);
+        }
+    ASSERT_GE(shown.size(), 30u);
+    std::vector<std::pair<double, double>> points;
+    for (size_t k = 0; k < 30; ++k) points.push_back(shown[k * (shown.size() - 1) / 29]);
+    EXPECT_GT(points.back().second, 600) << "the points reach his apron's hem";
     for (const auto& [x, y] : points) {
         Restart();
-        Kitchen();
+        Kitchen({}, false, 1600, 780);
         Click(x, y);
         EXPECT_EQ(Now(" create obj_arm_left ").size(), 1u) << "a press at (" << x << ", " << y << ")";
     }

@@ -82,11 +82,11 @@ TEST_F(Harness, TheSameSeedAndScriptGiveTheSameRecord) {
 
 TEST_F(Harness, AFinishedGameLeavesNoDeviceForTheNextInThisProcess) {
     K().Start();
-    ASSERT_NE(g_Display.swapChain, nullptr);
+    ASSERT_NE(GR_D3D_Display().swapChain, nullptr);
     Restart();
     // The next game makes its own device and swap chain, not a resize of the last one's.
-    EXPECT_EQ(g_Display.swapChain, nullptr);
-    EXPECT_EQ(g_Display.device, nullptr);
+    EXPECT_EQ(GR_D3D_Display().swapChain, nullptr);
+    EXPECT_EQ(GR_D3D_Display().device, nullptr);
     K().Start();
     K().Step(2);
     EXPECT_EQ(K().Room(), 2);
@@ -160,7 +160,7 @@ TEST_F(Harness, TheMonkeyRepeatsForItsSeedAndLeavesTheTopBandAlone) {
     const std::string script = "device null\nseed 3\nset global.day 2\nstart\nmonkey 600\n";
     std::string error;
     ASSERT_TRUE(K().RunScript(script, &error)) << error;
-    EXPECT_EQ(g_Display.driver, GpuDriver::Software);
+    EXPECT_EQ(GR_D3D_Display().driver, GpuDriver::Software);
     const std::vector<std::string> first = K().Record();
     // It played: bread was asked for. It never touched the pause button in the top band.
     EXPECT_FALSE(K().Lines("create obj_bread ").empty());

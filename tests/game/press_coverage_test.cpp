@@ -97,6 +97,13 @@ struct Box {
     double left, top, right, bottom;
 };
 
+// The cook's area reaches down his apron, behind the knife holder and the molasses bottle in front of
+// him: a press there goes to them, as the cook lets controls over him keep their presses (the
+// reaction test below presses there in the running game).
+bool GivesWay(const Station& a, const Station& b) {
+    return a.object == asset::obj_man_click && (b.object == asset::obj_knife_click || b.object == asset::obj_debs_click);
+}
+
 class PressCoverage : public KitchenTest {
 protected:
     void Open(const Globals& globals) {
@@ -156,7 +163,7 @@ TEST_F(PressCoverage, EveryPressOnAStationsPictureMeetsOnlyItsArea) {
             std::string first;
             for (const auto& [x, y] : Grid(s)) {
                 for (const Station& other : layout.stations) {
-                    if (!Present(other)) continue;
+                    if (!Present(other) || GivesWay(s, other) || GivesWay(other, s)) continue;
                     const bool meets = K().CallReal("position_meeting", {x, y, other.object}) > 0.5;
                     if (&other == &s ? meets : !meets) continue;
                     (&other == &s ? misses : shared)++;
@@ -181,6 +188,11 @@ TEST_F(PressCoverage, EveryPressOnAStationsPictureGetsOnlyItsReaction) {
             ASSERT_FALSE(grid.empty()) << s.name;
             bool reacted = false;
             for (const auto& [x, y] : grid) {
+                bool given = false;
+                for (const Station& other : layout.stations)
+                    given = given || (Present(other) && GivesWay(s, other) &&
+                                      K().CallReal("position_meeting", {x, y, other.object}) > 0.5);
+                if (given) continue;
                 const size_t from = K().Record().size();
                 K().Press(0, x, y);
                 K().Step();

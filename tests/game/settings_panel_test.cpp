@@ -12,7 +12,15 @@
 #include <string_view>
 
 #include "content/texts.h"
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include "platform/text/shaped_line.h"
 #include "platform/text/utf8.h"
+#include "runner/draw/dialog_form_draw.h"
+#include "runner/draw/dialog_prompt.h"
 #include "runner/draw/text_face.h"
 #include "runner/input/dialog_form.h"
 #include "runner/shell/main_loop.h"
@@ -453,7 +461,6 @@ TextFaceSource g_faces;
 class FrontFace final : public TextFace {
 public:
     FrontFace(TextFace* real, int32_t font) : real_(real), font_(font) {}
-    CFontVH* AsFont() override { return real_->AsFont(); }
     int GetLineHeight() const override { return real_->GetLineHeight(); }
     int UnscaledLineHeight() const override { return real_->UnscaledLineHeight(); }
     float ScaleX() const override { return real_->ScaleX(); }
@@ -574,9 +581,15 @@ TEST_F(SaveResetForm, EachLanguagesPromptIsDrawnWholeInAFontThatHasItAndArabicIn
         ASSERT_NE(WindowForm_Current(), nullptr) << lang;
         g_drawn.clear();
         K().Step();
-        const std::vector<DrawnLine> lines = PromptLines();
-        ASSERT_FALSE(lines.empty()) << lang;
-        const int32_t font = lines[0].font;
+        // The Hindi prompt is drawn shaped, as pictures of its lines (the test below).
+        if (lang == 8) {
+            const DialogPrompt* laid = Draw_DialogFormPrompt();
+            ASSERT_NE(laid, nullptr);
+            EXPECT_FALSE(laid->shaped.empty() || laid->shaped.front().glyphs.empty()) << "the Hindi prompt unshaped";
+        }
+        const std::vector<DrawnLine> lines = lang == 8 ? std::vector<DrawnLine>{} : PromptLines();
+        ASSERT_TRUE(lang == 8 || !lines.empty()) << lang;
+        const int32_t font = lines.empty() ? -2 : lines[0].font;
         std::u32string all;
         for (const DrawnLine& l : lines) {
             EXPECT_EQ(l.font, font) << lang;
@@ -585,8 +598,11 @@ TEST_F(SaveResetForm, EachLanguagesPromptIsDrawnWholeInAFontThatHasItAndArabicIn
         }
         // The default font, which holds ASCII only, draws only the prompts written in ASCII.
         const std::u32string prompt = Decoded(text::save_reset_prompt[size_t(lang)]);
-        EXPECT_EQ(font >= 0, std::any_of(prompt.begin(), prompt.end(), [](char32_t c) { return c > 127; })) << lang;
-        if (lang == 0) {
+        EXPECT_TRUE(lang == 8 ||
+                    (font >= 0) == std::any_of(prompt.begin(), prompt.end(), [](char32_t c) { return c > 127; }))
+            << lang;
+        if (lang == 8) {
+        } else if (lang == 0) {
             // Read from the right: the first word (heh joined to lam) ends the top line, the last
             // word's final dal begins the bottom one, and the number reads left to right.
             EXPECT_EQ(lines.front().text.substr(lines.front().text.size() - 2), U"\uFEDE\uFEEB");
@@ -605,6 +621,55 @@ TEST_F(SaveResetForm, EachLanguagesPromptIsDrawnWholeInAFontThatHasItAndArabicIn
         EXPECT_EQ(WindowForm_Current(), nullptr);
         EXPECT_EQ(K().Var(b, "showing_question"), 0) << lang;
     }
+}
+
+// The Hindi question as HarfBuzz shapes it: each line of the prompt the form drew is the glyphs
+// HarfBuzz gives that line's text in the form's face and size (vowel signs before their consonants,
+// conjuncts joined: fewer glyphs than letters), the lines hold the whole prompt, and each is drawn.
+TEST_F(SaveResetForm, TheHindiPromptIsDrawnAsHarfBuzzShapesIt) {
+    AtTheMenu();
+    CInstance* b = Button();
+    K().SetGlobal("lang", 8);
+    Ask(b);
+    ASSERT_NE(WindowForm_Current(), nullptr);
+    K().Step();
+    const DialogPrompt* laid = Draw_DialogFormPrompt();
+    ASSERT_NE(laid, nullptr);
+    ASSERT_FALSE(laid->face.file.empty()) << "no face of the system has the prompt's letters";
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, laid->face.file.c_str(), laid->face.index, &face), 0) << laid->face.file;
+    FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(laid->pixels * 64)), 72, 72);
+    hb_font_t* font = hb_ft_font_create_referenced(face);
+    std::u32string all;
+    size_t letters = 0, glyphs = 0;
+    ASSERT_EQ(laid->shaped.size(), laid->lines.size());
+    for (size_t i = 0; i < laid->lines.size(); ++i) {
+        const std::u32string& line = laid->lines[i];
+        all += line;
+        hb_buffer_t* buffer = hb_buffer_create();
+        hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(line.data()), int(line.size()), 0, int(line.size()));
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(font, buffer, nullptr, 0);
+        unsigned n = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &n);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &n);
+        const std::vector<ShapedGlyph>& drawn = laid->shaped[i].glyphs;
+        ASSERT_EQ(drawn.size(), size_t(n)) << "line " << i;
+        float pen = 0;
+        for (unsigned k = 0; k < n; ++k) {
+            EXPECT_EQ(drawn[k].index, info[k].codepoint) << "line " << i << " glyph " << k;
+            EXPECT_FLOAT_EQ(drawn[k].x, pen + pos[k].x_offset / 64.0f) << "line " << i << " glyph " << k;
+            pen += pos[k].x_advance / 64.0f;
+        }
+        hb_buffer_destroy(buffer);
+        letters += line.size(), glyphs += n;
+    }
+    hb_font_destroy(font);
+    FT_Done_FreeType(library);
+    EXPECT_LT(glyphs, letters) << "no conjunct joined";
+    EXPECT_EQ(WithoutSpaces(all), WithoutSpaces(Decoded(text::save_reset_prompt[8])));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ namespace {
 void Capture(const char* text) { g_printed += text; }
 
 void Common(int width, int height) {
-    g_Display = D3DDisplay{};
+    GR_D3D_Display() = D3DDisplay{};
     Runner_FrameTiming() = FrameTimingSettings{};
     *Runner_SharedBlock() = SharedRunnerBlock{};
     Runner_SharedBlock()->windowWidth = width;
@@ -38,7 +38,7 @@ void Common(int width, int height) {
     g_DrawState = DrawState{};  // one test's drawing depth or alpha must not hide the next one's quads
     // The display's own reset keeps some applied states (a fresh process starts them at 0), so a
     // blend state an earlier test set would reach this one's draws.
-    g_RenderStateManager = RenderStateManager{};
+    GR_RenderStates() = RenderStateManager{};
 }
 }  // namespace
 
@@ -56,7 +56,7 @@ void NullDisplayTest::TearDown() {
     Console_SetOutputCallback(nullptr);
 }
 
-GpuNullDevice* NullDisplayTest::Null() { return static_cast<GpuNullDevice*>(g_Display.device); }
+GpuNullDevice* NullDisplayTest::Null() { return static_cast<GpuNullDevice*>(GR_D3D_Display().device); }
 
 std::string NullDisplayTest::LastError() { return Error_LastText(); }
 
@@ -66,7 +66,7 @@ void GlDisplayTest::SetUp() {
     window_ = OpenGlWindow(kWidth, kHeight, &why);
     ASSERT_NE(window_, nullptr) << why;
     ASSERT_TRUE(GR_D3D_Init(window_, kWidth, kHeight, 0x4000));
-    ASSERT_EQ(g_Display.driver, GpuDriver::Hardware);
+    ASSERT_EQ(GR_D3D_Display().driver, GpuDriver::Hardware);
 }
 
 void GlDisplayTest::TearDown() {
@@ -78,7 +78,7 @@ void GlDisplayTest::TearDown() {
 }
 
 std::vector<uint32_t> GlDisplayTest::Read(GpuTexture* texture) {
-    GpuDevice* device = g_Display.device;
+    GpuDevice* device = GR_D3D_Display().device;
     GpuTextureDesc d = texture->desc;
     d.usage = GpuUsage::Staging;
     d.bind = 0;

@@ -30,7 +30,7 @@ struct ColourVertex {
 
 class Batcher : public vhgfx::NullDisplayTest {
 protected:
-    int white() const { return g_Display.whiteTextureId; }
+    int white() const { return GR_D3D_Display().whiteTextureId; }
     int Index(const std::string& call, int from = 0) {
         const auto& c = Null()->calls;
         auto it = std::find(c.begin() + from, c.end(), call);
@@ -71,7 +71,7 @@ TEST_F(BatcherDeathTest, QuadsWithOneTextureAndLayoutShareADraw) {
 
 TEST_F(Batcher, StateChangeBetweenQuadsSplitsTheBatch) {
     BatchQuad(white(), 0, 0, 10, 10, 0xFFFFFFFFu);
-    g_RenderStateManager.SetRenderState(RS::blendenable, 0);
+    GR_RenderStates().SetRenderState(RS::blendenable, 0);
     BatchQuad(white(), 20, 0, 30, 10, 0xFFFFFFFFu);
     VertexBuilder_Flush();
     const int first = Index("Draw 6");
@@ -206,7 +206,7 @@ TEST_F(Batcher, DrawWithoutLayoutIsReportedAndRecoveryRebuildsShaders) {
     EXPECT_NE(g_printed.find("Draw failed due to invalid input layout\n"), std::string::npos);
     EXPECT_EQ(Null()->CountCalls("Draw"), 0);
 
-    g_Display.device->InjectDeviceLoss(GPU_E_DEVICE_REMOVED);
+    GR_D3D_Display().device->InjectDeviceLoss(GPU_E_DEVICE_REMOVED);
     GR_D3D_BeginFrame();
     GR_D3D_EndFrame(true);  // the present fails and the device is made again
     ASSERT_FALSE(Null()->Removed());

@@ -71,7 +71,7 @@ TEST_F(BuiltinShaders, TexturedQuadIsTexelTimesVertexColour) {
 
 // Batches of opaque white vertices draw without the colour; one tinted vertex puts it back for the batch.
 TEST_F(BuiltinShaders, WhiteBatchesDrawTheTexelsAndTintedOnesTheProduct) {
-    g_RenderStateManager.SetRenderState(RS::blendenable, 0);
+    GR_RenderStates().SetRenderState(RS::blendenable, 0);
     const int t = Texture(1, 1, {0xC0408020u});
     BatchQuad(t, 0, 0, kWidth / 2, kHeight, 0xFFFFFFFFu);
     VertexBuilder_Flush();
@@ -91,19 +91,19 @@ TEST_F(BuiltinShaders, WhiteBatchesDrawTheTexelsAndTintedOnesTheProduct) {
     EXPECT_TRUE(Near(At(px, 4, 28), 0x60408020u)) << "tinted quad";
 
     // Under fog the white batch still goes through the fog.
-    g_RenderStateManager.SetRenderState(RS::fogenable, 1);
-    g_RenderStateManager.SetRenderState(RS::fogcolor, 0x0000FF);
-    g_RenderStateManager.SetRenderState(RS::fogstart, RenderState_FloatBits(0));
-    g_RenderStateManager.SetRenderState(RS::fogend, RenderState_FloatBits(1));
+    GR_RenderStates().SetRenderState(RS::fogenable, 1);
+    GR_RenderStates().SetRenderState(RS::fogcolor, 0x0000FF);
+    GR_RenderStates().SetRenderState(RS::fogstart, RenderState_FloatBits(0));
+    GR_RenderStates().SetRenderState(RS::fogend, RenderState_FloatBits(1));
     BatchQuad(t, 0, 0, kWidth, kHeight, 0xFFFFFFFFu);
     VertexBuilder_Flush();
     EXPECT_TRUE(Near(At(ReadFrame(), 16, 16), 0xC00000FFu));
 }
 
 TEST_F(BuiltinShaders, AlphaTestPassesOnlyAboveTheReference) {
-    g_RenderStateManager.SetRenderState(RS::blendenable, 0);
-    g_RenderStateManager.SetRenderState(RS::alphatestenable, 1);
-    g_RenderStateManager.SetRenderState(RS::alphatestref, 128);  // 0.5
+    GR_RenderStates().SetRenderState(RS::blendenable, 0);
+    GR_RenderStates().SetRenderState(RS::alphatestenable, 1);
+    GR_RenderStates().SetRenderState(RS::alphatestref, 128);  // 0.5
     const int t = Texture(2, 1, {0x80FFFFFFu, 0x81FFFFFFu});
     BatchQuad(t, 0, 0, kWidth, kHeight, 0xFFFFFFFFu);
     VertexBuilder_Flush();
@@ -113,11 +113,11 @@ TEST_F(BuiltinShaders, AlphaTestPassesOnlyAboveTheReference) {
 }
 
 TEST_F(BuiltinShaders, AlphaTestSwitchedOffAgainDrawsEveryTexel) {
-    g_RenderStateManager.SetRenderState(RS::blendenable, 0);
-    g_RenderStateManager.SetRenderState(RS::alphatestref, 128);
+    GR_RenderStates().SetRenderState(RS::blendenable, 0);
+    GR_RenderStates().SetRenderState(RS::alphatestref, 128);
     const int t = Texture(1, 1, {0x40FFFFFFu});
     for (int on : {1, 0}) {
-        g_RenderStateManager.SetRenderState(RS::alphatestenable, uint32_t(on));
+        GR_RenderStates().SetRenderState(RS::alphatestenable, uint32_t(on));
         BatchQuad(t, on ? 0 : 16, 0, on ? 16 : kWidth, kHeight, 0xFFFFFFFFu);
         VertexBuilder_Flush();
     }
@@ -137,22 +137,22 @@ TEST_F(BuiltinShaders, UntexturedAndFoggedDraws) {
     EXPECT_TRUE(Near(At(ReadFrame(), 16, 16), 0xFF00FF00u));
 
     // The default view's eye is 16000 away: with fog from 0 to 1 every pixel is all fog.
-    g_RenderStateManager.SetRenderState(RS::fogenable, 1);
-    g_RenderStateManager.SetRenderState(RS::fogcolor, 0x0000FF);
-    g_RenderStateManager.SetRenderState(RS::fogstart, RenderState_FloatBits(0));
-    g_RenderStateManager.SetRenderState(RS::fogend, RenderState_FloatBits(1));
+    GR_RenderStates().SetRenderState(RS::fogenable, 1);
+    GR_RenderStates().SetRenderState(RS::fogcolor, 0x0000FF);
+    GR_RenderStates().SetRenderState(RS::fogstart, RenderState_FloatBits(0));
+    GR_RenderStates().SetRenderState(RS::fogend, RenderState_FloatBits(1));
     std::memcpy(VertexBuilder_AllocVerts(4, nullptr, 16, 3), tri, sizeof tri);
     VertexBuilder_Flush();
     EXPECT_TRUE(Near(At(ReadFrame(), 16, 16), 0xFF0000FFu));
 }
 
 TEST_F(BuiltinShaders, LitShaderAddsDirectionalAndPointLights) {
-    g_RenderStateManager.SetRenderState(RS::blendenable, 0);
+    GR_RenderStates().SetRenderState(RS::blendenable, 0);
     auto draw = [&](float x0, float x1) {
         LitVertex v[3] = {{x0, 0, 0, 0, 0, -1, 0xFFFFFFFFu, 0, 0},
                           {x1, 0, 0, 0, 0, -1, 0xFFFFFFFFu, 0, 0},
                           {x0, 2.0f * kHeight, 0, 0, 0, -1, 0xFFFFFFFFu, 0, 0}};
-        std::memcpy(VertexBuilder_AllocVerts(4, g_Display.whiteTexture, 36, 3), v, sizeof v);
+        std::memcpy(VertexBuilder_AllocVerts(4, GR_D3D_Display().whiteTexture, 36, 3), v, sizeof v);
         VertexBuilder_Flush();
     };
     draw(0, 32);  // lighting off: the normal shaders pass the colour on
@@ -180,8 +180,8 @@ TEST_F(BuiltinShaders, FrameReachesTheBackBufferTheRightWayUp) {
     BatchQuad(red, 0, 0, kWidth, kHeight / 2, 0xFFFFFFFFu);
     BatchQuad(green, 0, kHeight / 2, kWidth, kHeight, 0xFFFFFFFFu);
     GR_D3D_EndFrame(true);
-    ASSERT_EQ(g_Display.backBuffer->desc.format, GpuFormat::BGRA8);
-    const auto px = Read(g_Display.backBuffer);
+    ASSERT_EQ(GR_D3D_Display().backBuffer->desc.format, GpuFormat::BGRA8);
+    const auto px = Read(GR_D3D_Display().backBuffer);
     EXPECT_EQ(At(px, 5, 1), 0xFFFF0000u) << "red, in blue-green-red-alpha byte order";
     EXPECT_EQ(At(px, 5, kHeight - 2), 0xFF00FF00u);
     GR_D3D_BeginFrame();
@@ -194,7 +194,7 @@ TEST_F(BuiltinShaders, LayoutThatLeavesAShaderInputUnfedIsReportedAndCached) {
     const int32_t id = VertexFormatFn_End();
     const char* source = BuiltinShader_VertexSource(BUILTIN_TEXTURED);
     GpuShader* vs = nullptr;
-    ASSERT_EQ(g_Display.device->CreateShader(GpuStage::Vertex, source, std::strlen(source), &vs), GPU_OK);
+    ASSERT_EQ(GR_D3D_Display().device->CreateShader(GpuStage::Vertex, source, std::strlen(source), &vs), GPU_OK);
     const ShaderInputUsage* usages = nullptr;
     const int n = BuiltinShader_Inputs(BUILTIN_TEXTURED, &usages);
     InputLayoutCache cache;

@@ -33,7 +33,7 @@ int Count(const std::string& text, const std::string& what) {
 class Display : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_Display = D3DDisplay{};
+        GR_D3D_Display() = D3DDisplay{};
         Runner_FrameTiming() = FrameTimingSettings{};
         *Runner_SharedBlock() = SharedRunnerBlock{};
         Runner_SharedBlock()->windowWidth = 64;
@@ -48,43 +48,44 @@ protected:
         Gpu_SetHardwareDisabled(false);
         Console_SetOutputCallback(nullptr);
     }
-    GpuNullDevice* Null() { return static_cast<GpuNullDevice*>(g_Display.device); }
+    GpuNullDevice* Null() { return static_cast<GpuNullDevice*>(GR_D3D_Display().device); }
 };
 
 }  // namespace
 
 TEST_F(Display, InitCreatesWhiteTextureAndFrameTarget) {
     EXPECT_NE(g_log.find("No graphics device: drawing nothing (Null device)\n"), std::string::npos);
-    ASSERT_NE(g_Display.whiteTexture, nullptr);
-    ASSERT_NE(g_Display.whiteTexture->cpu, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(g_Display.whiteTexture->cpu, g_Display.whiteTexture->cpu + 4),
+    ASSERT_NE(GR_D3D_Display().whiteTexture, nullptr);
+    ASSERT_NE(GR_D3D_Display().whiteTexture->cpu, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(GR_D3D_Display().whiteTexture->cpu, GR_D3D_Display().whiteTexture->cpu + 4),
               std::vector<uint8_t>(4, 0xFF));
-    EXPECT_EQ(g_Display.whiteTexture->d3d, nullptr) << "device objects wait for the first use";
-    GR_D3D_SetTexture(0, g_Display.whiteTexture);
-    ASSERT_NE(g_Display.whiteTexture->d3d, nullptr);
-    EXPECT_EQ(g_Display.whiteTexture->d3d->texture->cpu, std::vector<uint8_t>(4, 0xFF));
+    EXPECT_EQ(GR_D3D_Display().whiteTexture->d3d, nullptr) << "device objects wait for the first use";
+    GR_D3D_SetTexture(0, GR_D3D_Display().whiteTexture);
+    ASSERT_NE(GR_D3D_Display().whiteTexture->d3d, nullptr);
+    EXPECT_EQ(GR_D3D_Display().whiteTexture->d3d->texture->cpu, std::vector<uint8_t>(4, 0xFF));
     GRTexture* frame = GR_D3D_FrameTarget();
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(frame->d3d->rtv, nullptr);
     EXPECT_EQ(frame->width, 64);
     EXPECT_EQ(frame->height, 48);
-    EXPECT_TRUE(g_Display.deviceReady);
-    EXPECT_EQ(g_RenderStateManager.AnyDirty(), 0u);
-    EXPECT_EQ(g_D3DStateShadow.block.blendenable, 1);
+    EXPECT_TRUE(GR_D3D_Display().deviceReady);
+    EXPECT_EQ(GR_RenderStates().AnyDirty(), 0u);
+    EXPECT_EQ(GR_D3D_StateShadow().block.blendenable, 1);
 }
 
 TEST_F(Display, StartUpClearsTheWholeBackBufferWithoutDrawing) {
     EXPECT_EQ(Null()->CountCalls("Draw"), 0);
     EXPECT_GE(Null()->CountCalls("ClearRenderTargetView"), 1);
-    EXPECT_EQ(std::vector<float>(g_Display.viewport, g_Display.viewport + 4), (std::vector<float>{0, 0, 64, 48}));
+    EXPECT_EQ(std::vector<float>(GR_D3D_Display().viewport, GR_D3D_Display().viewport + 4),
+              (std::vector<float>{0, 0, 64, 48}));
 }
 
 TEST_F(Display, FramesBeginOnTheFrameTargetAndPresent) {
     ASSERT_TRUE(GR_D3D_BeginFrame());
-    EXPECT_TRUE(g_Display.frameOpen);
+    EXPECT_TRUE(GR_D3D_Display().frameOpen);
     EXPECT_EQ(Null()->targets[0], GR_D3D_FrameTarget()->d3d->rtv);
     ASSERT_TRUE(GR_D3D_EndFrame(true));
-    EXPECT_FALSE(g_Display.frameOpen);
+    EXPECT_FALSE(GR_D3D_Display().frameOpen);
     EXPECT_EQ(Null()->CountCalls("Present 0"), 1);
     GR_D3D_SetVSync(true);
     GR_D3D_BeginFrame();
@@ -101,7 +102,7 @@ TEST_F(Display, VsyncPacerFallsBackOnce) {
         GR_D3D_EndFrame(true);
     }
     EXPECT_EQ(Count(g_log, "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n"), 1);
-    EXPECT_TRUE(g_Display.pacer.fallback);
+    EXPECT_TRUE(GR_D3D_Display().pacer.fallback);
     EXPECT_EQ(Null()->CountCalls("Present"), 3);
 }
 
@@ -115,77 +116,77 @@ TEST_F(Display, ReporterFormatsFailures) {
 }
 
 TEST_F(Display, InjectedDeviceLossReportsOnceAndRecoversWithStates) {
-    g_RenderStateManager.SetRenderState(RS::zfunc, 7);
-    g_RenderStateManager.PushState();
-    GpuDevice* before = g_Display.device;
-    g_Display.device->InjectDeviceLoss(GPU_E_DEVICE_RESET);
+    GR_RenderStates().SetRenderState(RS::zfunc, 7);
+    GR_RenderStates().PushState();
+    GpuDevice* before = GR_D3D_Display().device;
+    GR_D3D_Display().device->InjectDeviceLoss(GPU_E_DEVICE_RESET);
     g_log.clear();
     GR_D3D_CheckResult(GPU_E_DEVICE_REMOVED, "GR_D3D_Context->Map", "a/b.cpp", 7);
     GR_D3D_CheckResult(GPU_E_DEVICE_REMOVED, "GR_D3D_Context->Map", "a/b.cpp", 8);
     EXPECT_EQ(Count(g_log, "\nDevice lost - reason: 0x887a0007\n"), 1) << g_log;
-    EXPECT_TRUE(g_Display.deviceLost);
+    EXPECT_TRUE(GR_D3D_Display().deviceLost);
 
     GR_D3D_BeginFrame();
     GR_D3D_EndFrame(true);  // the present fails and the device is rebuilt
-    EXPECT_NE(g_Display.device, nullptr);
-    EXPECT_FALSE(g_Display.deviceLost);
-    EXPECT_TRUE(g_Display.deviceReady);
+    EXPECT_NE(GR_D3D_Display().device, nullptr);
+    EXPECT_FALSE(GR_D3D_Display().deviceLost);
+    EXPECT_TRUE(GR_D3D_Display().deviceReady);
     EXPECT_FALSE(Null()->Removed());
     EXPECT_NE(GR_D3D_FrameTarget()->d3d->rtv, nullptr);
-    EXPECT_EQ(g_D3DStateShadow.dirty, 0x7FFFu);
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::zfunc), 7u);
-    EXPECT_EQ(g_RenderStateManager.StackDepth(), 1);
-    GRTexture* white = GR_Texture_GetResident(g_Display.whiteTextureId);
+    EXPECT_EQ(GR_D3D_StateShadow().dirty, 0x7FFFu);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::zfunc), 7u);
+    EXPECT_EQ(GR_RenderStates().StackDepth(), 1);
+    GRTexture* white = GR_Texture_GetResident(GR_D3D_Display().whiteTextureId);
     GR_D3D_SetTexture(0, white);
     ASSERT_NE(white->d3d, nullptr) << "made again from the CPU copy on the new device";
     EXPECT_NE(white->d3d->texture, nullptr);
     (void)before;
-    g_D3DStateShadow.Apply(true);
+    GR_D3D_StateShadow().Apply(true);
     EXPECT_EQ(Null()->depthStencil->desc.depthFunc, GpuComparison::GreaterEqual);
-    g_RenderStateManager.PopState(false);
+    GR_RenderStates().PopState(false);
 }
 
 TEST_F(Display, ShadowBuildsOnlyDirtyGroupsAndConstants) {
     GpuNullDevice* dev = Null();
-    g_D3DStateShadow.Apply(true);
+    GR_D3D_StateShadow().Apply(true);
     dev->calls.clear();
     // A user shader: constant buffers wait for the built-in shaders.
-    g_RenderStateManager.SetRenderState(RS::fogstart, RenderState_FloatBits(2.0f));
-    g_RenderStateManager.SetRenderState(RS::fogend, RenderState_FloatBits(2.0f));
+    GR_RenderStates().SetRenderState(RS::fogstart, RenderState_FloatBits(2.0f));
+    GR_RenderStates().SetRenderState(RS::fogend, RenderState_FloatBits(2.0f));
     VertexBuilder_Flush();
-    g_D3DStateShadow.Apply(false);
+    GR_D3D_StateShadow().Apply(false);
     EXPECT_EQ(dev->CountCalls("UpdateSubresource"), 0);
-    EXPECT_EQ(g_D3DStateShadow.dirty, uint32_t(SHADOW_FOGCB));
-    g_D3DStateShadow.Apply(true);
+    EXPECT_EQ(GR_D3D_StateShadow().dirty, uint32_t(SHADOW_FOGCB));
+    GR_D3D_StateShadow().Apply(true);
     ASSERT_EQ(dev->CountCalls("UpdateSubresource"), 1);
-    const float* fog = reinterpret_cast<const float*>(g_D3DStateShadow.fogBuffer->cpu.data());
+    const float* fog = reinterpret_cast<const float*>(GR_D3D_StateShadow().fogBuffer->cpu.data());
     EXPECT_EQ(fog[2], 2.0f);
     EXPECT_EQ(fog[3], 1.0f) << "equal fog start and end give a scale of 1";
     EXPECT_EQ(dev->CountCalls("Create"), 0);
 
     // Samplers build only while their stage has a texture.
-    g_RenderStateManager.SetSamplerState(1, SS::mipfilter, 2);
-    g_RenderStateManager.SetSamplerState(1, SS::magfilter, 0);
+    GR_RenderStates().SetSamplerState(1, SS::mipfilter, 2);
+    GR_RenderStates().SetSamplerState(1, SS::magfilter, 0);
     VertexBuilder_Flush();
-    g_D3DStateShadow.Apply(true);
+    GR_D3D_StateShadow().Apply(true);
     EXPECT_EQ(dev->CountCalls("CreateSamplerState"), 0);
-    GR_D3D_SetTexture(1, g_Display.whiteTexture);
-    g_D3DStateShadow.Apply(true);
+    GR_D3D_SetTexture(1, GR_D3D_Display().whiteTexture);
+    GR_D3D_StateShadow().Apply(true);
     ASSERT_EQ(dev->CountCalls("CreateSamplerState"), 1);
     ASSERT_NE(dev->samplers[1], nullptr);
     EXPECT_TRUE(dev->samplers[1]->desc.anisotropic);
     EXPECT_EQ(dev->samplers[1]->desc.maxLod, 16.0f);
 
-    g_Display.featureLevel = GpuFeatureLevel::L9_3;
+    GR_D3D_Display().featureLevel = GpuFeatureLevel::L9_3;
     GR_D3D_MarkSamplerDirty(1);
-    g_D3DStateShadow.Apply(true);
+    GR_D3D_StateShadow().Apply(true);
     EXPECT_EQ(dev->samplers[1]->desc.maxLod, FLT_MAX);
 
     // Blend codes: colour factors stand for alpha factors on the alpha side.
-    g_RenderStateManager.SetRenderState(RS::srcblendalpha, 3);
-    g_RenderStateManager.SetRenderState(RS::blendop, 1);
+    GR_RenderStates().SetRenderState(RS::srcblendalpha, 3);
+    GR_RenderStates().SetRenderState(RS::blendop, 1);
     VertexBuilder_Flush();
-    g_D3DStateShadow.Apply(true);
+    GR_D3D_StateShadow().Apply(true);
     ASSERT_NE(dev->blend, nullptr);
     EXPECT_EQ(dev->blend->desc.target[0].srcAlpha, GpuBlend::SrcAlpha);
     EXPECT_EQ(dev->blend->desc.target[0].op, GpuBlendOp::RevSubtract);
@@ -243,7 +244,7 @@ TEST_F(Display, NullDeviceWithoutKeptContentsMakesThemWhenTouched) {
 }
 
 TEST(DisplayGl, InitOnGlUsesHardwareDeviceAndPresents) {
-    g_Display = D3DDisplay{};
+    GR_D3D_Display() = D3DDisplay{};
     *Runner_SharedBlock() = SharedRunnerBlock{};
     Runner_SharedBlock()->windowWidth = 32;
     Runner_SharedBlock()->windowHeight = 32;
@@ -253,14 +254,15 @@ TEST(DisplayGl, InitOnGlUsesHardwareDeviceAndPresents) {
     g_log.clear();
     Console_SetOutputCallback(Capture);
     ASSERT_TRUE(GR_D3D_Init(w, 32, 32, 0x4000));
-    EXPECT_NE(g_log.find(std::string("OpenGL 3.3 core, ") + g_Display.adapter.description + "\n"), std::string::npos);
+    EXPECT_NE(g_log.find(std::string("OpenGL 3.3 core, ") + GR_D3D_Display().adapter.description + "\n"),
+              std::string::npos);
     EXPECT_EQ(g_log.find("DirectX"), std::string::npos);
-    EXPECT_TRUE(g_Display.adapter.software);
+    EXPECT_TRUE(GR_D3D_Display().adapter.software);
     ASSERT_NE(GR_D3D_FrameTarget(), nullptr);
     GR_D3D_BeginFrame();
     GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, 1);
     GR_D3D_EndFrame(true);
-    EXPECT_EQ(g_Display.presentCount, 1);
+    EXPECT_EQ(GR_D3D_Display().presentCount, 1);
     EXPECT_EQ(Count(g_log, "Message box"), 0) << g_log;
     GR_D3D_Finalise();
     Console_SetOutputCallback(nullptr);

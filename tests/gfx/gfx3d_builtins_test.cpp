@@ -218,7 +218,7 @@ TEST_F(Gfx3DBuiltins, Lights) {
     EXPECT_EQ(Call("draw_get_lighting").value->real, 0);
     Call("draw_set_lighting", {Num(1)});
     EXPECT_EQ(Call("draw_get_lighting").value->real, 1);
-    EXPECT_EQ(g_LightState.lighting, 1);
+    EXPECT_EQ(Lights_State().lighting, 1);
 }
 
 TEST_F(Gfx3DBuiltins, FlushRowsReturnZero) {

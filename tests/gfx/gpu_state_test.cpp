@@ -22,7 +22,7 @@ class GpuState : public vhgfx::BuiltinCallTest {
 protected:
     void SetUp() override {
         BuiltinCallTest::SetUp();
-        g_RenderStateManager.ResetToDefaults();
+        GR_RenderStates().ResetToDefaults();
         Graphics3DFunctions_Init();
     }
     static double Real(const char* name, std::vector<LocalValue> args = {}) {
@@ -46,14 +46,14 @@ TEST_F(GpuState, BlendModesReadBack) {
     for (const auto& c : cases) {
         Call("gpu_set_blendmode", {Num(c.mode)});
         EXPECT_EQ(Real("gpu_get_blendmode"), c.readBack) << "mode " << c.mode;
-        EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::sepalphaenable), 0u);
+        EXPECT_EQ(GR_RenderStates().GetRenderState(RS::sepalphaenable), 0u);
     }
     Call("gpu_set_blendmode", {Num(4)});
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::blendop), 3u);
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::blendopalpha), 3u);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::blendop), 3u);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::blendopalpha), 3u);
     Call("gpu_set_blendmode_ext_sepalpha", {Num(5), Num(6), Num(2), Num(2)});
     EXPECT_EQ(Real("gpu_get_blendmode"), -1);
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::sepalphaenable), 1u);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::sepalphaenable), 1u);
     Call("gpu_set_blendmode_ext", {Array({5, 4, 99})});
     EXPECT_EQ(Real("gpu_get_blendmode"), 2);
     EXPECT_EQ(Call("gpu_set_blendmode_ext", {Array({5})}).error, "gpu_set_blendmode_ext() - invalid array (must be 2 values)");
@@ -63,11 +63,11 @@ TEST_F(GpuState, BlendModesReadBack) {
 
 TEST_F(GpuState, BlendEquationsMapBothWays) {
     Call("gpu_set_blendequation", {Num(3)});
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::blendop), 1u);
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::blendopalpha), 1u);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::blendop), 1u);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::blendopalpha), 1u);
     EXPECT_EQ(Real("gpu_get_blendequation"), 3);
     Call("gpu_set_blendequation", {Num(7)});
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::blendop), 0u);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::blendop), 0u);
     EXPECT_EQ(Real("gpu_get_blendequation"), 1);
     Call("gpu_set_blendequation_sepalpha", {Num(2), Num(5)});
     CallResult r = Call("gpu_get_blendequation_sepalpha");
@@ -80,7 +80,7 @@ TEST_F(GpuState, ColourWriteEnableArgumentsAndArray) {
     RValue_AssignReal(t.get(), 1);
     RValue_AssignReal(f.get(), 0);
     Call("gpu_set_colourwriteenable", {t, f, t, f});
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::colorwriteenable), 5u);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::colorwriteenable), 5u);
     CallResult r = Call("gpu_get_colourwriteenable");
     ASSERT_EQ(r.Length(), 4);
     EXPECT_EQ(r.At(0), 1);
@@ -88,15 +88,15 @@ TEST_F(GpuState, ColourWriteEnableArgumentsAndArray) {
     EXPECT_EQ(r.At(2), 1);
     EXPECT_EQ(r.At(3), 0);
     Call("gpu_set_colorwriteenable", {Array({0, 1, 0, 1})});
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::colorwriteenable), 10u);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::colorwriteenable), 10u);
     EXPECT_EQ(Call("gpu_set_colourwriteenable", {Array({1, 1, 1})}).error,
               "gpu_set_colourwriteenable() - invalid array (must be 4 values)");
 }
 
 TEST_F(GpuState, ValueAndCountChecksChangeNothing) {
-    const uint32_t before = g_RenderStateManager.GetRenderState(RS::stencilfunc);
+    const uint32_t before = GR_RenderStates().GetRenderState(RS::stencilfunc);
     EXPECT_EQ(Call("gpu_set_stencil_func", {Num(0)}).error, "Invalid argument cmp_func - should be one of the cmpfunc_* constants");
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::stencilfunc), before);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::stencilfunc), before);
     EXPECT_EQ(Call("gpu_set_stencil_fail", {Num(9)}).error,
               "Invalid argument stencil_op - should be one of the stencilop_* constants");
     EXPECT_EQ(Call("gpu_set_stencil_fail", {Num(8)}).error, "");
@@ -111,12 +111,12 @@ TEST_F(GpuState, SamplerForms) {
     Call("gpu_set_tex_max_aniso", {Num(4)});
     Call("gpu_set_tex_max_aniso", {Num(17)});
     EXPECT_NE(vhgfx::g_printed.find("gpu_set_tex_max_aniso() - value must be between 1 and 16"), std::string::npos);
-    for (int s = 0; s < kSamplerCount; ++s) EXPECT_EQ(g_RenderStateManager.GetSamplerState(s, SS::maxaniso), 4u);
+    for (int s = 0; s < kSamplerCount; ++s) EXPECT_EQ(GR_RenderStates().GetSamplerState(s, SS::maxaniso), 4u);
     vhgfx::g_printed.clear();
     EXPECT_EQ(Call("gpu_set_tex_max_aniso_ext", {Num(9), Num(4)}).error, "");
     EXPECT_EQ(vhgfx::g_printed, "");
     Call("gpu_set_texrepeat_ext", {Num(3), Num(1)});
-    EXPECT_EQ(g_RenderStateManager.GetSamplerState(3, SS::addressv), 0u);
+    EXPECT_EQ(GR_RenderStates().GetSamplerState(3, SS::addressv), 0u);
     EXPECT_EQ(Real("gpu_get_texrepeat_ext", {Num(3)}), 1);
     Call("gpu_set_tex_mip_bias_ext", {Num(2), Num(0.5)});
     EXPECT_EQ(Real("gpu_get_tex_mip_bias_ext", {Num(2)}), 0.5);
@@ -124,7 +124,7 @@ TEST_F(GpuState, SamplerForms) {
     EXPECT_EQ(Real("gpu_get_texfilter_ext", {Num(8)}), 0);
     Call("gpu_set_texfilter", {Num(1)});
     EXPECT_EQ(Real("gpu_get_texfilter"), 1);
-    EXPECT_EQ(g_RenderStateManager.GetSamplerState(7, SS::minfilter), 1u);
+    EXPECT_EQ(GR_RenderStates().GetSamplerState(7, SS::minfilter), 1u);
 }
 
 TEST_F(GpuState, FogOffKeepsColourAndRange) {
@@ -157,7 +157,7 @@ TEST_F(GpuState, SnapshotRestoresEveryState) {
     CDS_Map* map = DsMap_Lookup(id);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->Size(), 106);
-    const RenderStateManager saved = g_RenderStateManager;
+    const RenderStateManager saved = GR_RenderStates();
     Call("gpu_set_blendmode", {Num(3)});
     Call("gpu_set_fog", {Num(1), Num(0xABCDEF), Num(1.5), Num(9)});
     Call("gpu_set_tex_mip_bias_ext", {Num(7), Num(-2.25)});
@@ -166,11 +166,11 @@ TEST_F(GpuState, SnapshotRestoresEveryState) {
     // The blend operations are not in the snapshot.
     for (int s = 0; s < kRenderStateCount; ++s) {
         if (s == RS::blendop || s == RS::blendopalpha) continue;
-        EXPECT_EQ(g_RenderStateManager.GetRenderState(s), saved.GetRenderState(s)) << "state " << s;
+        EXPECT_EQ(GR_RenderStates().GetRenderState(s), saved.GetRenderState(s)) << "state " << s;
     }
     for (int s = 0; s < kSamplerCount; ++s)
         for (int k = 0; k < kSamplerStateCount; ++k)
-            EXPECT_EQ(g_RenderStateManager.GetSamplerState(s, k), saved.GetSamplerState(s, k));
+            EXPECT_EQ(GR_RenderStates().GetSamplerState(s, k), saved.GetSamplerState(s, k));
     DsMap_Destroy(id);
 }
 
@@ -180,9 +180,9 @@ TEST_F(GpuState, SnapshotKeysWithoutOrBeyondSamplerNumbers) {
     DsMap_AddReal(id, "minfilter9", 0);
     DsMap_AddReal(id, "unknown", 3);
     EXPECT_EQ(Call("gpu_set_state", {Num(id)}).error, "");
-    EXPECT_EQ(g_RenderStateManager.GetSamplerState(0, SS::magfilter), 0u);
-    EXPECT_EQ(g_RenderStateManager.GetSamplerState(1, SS::magfilter), 1u);
-    for (int s = 0; s < kSamplerCount; ++s) EXPECT_EQ(g_RenderStateManager.GetSamplerState(s, SS::minfilter), 1u);
+    EXPECT_EQ(GR_RenderStates().GetSamplerState(0, SS::magfilter), 0u);
+    EXPECT_EQ(GR_RenderStates().GetSamplerState(1, SS::magfilter), 1u);
+    for (int s = 0; s < kSamplerCount; ++s) EXPECT_EQ(GR_RenderStates().GetSamplerState(s, SS::minfilter), 1u);
     DsMap_Destroy(id);
     EXPECT_EQ(Call("gpu_set_state", {Num(id)}).error, "gpu_set_state() - ds_map index is invalid");
 }

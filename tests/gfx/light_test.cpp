@@ -34,25 +34,25 @@ TEST_F(Lights, DefineGetAndEnable) {
     // Redefining a point light as directional clears its position; the device keeps the range.
     ASSERT_TRUE(LightFn_DefineDirection(7, 3, 0, 4, 0x00FF00));
     EXPECT_EQ(Get(7), (std::array<double, 7>{1, 0, -0.6f, 0, -0.8f, 1, 0xFF00FF00u}));
-    EXPECT_EQ(g_DeviceLights.ranges[7], 100);
-    EXPECT_EQ(g_DeviceLights.kinds[7], 0);
-    EXPECT_FLOAT_EQ(g_DeviceLights.vectors[7][0], 0.6f) << "the device keeps the direction as passed";
-    EXPECT_EQ(g_DeviceLights.colours[7][1], 1.0f);
+    EXPECT_EQ(Lights_DeviceBlock().ranges[7], 100);
+    EXPECT_EQ(Lights_DeviceBlock().kinds[7], 0);
+    EXPECT_FLOAT_EQ(Lights_DeviceBlock().vectors[7][0], 0.6f) << "the device keeps the direction as passed";
+    EXPECT_EQ(Lights_DeviceBlock().colours[7][1], 1.0f);
 
     LightFn_DefineAmbient(0xFFFFFFFFu);
     EXPECT_EQ(LightFn_GetAmbient(), 4294967295u);
     LightFn_SetLighting(true);
     EXPECT_TRUE(LightFn_GetLighting());
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::lightingenable), 1u);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::lightingenable), 1u);
 }
 
 TEST_F(Lights, OutOfRangeIndicesRaiseAndChangeNothing) {
-    const LightState before = g_LightState;
+    const LightState before = Lights_State();
     EXPECT_FALSE(LightFn_Enable(8, true));
     EXPECT_EQ(LastError(), "Light index out of range - must be between 0 and 7 (inclusive)");
     EXPECT_FALSE(LightFn_DefineDirection(-1, 1, 0, 0, 0));
     EXPECT_FALSE(LightFn_DefinePoint(8, 1, 0, 0, 1, 0));
-    EXPECT_EQ(std::memcmp(&before, &g_LightState, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &Lights_State(), sizeof before), 0);
     double out[7];
     EXPECT_FALSE(LightFn_Get(2, 0, out));
     EXPECT_EQ(LastError(), "draw_light_get() - wrong number of arguments - should take light index");
@@ -67,10 +67,10 @@ TEST_F(Lights, ConstantBufferHoldsEnabledLightsInTheArrayOfTheirKind) {
     LightFn_DefinePoint(3, 1, 1, 1, 1, 0xFFFFFF);  // stays disabled
     LightFn_Enable(1, true);
     LightFn_Enable(2, true);
-    EXPECT_TRUE(g_D3DStateShadow.dirty & SHADOW_LIGHTSCB);
-    g_D3DStateShadow.Apply(true);
-    ASSERT_NE(g_D3DStateShadow.lightsBuffer, nullptr);
-    const float* cb = reinterpret_cast<const float*>(g_D3DStateShadow.lightsBuffer->cpu.data());
+    EXPECT_TRUE(GR_D3D_StateShadow().dirty & SHADOW_LIGHTSCB);
+    GR_D3D_StateShadow().Apply(true);
+    ASSERT_NE(GR_D3D_StateShadow().lightsBuffer, nullptr);
+    const float* cb = reinterpret_cast<const float*>(GR_D3D_StateShadow().lightsBuffer->cpu.data());
     EXPECT_FLOAT_EQ(cb[0], 0x99 / 255.0f);
     EXPECT_FLOAT_EQ(cb[2], 0x33 / 255.0f);
     EXPECT_EQ(cb[3], 1.0f);

@@ -197,11 +197,11 @@ TEST_F(Matrices, SetKeepsProductsFlushesAndMarksTheFrustum) {
     ExpectNear(got, wvp, 0);
 
     GR_D3D_GetFrustumPlanes();
-    ASSERT_FALSE(g_FrustumDirty);
+    ASSERT_FALSE(View_FrustumDirty());
     GR_Matrix_Set(2, Matrix_Identity());
-    EXPECT_FALSE(g_FrustumDirty) << "the world matrix does not move the frustum";
+    EXPECT_FALSE(View_FrustumDirty()) << "the world matrix does not move the frustum";
     GR_Matrix_Set(0, view);
-    EXPECT_TRUE(g_FrustumDirty);
+    EXPECT_TRUE(View_FrustumDirty());
 
     // A change draws the open batch first, with the matrices it was batched under.
     VertexBuilder_AllocVerts(4, nullptr, 16, 3);
@@ -236,17 +236,17 @@ TEST_F(Matrices, SetFromArrayChecksAndUpdatesTheView) {
     GR_Matrix_Get(0, &view);
     view.m[12] -= 100;
     ASSERT_TRUE(GR_Matrix_SetFromArray(0, Arg(view)));
-    EXPECT_NEAR(g_View.x, 100, 1e-3f);
-    EXPECT_NEAR(g_View.y, 0, 1e-3f);
-    EXPECT_NEAR(g_View.width, 64, 1e-3f);
-    EXPECT_NEAR(g_View.height, 48, 1e-3f);
+    EXPECT_NEAR(View_State().x, 100, 1e-3f);
+    EXPECT_NEAR(View_State().y, 0, 1e-3f);
+    EXPECT_NEAR(View_State().width, 64, 1e-3f);
+    EXPECT_NEAR(View_State().height, 48, 1e-3f);
 
     // A perspective projection makes the whole room visible (1 x 1 without a room).
     Matrix p;
     ASSERT_TRUE(MatrixFn_BuildProjectionPerspectiveFov(60, 1, 1, 100, &p));
     ASSERT_TRUE(GR_Matrix_SetFromArray(1, Arg(p)));
-    EXPECT_FLOAT_EQ(g_View.left, -0.999f);
-    EXPECT_FLOAT_EQ(g_View.right, 1.999f);
+    EXPECT_FLOAT_EQ(View_State().left, -0.999f);
+    EXPECT_FLOAT_EQ(View_State().right, 1.999f);
 }
 
 TEST(MatricesWithoutDevice, SettersDoNothing) {

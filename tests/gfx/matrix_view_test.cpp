@@ -26,20 +26,20 @@ TEST_F(View, VisibleAreaOfPlainAndRotatedViews) {
     } const cases[] = {{0, -0.999f, -0.999f, 640.999f, 480.999f}, {90, 80, -80, 560, 560}, {-90, 80, -80, 560, 560}};
     for (const Case& c : cases) {
         GR_D3D_SetViewBounds(0, 0, 640, 480, c.angle);
-        EXPECT_NEAR(g_View.left, c.left, 1e-3f) << c.angle;
-        EXPECT_NEAR(g_View.top, c.top, 1e-3f) << c.angle;
-        EXPECT_NEAR(g_View.right, c.right, 1e-3f) << c.angle;
-        EXPECT_NEAR(g_View.bottom, c.bottom, 1e-3f) << c.angle;
+        EXPECT_NEAR(View_State().left, c.left, 1e-3f) << c.angle;
+        EXPECT_NEAR(View_State().top, c.top, 1e-3f) << c.angle;
+        EXPECT_NEAR(View_State().right, c.right, 1e-3f) << c.angle;
+        EXPECT_NEAR(View_State().bottom, c.bottom, 1e-3f) << c.angle;
     }
 }
 
 TEST_F(View, DefaultViewMapsTheRectangleOntoClipSpace) {
     GR_D3D_SetDefaultView(100, 50, 640, 480, 0);
-    EXPECT_EQ(g_View.x, 100);
-    EXPECT_EQ(g_View.width, 640);
-    EXPECT_FLOAT_EQ(g_View.left, 99.001f);
-    EXPECT_TRUE(g_View.orthographic);
-    EXPECT_EQ(g_View.zfar, 32000.0f);
+    EXPECT_EQ(View_State().x, 100);
+    EXPECT_EQ(View_State().width, 640);
+    EXPECT_FLOAT_EQ(View_State().left, 99.001f);
+    EXPECT_TRUE(View_State().orthographic);
+    EXPECT_EQ(View_State().zfar, 32000.0f);
     Matrix vp;
     GR_Matrix_Get(4, &vp);  // world is the identity after start-up
     float c[4];
@@ -65,16 +65,16 @@ TEST_F(View, ViewRecoveredFromOrthographicMatrices) {
     Matrix view, projection;
     GR_Matrix_Get(0, &view);
     GR_Matrix_Get(1, &projection);
-    g_View = ViewState{};
+    View_State() = ViewState{};
     GR_D3D_ViewFromMatrices(view, projection, nullptr, nullptr);
-    EXPECT_NEAR(g_View.x, 10, 1e-2f);
-    EXPECT_NEAR(g_View.y, 20, 1e-2f);
-    EXPECT_NEAR(g_View.width, 320, 1e-2f);
-    EXPECT_NEAR(g_View.height, 240, 1e-2f);
+    EXPECT_NEAR(View_State().x, 10, 1e-2f);
+    EXPECT_NEAR(View_State().y, 20, 1e-2f);
+    EXPECT_NEAR(View_State().width, 320, 1e-2f);
+    EXPECT_NEAR(View_State().height, 240, 1e-2f);
     // The screen's projection turns y over, which reads as a half turn.
-    EXPECT_NEAR(g_View.angle, 180, 1e-3f);
-    EXPECT_NEAR(g_View.left, 10, 1e-2f);
-    EXPECT_NEAR(g_View.bottom, 260, 1e-2f);
+    EXPECT_NEAR(View_State().angle, 180, 1e-3f);
+    EXPECT_NEAR(View_State().left, 10, 1e-2f);
+    EXPECT_NEAR(View_State().bottom, 260, 1e-2f);
 }
 
 TEST_F(View, FrustumPlanesComputeOncePerMatrixChange) {

@@ -22,7 +22,7 @@ protected:
         g_log.clear();
         Console_SetOutputCallback(Capture);
         m.ApplyAll();
-        g_D3DStateShadow.dirty = 0;
+        GR_D3D_StateShadow().dirty = 0;
     }
     void TearDown() override { Console_SetOutputCallback(nullptr); }
     RenderStateManager m;
@@ -37,7 +37,7 @@ TEST_F(RenderStates, ChangeUndoneBeforeDrawLeavesNothingDirty) {
     EXPECT_EQ(m.RenderDirtyMask(), 0u);
     EXPECT_EQ(m.AnyDirty(), 0u);
     m.ApplyDirty();
-    EXPECT_EQ(g_D3DStateShadow.dirty, 0u) << "nothing may reach the device";
+    EXPECT_EQ(GR_D3D_StateShadow().dirty, 0u) << "nothing may reach the device";
 }
 
 TEST_F(RenderStates, ResetMarksEverythingAndFirstFlushHandsAllOn) {
@@ -48,8 +48,8 @@ TEST_F(RenderStates, ResetMarksEverythingAndFirstFlushHandsAllOn) {
     m.ApplyDirty();
     EXPECT_EQ(m.AnyDirty(), 0u);
     EXPECT_EQ(m.RenderDirtyMask(), 0u);
-    EXPECT_EQ(g_D3DStateShadow.dirty & SHADOW_ALL_STATES & 0xE, 0xEu);  // blend, depth-stencil, raster
-    EXPECT_EQ(g_D3DStateShadow.dirty & (SHADOW_PIXELCB | SHADOW_FOGCB), SHADOW_PIXELCB | SHADOW_FOGCB);
+    EXPECT_EQ(GR_D3D_StateShadow().dirty & SHADOW_ALL_STATES & 0xE, 0xEu);  // blend, depth-stencil, raster
+    EXPECT_EQ(GR_D3D_StateShadow().dirty & (SHADOW_PIXELCB | SHADOW_FOGCB), SHADOW_PIXELCB | SHADOW_FOGCB);
     EXPECT_EQ(m.GetAppliedSamplerState(7, SS::maxaniso), 16u);
 }
 
@@ -64,8 +64,8 @@ TEST_F(RenderStates, ResetPutsTheStencilMasksBackToAllOnes) {
     m.ApplyDirty();
     EXPECT_EQ(m.GetRenderState(RS::stencilreadmask), 0xFFFFFFFFu);
     EXPECT_EQ(m.GetRenderState(RS::stencilwritemask), 0xFFFFFFFFu);
-    EXPECT_EQ(g_D3DStateShadow.block.stencilreadmask, 0xFFFFFFFFu);
-    EXPECT_EQ(g_D3DStateShadow.block.stencilwritemask, 0xFFFFFFFFu);
+    EXPECT_EQ(GR_D3D_StateShadow().block.stencilreadmask, 0xFFFFFFFFu);
+    EXPECT_EQ(GR_D3D_StateShadow().block.stencilwritemask, 0xFFFFFFFFu);
     EXPECT_EQ(m.GetRenderState(RS::blendopalpha), 3u);
 }
 
@@ -113,11 +113,11 @@ TEST_F(RenderStates, PopRebindsTexturesOnlyWhenAskedAndForgetReachesTheStack) {
     m.ForgetTexture(&b);
     EXPECT_EQ(m.GetTexture(1), nullptr);
     m.SetTexture(1, &a);
-    g_RenderStateManager.SetTexture(1, &a);
+    GR_RenderStates().SetTexture(1, &a);
     m.PopState(true);  // binds through the device-texture layer, which records on the global manager
-    EXPECT_EQ(g_RenderStateManager.GetTexture(0), &a);
-    EXPECT_EQ(g_RenderStateManager.GetTexture(1), nullptr) << "forgotten in the saved level";
-    for (int i = 0; i < 8; ++i) g_RenderStateManager.SetTexture(i, nullptr);
+    EXPECT_EQ(GR_RenderStates().GetTexture(0), &a);
+    EXPECT_EQ(GR_RenderStates().GetTexture(1), nullptr) << "forgotten in the saved level";
+    for (int i = 0; i < 8; ++i) GR_RenderStates().SetTexture(i, nullptr);
 }
 
 TEST_F(RenderStates, OutOfRangeAndKeptStates) {

@@ -52,7 +52,7 @@ protected:
         GlDisplayTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         GR_D3D_BeginFrame();
-        g_RenderStateManager.SetRenderState(RS::blendenable, 0);
+        GR_RenderStates().SetRenderState(RS::blendenable, 0);
     }
     void TearDown() override {
         Shader_SetPending(nullptr);

@@ -136,8 +136,8 @@ TEST_F(Shaders, UniformPacking) {
 
 TEST_F(Shaders, CommitUploadsFogAndBaseStage) {
     Load({Usable("a", 0)});
-    g_RenderStateManager.SetRenderState(RS::fogstart, RenderState_FloatBits(5));
-    g_RenderStateManager.SetRenderState(RS::fogend, RenderState_FloatBits(5));
+    GR_RenderStates().SetRenderState(RS::fogstart, RenderState_FloatBits(5));
+    GR_RenderStates().SetRenderState(RS::fogend, RenderState_FloatBits(5));
     EXPECT_EQ(Call("shader_set", {Num(0)}).error, "");
     EXPECT_EQ(Shader_Current(), Shader_Get(0));
     EXPECT_EQ(Shader_BaseTextureStage(), 1);
@@ -202,7 +202,7 @@ TEST_F(Shaders, ACommitWritesTheBuiltInsThatChangedSinceTheShadersLastOne) {
         Call("shader_set", {Num(0)});
         return Shader_Current()->slots;
     };
-    g_RenderStateManager.SetRenderState(RS::fogstart, RenderState_FloatBits(5));
+    GR_RenderStates().SetRenderState(RS::fogstart, RenderState_FloatBits(5));
     const int* slot = useA();
     EXPECT_EQ(FloatAt(slot[SHADER_SLOT_FOG_START], 0), 5);
     EXPECT_EQ(FloatAt(useA()[SHADER_SLOT_FOG_START], 0), 5) << "nothing changed";
@@ -210,7 +210,7 @@ TEST_F(Shaders, ACommitWritesTheBuiltInsThatChangedSinceTheShadersLastOne) {
     Shader_SetUniformF(slot[SHADER_SLOT_FOG_START], 1, own);
     EXPECT_EQ(FloatAt(useA()[SHADER_SLOT_FOG_START], 0), 5) << "the game's write is undone as before";
     Call("shader_set", {Num(1)});
-    g_RenderStateManager.SetRenderState(RS::fogstart, RenderState_FloatBits(7));
+    GR_RenderStates().SetRenderState(RS::fogstart, RenderState_FloatBits(7));
     Matrix world = {};
     for (int i = 0; i < 16; ++i) world.m[i] = float(i + 1);
     GR_Matrix_Set(2, world);  // while the other shader is current

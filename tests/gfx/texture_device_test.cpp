@@ -29,7 +29,7 @@ class DeviceTextures : public vhgfx::NullDisplayTest {
 protected:
     void TearDown() override {
         for (GRTexture* t : made_) GR_D3D_FreeTexture(t);
-        g_Display.featureLevel = GpuFeatureLevel::L11_1;
+        GR_D3D_Display().featureLevel = GpuFeatureLevel::L11_1;
         GR_D3D_UpdateMaxTextureSize();
         NullDisplayTest::TearDown();
     }
@@ -54,7 +54,7 @@ TEST_F(DeviceTextures, SizeIsClampedByFeatureLevelExceptForTargets) {
         int width;
     } cases[] = {{GpuFeatureLevel::L10_0, 3000}, {GpuFeatureLevel::L9_1, 2048}, {GpuFeatureLevel::L11_0, 3000}};
     for (const auto& c : cases) {
-        g_Display.featureLevel = c.level;
+        GR_D3D_Display().featureLevel = c.level;
         GR_D3D_UpdateMaxTextureSize();
         GRTexture* t = Keep(GR_D3D_CreateTexture(3000, 100, 0, 0, 6));
         EXPECT_EQ(t->width, c.width);

@@ -55,10 +55,10 @@ TEST_F(TextureDraw, TpeCropOfZeroBecomesOneAndSmallAnglesDifferByFunction) {
 }
 
 TEST_F(TextureDraw, TiledTpeCoversTheVisibleAreaWithBoundedTileCounts) {
-    g_View.left = 0;
-    g_View.top = 0;
-    g_View.right = 64;
-    g_View.bottom = 32;
+    View_State().left = 0;
+    View_State().top = 0;
+    View_State().right = 64;
+    View_State().bottom = 32;
     TexturePageEntry tpe{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(PageId(0))};
     size_t mark = RingMark();
     ASSERT_TRUE(GR_Texture_DrawTPETiled(&tpe, 0, 0, 3, 3, 1, 1, true, true, 0xFFFFFF, 1));

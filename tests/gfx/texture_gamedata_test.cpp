@@ -111,7 +111,7 @@ TEST_F(TexturePagesOnGl, DefaultAndDynamicPagesDraw) {
 // On a device that makes textures on other threads, the worker that decoded a page makes its device
 // texture and frees the pixels: the main thread neither fills nor copies the page, nor is it held twice.
 TEST_F(TexturePagesOnGl, AWorkerMakesAPagesDeviceTextureAndKeepsNoPixels) {
-    ASSERT_TRUE(g_Display.device->ConcurrentCreates());
+    ASSERT_TRUE(GR_D3D_Display().device->ConcurrentCreates());
     const GRTexture* page = GR_Texture_GetEntry(GR_Texture_GameDataTpeAt(0)->texture)->texture;
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(page); }));
@@ -196,14 +196,14 @@ TEST_F(TexturePagesOnGl, DrawsReachTheFrameAfterTheDeviceIsMadeAgain) {
     ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(Page(0)); }));
     const std::pair<uint32_t, uint32_t> before = DrawnInAFrame(0);
     ASSERT_EQ(before, std::make_pair(vhgfx::kGreen, vhgfx::kRed));
-    GpuDevice* lost = g_Display.device;
+    GpuDevice* lost = GR_D3D_Display().device;
     lost->AddRef();  // held so the new device cannot take its address
     lost->InjectDeviceLoss(GPU_E_DEVICE_REMOVED);
     GR_D3D_BeginFrame();
     GR_D3D_EndFrame(true);  // the present fails and the device is made again
-    EXPECT_NE(g_Display.device, lost);
+    EXPECT_NE(GR_D3D_Display().device, lost);
     lost->Release();
-    ASSERT_NE(g_Display.device, nullptr);
+    ASSERT_NE(GR_D3D_Display().device, nullptr);
     EXPECT_EQ(DrawnInAFrame(0), before);
 }
 
@@ -212,7 +212,7 @@ TEST_F(TexturePagesOnGl, DrawsReachTheFrameAfterTheDeviceIsMadeAgain) {
 TEST_F(TexturePagesOnGl, DeviceLostWhileAWorkerMakesAPage) {
     ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(Page(2)); }));
     TextureLoadManager_Get().drawsWaitForPages = false;
-    GpuDevice* lost = g_Display.device;
+    GpuDevice* lost = GR_D3D_Display().device;
     lost->AddRef();
     TexturePredecode_Forget(Page(0));
     TexturePredecode_HoldMakes(true);
@@ -222,8 +222,8 @@ TEST_F(TexturePagesOnGl, DeviceLostWhileAWorkerMakesAPage) {
     TexturePredecode_HoldMakes(false);
     GR_D3D_BeginFrame();
     GR_D3D_EndFrame(true);  // the present fails and the device is made again
-    ASSERT_NE(g_Display.device, lost);
-    ASSERT_NE(g_Display.device, nullptr);
+    ASSERT_NE(GR_D3D_Display().device, lost);
+    ASSERT_NE(GR_D3D_Display().device, nullptr);
     EXPECT_EQ(lost->RefCount(), 1) << "nothing made on the lost device is kept";
     lost->Release();
     // Drawing asks for the page again; its texture is made on the new device and drawn.
@@ -233,7 +233,7 @@ TEST_F(TexturePagesOnGl, DeviceLostWhileAWorkerMakesAPage) {
 // The pixels a worker decoded go back to the heap once the page's device texture holds them: the
 // runner's heap holds no second copy of a page that reached the device.
 TEST_F(TexturePagesOnGl, APageOnTheDeviceLeavesNoPixelsInTheHeap) {
-    ASSERT_TRUE(g_Display.device->ConcurrentCreates());
+    ASSERT_TRUE(GR_D3D_Display().device->ConcurrentCreates());
     const GRTexture* page = GR_Texture_GetEntry(GR_Texture_GameDataTpeAt(0)->texture)->texture;
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(page); }));

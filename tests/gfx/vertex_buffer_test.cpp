@@ -219,7 +219,7 @@ TEST_F(VertexBuffers, FrozenBuffersDrawFromTheDeviceAndRefuseWrites) {
     // A lost device takes the device buffer with it; the new device gets one with the same bytes.
     GpuBuffer* before = b->staticBuffer->Buffer();
     before->AddRef();  // held, so a new buffer cannot take its address
-    g_Display.device->InjectDeviceLoss(GPU_E_DEVICE_REMOVED);
+    GR_D3D_Display().device->InjectDeviceLoss(GPU_E_DEVICE_REMOVED);
     GR_D3D_BeginFrame();
     GR_D3D_EndFrame(true);
     ASSERT_FALSE(Null()->Removed());

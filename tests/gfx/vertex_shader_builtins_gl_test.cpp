@@ -67,7 +67,7 @@ protected:
         VertexFormat_DeleteAll();
         VertexFormatFunctions_Init();
         VertexFunctions_Init();
-        g_RenderStateManager.SetRenderState(RS::blendenable, 0);
+        GR_RenderStates().SetRenderState(RS::blendenable, 0);
         GR_D3D_BeginFrame();
         GR_D3D_Clear(kBlack, 1.0f, 0, 7);
     }
@@ -117,7 +117,7 @@ protected:
         return Rectangle(format, x0, y0, x1, y1, colour, [](const LocalValue&) {});
     }
     void Submit(const LocalValue& buffer) {
-        EXPECT_EQ(CallBuiltin("vertex_submit", {buffer, Num(4), Num(g_Display.whiteTextureId)}).error, "");
+        EXPECT_EQ(CallBuiltin("vertex_submit", {buffer, Num(4), Num(GR_D3D_Display().whiteTextureId)}).error, "");
     }
     std::vector<uint32_t> Pixels() {
         EXPECT_EQ(CallBuiltin("draw_flush").error, "");

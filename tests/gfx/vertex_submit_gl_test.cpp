@@ -37,7 +37,7 @@ protected:
         VertexFormatFn_Add(VertexFormatAdd::Texcoord);
         format_ = VertexFormat_Find(VertexFormatFn_End());
         ASSERT_NE(format_, nullptr);
-        g_RenderStateManager.SetRenderState(RS::blendenable, 0);
+        GR_RenderStates().SetRenderState(RS::blendenable, 0);
         GR_D3D_BeginFrame();
         GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
     }
@@ -75,7 +75,7 @@ constexpr uint32_t kGreen = 0xFF00FF00u, kRed = 0xFF0000FFu, kBlack = 0xFF000000
 }  // namespace
 
 TEST_F(VertexSubmitGl, BatchedAndFrozenTrianglesReachThePixels) {
-    const int white = g_Display.whiteTextureId;
+    const int white = GR_D3D_Display().whiteTextureId;
     const int32_t upper = Buffer({{0, 0, kGreen, 0, 0}, {32, 0, kGreen, 1, 0}, {0, 32, kGreen, 0, 1}});
     VertexBuffer_Submit(upper, 4, white, 0, -1);
     VertexBuilder_Flush();

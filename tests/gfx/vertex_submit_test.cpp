@@ -183,7 +183,7 @@ TEST_F(VertexSubmit, ChecksInOrder) {
 
 TEST_F(VertexSubmit, TextureIdsAndRegisteredPageEntriesAreAccepted) {
     const LocalValue b = Vertices(3, format_);
-    const int white = g_Display.whiteTextureId;
+    const int white = GR_D3D_Display().whiteTextureId;
     GRTexture* expected = GR_Texture_GetResident(white);
     ASSERT_NE(expected, nullptr);
     TexturePageEntry tpe{};

@@ -41,7 +41,8 @@ protected:
         GlDisplayTest::SetUp();
         Gpu_EndWindowFramebuffer();
         ASSERT_FALSE(HasFatalFailure());
-        if (!g_Display.device->BackBufferHoldsFrames()) GTEST_SKIP() << "the back buffer cannot hold frames here";
+        if (!GR_D3D_Display().device->BackBufferHoldsFrames())
+            GTEST_SKIP() << "the back buffer cannot hold frames here";
     }
     int Texture(uint32_t texel) { return GR_Texture_CreateFromPixels(1, 1, &texel, 4, 6); }
     uint32_t Pixel(int x, int y) {
@@ -71,14 +72,14 @@ TEST_F(WindowDirect, FrameGoesToTheBackBufferAndReadsBackTheSameBeforeAndAfterTh
     const int red = Texture(kRed), green = Texture(kGreen), blue = Texture(kHalfBlue);
     const std::vector<uint32_t> untouched = ReadFrame();
     GR_D3D_BeginFrame();
-    EXPECT_TRUE(g_Display.directFrame);
+    EXPECT_TRUE(GR_D3D_Display().directFrame);
     DrawFrameContent(red, green, blue);
     EXPECT_EQ(Pixel(1, 1), kHalfBlue) << "read during the frame, alpha kept";
     EXPECT_EQ(Pixel(5, 1), kRed);
     EXPECT_EQ(Pixel(5, kHeight - 2), kGreen);
     GR_D3D_EndFrame(true);
     EXPECT_EQ(ReadFrame(), untouched) << "the frame target is neither drawn into nor copied from";
-    const auto back = Read(g_Display.backBuffer);
+    const auto back = Read(GR_D3D_Display().backBuffer);
     EXPECT_EQ(back[size_t(1) * kWidth + 5], 0xFFFF0000u) << "red, in blue-green-red-alpha byte order";
     EXPECT_EQ(back[size_t(kHeight - 2) * kWidth + 5], 0xFF00FF00u);
     EXPECT_EQ(Pixel(1, 1), kHalfBlue) << "read after the present";
@@ -101,20 +102,20 @@ TEST_F(WindowDirect, FrameGoesToTheBackBufferAndReadsBackTheSameBeforeAndAfterTh
 TEST_F(WindowDirect, LeavingTheDirectPathCarriesTheShownFrameIntoTheFrameTarget) {
     const int red = Texture(kRed), green = Texture(kGreen), blue = Texture(kHalfBlue);
     GR_D3D_BeginFrame();
-    ASSERT_TRUE(g_Display.directFrame);
+    ASSERT_TRUE(GR_D3D_Display().directFrame);
     DrawFrameContent(red, green, blue);
     GR_D3D_EndFrame(true);
-    const int width = g_Display.windowWidth, wider = kWidth + 8;
-    g_Display.windowWidth = wider;  // as a window resize recreates the frame target
+    const int width = GR_D3D_Display().windowWidth, wider = kWidth + 8;
+    GR_D3D_Display().windowWidth = wider;  // as a window resize recreates the frame target
     GR_D3D_RecreateFrameTarget();
     GR_D3D_BeginFrame();
-    EXPECT_FALSE(g_Display.directFrame);
+    EXPECT_FALSE(GR_D3D_Display().directFrame);
     const std::vector<uint32_t> frame = ReadFrame();
     EXPECT_EQ(frame[size_t(1) * wider + 1], kHalfBlue);
     EXPECT_EQ(frame[size_t(1) * wider + 5], kRed);
     EXPECT_EQ(frame[size_t(kHeight - 2) * wider + 5], kGreen);
     GR_D3D_EndFrame(false);
-    g_Display.windowWidth = width;
+    GR_D3D_Display().windowWidth = width;
     GR_D3D_RecreateFrameTarget();
     GR_D3D_BeginFrame();
 }
@@ -135,10 +136,10 @@ TEST_F(WindowDirect, CopyPathGivesTheSamePixels) {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     unsetenv("VH_GL_WINDOW_DIRECT");
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_FALSE(g_Display.device->BackBufferHoldsFrames());
+    ASSERT_FALSE(GR_D3D_Display().device->BackBufferHoldsFrames());
     const int red2 = Texture(kRed), green2 = Texture(kGreen), blue2 = Texture(kHalfBlue);
     GR_D3D_BeginFrame();
-    EXPECT_FALSE(g_Display.directFrame);
+    EXPECT_FALSE(GR_D3D_Display().directFrame);
     DrawFrameContent(red2, green2, blue2);
     GR_D3D_EndFrame(true);
     EXPECT_EQ(Pixel(1, 1), direct[0]);
@@ -156,8 +157,9 @@ protected:
     void SetUp() override {
         WithRedrawnWindow([this] { GlDisplayTest::SetUp(); });
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_FALSE(g_Display.device->BackBufferHoldsFrames());
-        if (!g_Display.device->BackBufferTakesRedrawnFrames()) GTEST_SKIP() << "no depth and stencil in the window";
+        ASSERT_FALSE(GR_D3D_Display().device->BackBufferHoldsFrames());
+        if (!GR_D3D_Display().device->BackBufferTakesRedrawnFrames())
+            GTEST_SKIP() << "no depth and stencil in the window";
     }
     // The colour of a pixel; alpha only where the window has it.
     uint32_t Rgb(int x, int y) { return Pixel(x, y) & 0x00FFFFFFu; }
@@ -165,9 +167,9 @@ protected:
         red_ = Texture(kRed), green_ = Texture(kGreen);
         const int blue = Texture(kHalfBlue);
         GR_D3D_BeginFrame();
-        EXPECT_FALSE(g_Display.directFrame) << "on the frame target until it is cleared whole";
+        EXPECT_FALSE(GR_D3D_Display().directFrame) << "on the frame target until it is cleared whole";
         DrawFrameContent(red_, green_, blue);
-        EXPECT_TRUE(g_Display.directFrame);
+        EXPECT_TRUE(GR_D3D_Display().directFrame);
         GR_D3D_EndFrame(true);
     }
     int red_ = -1, green_ = -1;
@@ -181,7 +183,7 @@ TEST_F(WindowRedrawn, AFrameClearedWholeIsDrawnInTheBackBufferWithTheCopyPathsCo
     EXPECT_EQ(Rgb(1, 1), kHalfBlue & 0x00FFFFFFu);
     EXPECT_EQ(Pixel(5, 1), kRed);
     EXPECT_EQ(Pixel(5, kHeight - 2), kGreen);
-    const auto back = Read(g_Display.backBuffer);
+    const auto back = Read(GR_D3D_Display().backBuffer);
     EXPECT_EQ(back[size_t(1) * kWidth + 5], 0xFFFF0000u) << "red, in blue-green-red-alpha byte order";
     GR_D3D_BeginFrame();
 }
@@ -192,13 +194,13 @@ TEST_F(WindowRedrawn, FramesNotClearedWholeStartFromTheShownFrame) {
     RedrawnFrame();
     GR_D3D_BeginFrame();
     GR_D3D_EndFrame(true);
-    EXPECT_TRUE(g_Display.directFrame) << "nothing drawn: the back buffer still shows the frame";
+    EXPECT_TRUE(GR_D3D_Display().directFrame) << "nothing drawn: the back buffer still shows the frame";
     EXPECT_EQ(Pixel(5, 1), kRed);
 
     GR_D3D_BeginFrame();
     BatchQuad(green_, 0, 0, 4, 4, 0xFFFFFFFFu);
     VertexBuilder_Flush();
-    EXPECT_FALSE(g_Display.directFrame);
+    EXPECT_FALSE(GR_D3D_Display().directFrame);
     GR_D3D_EndFrame(true);
     EXPECT_EQ(Pixel(1, 1), kGreen) << "drawn this frame";
     EXPECT_EQ(Pixel(5, 1), kRed) << "carried from the shown frame";
@@ -209,10 +211,10 @@ TEST_F(WindowRedrawn, FramesNotClearedWholeStartFromTheShownFrame) {
 
 // Without an alpha channel in the window the frame keeps its render target.
 TEST_F(GlDisplayTest, WindowWithoutAlphaKeepsTheFrameTarget) {
-    GpuDevice* device = g_Display.device;
+    GpuDevice* device = GR_D3D_Display().device;
     if (device->BackBufferHoldsFrames()) GTEST_SKIP() << "this window has an alpha channel";
     GR_D3D_BeginFrame();
-    EXPECT_FALSE(g_Display.directFrame);
+    EXPECT_FALSE(GR_D3D_Display().directFrame);
     GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, 7);
     GR_D3D_EndFrame(true);
     EXPECT_EQ(ReadFrame()[5], kGreen);

@@ -38,7 +38,7 @@ std::vector<uint8_t> g_bytes;
 
 void* Capture(int, GRTexture* texture, int layout, int n) {
     EXPECT_EQ(layout, 24);
-    Quad q{texture, std::vector<DrawVertex24>(size_t(n)), {}, g_RenderStateManager.GetRenderState(RS::destblend)};
+    Quad q{texture, std::vector<DrawVertex24>(size_t(n)), {}, GR_RenderStates().GetRenderState(RS::destblend)};
     GR_Matrix_Get(2, &q.world);
     g_quads.push_back(q);
     return g_quads.back().v.data();
@@ -111,12 +111,12 @@ TEST_F(ParticleDraw, AnAdditiveTypeThenANormalOneSwitchesTheBlendBack) {
     Call("part_type_blend", {add, Num(1)});
     Call("part_particles_create", {ps, Num(0), Num(0), add, Num(1)});
     Call("part_particles_create", {ps, Num(0), Num(0), normal, Num(1)});
-    const uint32_t before = g_RenderStateManager.GetRenderState(RS::destblend);
+    const uint32_t before = GR_RenderStates().GetRenderState(RS::destblend);
     Call("part_system_drawit", {ps});
     ASSERT_EQ(g_quads.size(), 2u);
     EXPECT_EQ(g_quads[0].destBlend, 2u);  // one
     EXPECT_EQ(g_quads[1].destBlend, before);
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::destblend), before);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::destblend), before);
 }
 
 TEST_F(ParticleDraw, DrawitTurnsTheSystemAboutItsPosition) {

@@ -171,7 +171,7 @@ TEST_F(SequencePixels, AClipMaskShowsItsSubjectOnlyInsideTheMasksPixels) {
     LoadSequences(Sequence(Graphic(0, 20, 20) + R"(, {"type": "ClipMaskTrack", "name": "clip", "tracks": [
         {"type": "ClipMask_Mask", "name": "mask", "tracks": [)" + Graphic(1, 6, 8) + R"(]},
         {"type": "ClipMask_Subject", "name": "subject", "tracks": [)" + Graphic(0, 8, 8) + "]}]}"));
-    const int depthBefore = g_RenderStateManager.StackDepth();
+    const int depthBefore = GR_RenderStates().StackDepth();
     const std::vector<uint32_t> px = Draw(0);
     ExpectPixels(px, {
         {8, 8, kRed, "subject under the mask"},
@@ -182,9 +182,9 @@ TEST_F(SequencePixels, AClipMaskShowsItsSubjectOnlyInsideTheMasksPixels) {
         {14, 14, kBlack, "subject away from the mask"},
         {24, 24, kRed, "a later track is not clipped"},
     });
-    EXPECT_EQ(g_RenderStateManager.StackDepth(), depthBefore);
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::stencilenable), 0u);
-    EXPECT_NE(g_RenderStateManager.GetRenderState(RS::colorwriteenable), 0u);
+    EXPECT_EQ(GR_RenderStates().StackDepth(), depthBefore);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::stencilenable), 0u);
+    EXPECT_NE(GR_RenderStates().GetRenderState(RS::colorwriteenable), 0u);
 }
 
 // A clip mask in another's subject shows its own subject only where both masks drew: the outer
@@ -204,7 +204,7 @@ TEST_F(SequencePixels, ClipMasksNestInsideSubjects) {
         {8, 12, kBlack, "past the inner subject"},
         {8, 8, kBlack, "above the inner mask"},
     });
-    EXPECT_EQ(g_RenderStateManager.GetRenderState(RS::stencilenable), 0u);
+    EXPECT_EQ(GR_RenderStates().GetRenderState(RS::stencilenable), 0u);
 }
 
 }  // namespace

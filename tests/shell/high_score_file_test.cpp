@@ -90,11 +90,11 @@ TEST_F(HighScoreFile, ASaveDialogsPathMayBeWrittenOutsideTheSaveArea) {
     InteractionFunctions_Register();
     dialogtest::ScriptedHost host;
     const std::string chosen = (root / "outside" / "notes").string();
-    EXPECT_EQ(LoadSave_SavePathQuiet((chosen + ".txt").c_str()), "");
+    EXPECT_EQ(SaveArea_SavePathQuiet((chosen + ".txt").c_str()), "");
     host.Script({dialogtest::Ok(chosen)});
     const std::string path = calltest::CallText("get_save_filename", calltest::Args{}.Text("Text|*.txt").Text(""));
     EXPECT_EQ(path, chosen + ".txt");
-    EXPECT_EQ(LoadSave_SavePath(path.c_str()), path);
+    EXPECT_EQ(SaveArea_SavePath(path.c_str()), path);
     Builtin_FreeTable();
 }
 

@@ -279,7 +279,7 @@ TEST_F(ProfilerTest, TheQuietHeaderLeavesTheProfilerUnprepared) {
 
 TEST_F(ProfilerTest, ADumpNameWithoutAFolderGoesIntoTheSaveArea) {
     Profiler::Init("prof.txt", 10, "game.dat");
-    EXPECT_EQ(std::string(Profiler::DumpPath()), LoadSave_SavePath("prof.txt"));
+    EXPECT_EQ(std::string(Profiler::DumpPath()), SaveArea_SavePath("prof.txt"));
     EXPECT_NE(std::string(Profiler::DumpPath()), "prof.txt");
 }
 }  // namespace

@@ -30,19 +30,19 @@ TEST_F(View, ViewFromPerspectiveMatricesIsTheCurrentRoom) {
     Matrix view, projection;
     Matrix_BuildPerspective(&projection, 320, 240, 1, 1000);
     GR_Matrix_Get(0, &view);
-    g_View = ViewState{};
+    View_State() = ViewState{};
     GR_D3D_ViewFromMatrices(view, projection, nullptr, nullptr);
-    EXPECT_EQ(g_View.width, 1);
-    EXPECT_EQ(g_View.height, 1);
+    EXPECT_EQ(View_State().width, 1);
+    EXPECT_EQ(View_State().height, 1);
     CRoom room;
     room.width = 800;
     room.height = 600;
     Run_SetCurrentRoom(&room);
     GR_D3D_ViewFromMatrices(view, projection, nullptr, nullptr);
     Run_SetCurrentRoom(nullptr);
-    EXPECT_EQ(g_View.x, 0);
-    EXPECT_EQ(g_View.y, 0);
-    EXPECT_EQ(g_View.width, 800);
-    EXPECT_EQ(g_View.height, 600);
+    EXPECT_EQ(View_State().x, 0);
+    EXPECT_EQ(View_State().y, 0);
+    EXPECT_EQ(View_State().width, 800);
+    EXPECT_EQ(View_State().height, 600);
 }
 }  // namespace VH_UNITY_ID

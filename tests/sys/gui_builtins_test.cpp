@@ -90,20 +90,20 @@ TEST_F(GuiBuiltinsTest, MaximiseStoresOnlyWhatIsGivenAndNotAMinusOnePair) {
 }
 
 TEST_F(GuiBuiltinsTest, TheGuiViewIsRebuiltOnlyDuringTheGuiPass) {
-    g_View = ViewState{};
+    View_State() = ViewState{};
     Call("display_set_gui_size", {Num(320), Num(240)});
-    EXPECT_EQ(g_View.right, 0.0f) << "outside the GUI pass nothing is rebuilt";
+    EXPECT_EQ(View_State().right, 0.0f) << "outside the GUI pass nothing is rebuilt";
     Draw_SetInGUIPass(true);
     Call("display_set_gui_size", {Num(320), Num(240)});
     // The culling rectangle is the window in GUI coordinates.
-    EXPECT_EQ(g_View.left, 0.0f);
-    EXPECT_EQ(g_View.top, 0.0f);
-    EXPECT_EQ(g_View.right, 320.0f);
-    EXPECT_EQ(g_View.bottom, 240.0f);
+    EXPECT_EQ(View_State().left, 0.0f);
+    EXPECT_EQ(View_State().top, 0.0f);
+    EXPECT_EQ(View_State().right, 320.0f);
+    EXPECT_EQ(View_State().bottom, 240.0f);
     Call("display_set_gui_maximise", {Num(2), Num(2)});
-    EXPECT_EQ(g_View.right, 320.0f);
-    EXPECT_EQ(g_View.bottom, 240.0f);
-    g_View = ViewState{};
+    EXPECT_EQ(View_State().right, 320.0f);
+    EXPECT_EQ(View_State().bottom, 240.0f);
+    View_State() = ViewState{};
 }
 
 TEST_F(GuiBuiltinsTest, WindowToGuiFollowsTheSizeOrTheMaximisedScaleAndOffset) {

@@ -70,10 +70,10 @@ bool ReadGame(IBuffer* buffer) {
 
 // The save area first, then the game's own files.
 std::string LoadPath(const char* name, std::string* tried) {
-    const std::string save = LoadSave_SavePathQuiet(name);
+    const std::string save = SaveArea_SavePathQuiet(name);
     *tried = save.empty() ? std::string(name) : save;
     if (!save.empty() && LoadSave_FileExists(save.c_str())) return save;
-    const std::string read = LoadSave_ReadPath(name);
+    const std::string read = SaveArea_ReadPath(name);
     if (!read.empty() && LoadSave_FileExists(read.c_str())) return read;
     return std::string();
 }

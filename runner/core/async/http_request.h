@@ -27,6 +27,10 @@ constexpr int32_t kHttpStateWaitingPost = 8;
 constexpr int32_t kHttpStateWaitingGet = 9;
 constexpr int32_t kHttpStateWaitingFull = 10;
 
+// One entry of the pending request list. The name is the HTTP client's, the list's first user, but
+// every asynchronous event travels in one: HTTP transfers (runner/net, sprites loaded from URLs
+// among them), dialogs (runner/input) and the events other areas post (async_events.h) are all
+// requests here, each completed on the main thread by the asynchronous pass.
 struct HTTP_REQ_CONTEXT {
     // dataSize > 0 allocates data filled with 0xFF bytes. The request gets an empty headers map. It
     // is not listed yet: HttpRequests_Add lists it.

@@ -43,7 +43,7 @@ void AppendToFile(const std::string& name, const char* text) {
     static thread_local bool resolving = false;
     if (resolving) return;
     resolving = true;
-    const std::string path = LoadSave_SavePath(name.c_str());
+    const std::string path = SaveArea_SavePath(name.c_str());
     resolving = false;
     if (path.empty()) return;
     // Appending in place (not the buffered save wrapper, which rewrites the whole file per line).

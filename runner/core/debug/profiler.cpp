@@ -56,7 +56,7 @@ void Profiler::Init(const char* dumpFile, int dumpSeconds, const char* dataFile)
     if (dumpFile && *dumpFile) {
         s.dumping = true;
         s.enabled = true;
-        s.dumpPath = HasFolder(dumpFile) ? std::string(dumpFile) : LoadSave_SavePath(dumpFile);
+        s.dumpPath = HasFolder(dumpFile) ? std::string(dumpFile) : SaveArea_SavePath(dumpFile);
         // On a machine where the game never saved, its save area does not exist yet.
         if (!HasFolder(dumpFile) && !s.dumpPath.empty()) {
             char* folder = Support_GetDirectory(s.dumpPath.c_str());

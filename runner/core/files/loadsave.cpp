@@ -37,18 +37,18 @@ char* ReadResolved(const std::string& path, int32_t* size) {
 }  // namespace
 
 bool File_ExistsForRead(const char* name) {
-    std::string path = LoadSave_ReadPath(name);
+    std::string path = SaveArea_ReadPath(name);
     return !path.empty() && LoadSave_FileExists(path.c_str());
 }
 
 bool LoadSave_SaveFileExists(const char* name) {
-    std::string path = LoadSave_SavePath(name);
+    std::string path = SaveArea_SavePath(name);
     return !path.empty() && LoadSave_FileExists(path.c_str());
 }
 
-char* File_LoadForRead(const char* name, int32_t* size) { return ReadResolved(LoadSave_ReadPath(name), size); }
+char* File_LoadForRead(const char* name, int32_t* size) { return ReadResolved(SaveArea_ReadPath(name), size); }
 
-char* File_LoadFromSave(const char* name, int32_t* size) { return ReadResolved(LoadSave_SavePath(name), size); }
+char* File_LoadFromSave(const char* name, int32_t* size) { return ReadResolved(SaveArea_SavePath(name), size); }
 
 char* File_LoadFromSaveOrRead(const char* name, int32_t* size) {
     if (LoadSave_SaveFileExists(name)) return File_LoadFromSave(name, size);
@@ -57,21 +57,21 @@ char* File_LoadFromSaveOrRead(const char* name, int32_t* size) {
 
 bool File_LoadAsync(const char* name, FileLoadCallback callback, void* user) {
     if (!name || !callback) return false;
-    auto* job = new AsyncLoad{LoadSave_ReadPath(name), callback, user};
+    auto* job = new AsyncLoad{SaveArea_ReadPath(name), callback, user};
     if (Jobs_SubmitOrRun(RunAsyncLoad, job) >= 0) return true;
     delete job;
     return false;
 }
 
 bool File_Delete(const char* name) {
-    std::string path = LoadSave_SavePath(name);
+    std::string path = SaveArea_SavePath(name);
     return !path.empty() && std::remove(path.c_str()) == 0;
 }
 
 namespace {
 // The save-rule path of name with its folders made, or empty when refused.
 std::string PrepareSaveTarget(const char* name) {
-    std::string path = LoadSave_SavePath(name);
+    std::string path = SaveArea_SavePath(name);
     if (path.empty()) return path;
     char* folder = Support_GetDirectory(path.c_str());
     const bool haveFolder = !*folder || Directory_Create(folder);

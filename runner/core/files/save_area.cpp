@@ -123,28 +123,28 @@ int Resolve(char* out, size_t capacity, const char* name, std::string (*resolve)
 
 bool SaveArea_SandboxOff() { return g_GameOptions.noFileSandbox && !g_CommandLineOptions.liveWallpaper; }
 
-int LoadSave_ResolveReadPath(char* out, size_t capacity, const char* name) {
+int SaveArea_ResolveReadPath(char* out, size_t capacity, const char* name) {
     return Resolve(out, capacity, name, ResolveRead);
 }
 
-int LoadSave_ResolveSavePath(char* out, size_t capacity, const char* name) {
+int SaveArea_ResolveSavePath(char* out, size_t capacity, const char* name) {
     return Resolve(out, capacity, name, ResolveSaveReported);
 }
 
-std::string LoadSave_ReadPath(const char* name) {
-    char path[kLoadSavePathCapacity];
-    LoadSave_ResolveReadPath(path, sizeof path, name);
+std::string SaveArea_ReadPath(const char* name) {
+    char path[kSaveAreaPathCapacity];
+    SaveArea_ResolveReadPath(path, sizeof path, name);
     return path;
 }
 
-std::string LoadSave_SavePath(const char* name) {
-    char path[kLoadSavePathCapacity];
-    LoadSave_ResolveSavePath(path, sizeof path, name);
+std::string SaveArea_SavePath(const char* name) {
+    char path[kSaveAreaPathCapacity];
+    SaveArea_ResolveSavePath(path, sizeof path, name);
     return path;
 }
 
-std::string LoadSave_SavePathQuiet(const char* name) {
+std::string SaveArea_SavePathQuiet(const char* name) {
     if (!name || !*name) return {};
     const std::string path = ResolveSave(name, true);
-    return path.size() < kLoadSavePathCapacity ? path : std::string();
+    return path.size() < kSaveAreaPathCapacity ? path : std::string();
 }

@@ -23,18 +23,18 @@
 #include <cstddef>
 #include <string>
 
-constexpr size_t kLoadSavePathCapacity = 2048;
+constexpr size_t kSaveAreaPathCapacity = 2048;
 
 // Both write the resolved path (or "" when refused) into out and return 0; -1 (with "") for a null
 // or empty name. A result that does not fit in capacity is refused, never cut short.
-int LoadSave_ResolveReadPath(char* out, size_t capacity, const char* name);
-int LoadSave_ResolveSavePath(char* out, size_t capacity, const char* name);
+int SaveArea_ResolveReadPath(char* out, size_t capacity, const char* name);
+int SaveArea_ResolveSavePath(char* out, size_t capacity, const char* name);
 
 // Convenience forms returning the path ("" when refused).
-std::string LoadSave_ReadPath(const char* name);
-std::string LoadSave_SavePath(const char* name);
-// LoadSave_SavePath without the refusal line, for looking up where a file might be.
-std::string LoadSave_SavePathQuiet(const char* name);
+std::string SaveArea_ReadPath(const char* name);
+std::string SaveArea_SavePath(const char* name);
+// SaveArea_SavePath without the refusal line, for looking up where a file might be.
+std::string SaveArea_SavePathQuiet(const char* name);
 
 // True when game option bit 28 switched the sandbox off and the runner is not a live wallpaper.
 bool SaveArea_SandboxOff();

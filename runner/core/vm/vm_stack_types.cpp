@@ -21,9 +21,11 @@ constexpr size_t kMaxStackCells = 4096;       // 16 KiB of stack
 constexpr size_t kMaxStoredCells = 1u << 22;  // the states kept at branch targets
 constexpr size_t kMaxSteps = 1u << 22;        // instructions followed, counting each way again
 
-// What an instruction leaves: its successor runs, the run ends there (ret, exit, an error the
-// interpreter raises, an underflow among them), or the code is refused.
-enum class Flow { Next, Ends, Refused };
+// What an instruction leaves: its successor runs, the run finishes (ret, exit: the top of the
+// stack becomes its result), nothing follows on this way (a branch went elsewhere, or an error the
+// interpreter raises ended the run: the caller drops what such a run leaves), or the code is
+// refused.
+enum class Flow { Next, Finishes, Ends, Refused };
 
 size_t CellsOf(uint32_t type) { return size_t(VM_SlotSize(type)) / 4; }
 
@@ -54,10 +56,34 @@ void Push(Cells& s, uint32_t type) {
     }
 }
 
-void Pop(Cells& s, size_t n) { s.resize(s.size() - n); }
+// A string or value that a boundary k cells below the top runs through becomes plain bits: its
+// parts, moved apart or left alone, could otherwise line up with parts of another in the order of
+// one (one value's kind over another's payload).
+void Cut(Cells& s, size_t k) {
+    if (k == 0 || k >= s.size()) return;
+    const size_t above = s.size() - k;  // the lowest cell above the boundary
+    size_t below;                       // cells of its item below the boundary
+    switch (s[above]) {
+        case kString0:
+        case kValue2: below = 1; break;
+        case kValue1: below = 2; break;
+        case kValue0: below = 3; break;
+        default: return;  // bits, zeros, or the first cell of an item
+    }
+    const size_t first = above >= below ? above - below : 0;
+    const size_t cells = s[above] == kString0 ? 2 : 4;
+    for (size_t i = first; i < first + cells && i < s.size(); ++i) s[i] = kBits;
+}
+
+void Pop(Cells& s, size_t n) {
+    Cut(s, n);
+    s.resize(s.size() - n);
+}
 
 // The top n + m cells after the top n went below the next m (the swap forms of pop and dup).
 void MoveBelow(Cells& s, size_t n, size_t m) {
+    Cut(s, n);
+    Cut(s, n + m);
     Cells top(n + m);
     for (size_t j = 0; j < m; ++j) top[j] = Top(s, n + j);
     for (size_t j = 0; j < n; ++j) top[m + j] = Top(s, j);
@@ -88,9 +114,14 @@ public:
                     break;
                 }
                 const uint32_t word = Word(at);
-                if (Step(at, word, s) != Flow::Next) break;
+                const Flow flow = Step(at, word, s);
+                if (flow == Flow::Finishes) Finish(at, s);
+                if (flow != Flow::Next) break;
                 const uint32_t next = at + VM_InstructionSize(word);
-                if (next >= size_) break;  // off the end: the run ends
+                if (next >= size_) {
+                    Finish(at, s);  // off the end
+                    break;
+                }
                 if (IsTarget(next)) {
                     Reach(at, next, s);
                     break;
@@ -122,7 +153,10 @@ private:
     // The stack s goes on at target (the end of the unit ends the run): kept there, or met with the
     // one kept, a cell holding different things on the two ways becoming plain bits.
     void Reach(uint32_t from, uint32_t target, const Cells& s) {
-        if (target >= size_) return;
+        if (target >= size_) {
+            Finish(from, s);
+            return;
+        }
         auto it = states_.find(target);
         if (it == states_.end()) {
             stored_ += s.size();
@@ -145,6 +179,11 @@ private:
         if (changed) work_.push_back(target);
     }
 
+    // The run's result is the 16 bytes on top of the stack, when it holds as many.
+    void Finish(uint32_t at, const Cells& s) {
+        if (s.size() >= 4 && !Holds(s, 0, VM_VALUE)) Refuse(at, "finishes with no value on top for its result");
+    }
+
     Flow Grown(uint32_t at, const Cells& s) {
         return s.size() > kMaxStackCells ? Refuse(at, "grows the stack past what an expression may") : Flow::Next;
     }
@@ -157,11 +196,15 @@ private:
         return Grown(at, s);
     }
 
+    // The interpreter reads past the bottom of the stack from the zeroed guard and reports an
+    // underflow only when its stack pointer ends up past the bottom, which an instruction that
+    // pushes more than it pops does not: the run would go on from a stack this check did not follow.
+    Flow Below(uint32_t at) { return Refuse(at, "reads past the bottom of the stack"); }
+
     Flow Reads(uint32_t at, const Cells& s, size_t k, uint32_t type) {
-        // Past the bottom of the stack the interpreter reads the zeroed guard, then reports the
-        // underflow; an item that begins above the bottom and ends past it would mix the two.
+        // An item that begins above the bottom and ends past it would mix the stack and the guard.
         if (k + CellsOf(type) > s.size()) {
-            if (k >= s.size() || (type != VM_STRING && type != VM_VALUE)) return Flow::Ends;
+            if (k >= s.size() || (type != VM_STRING && type != VM_VALUE)) return Below(at);
             return Refuse(at, type == VM_STRING ? "reads a string that runs past the bottom of the stack"
                                                 : "reads a value that runs past the bottom of the stack");
         }
@@ -185,7 +228,7 @@ private:
         const int values = target == VM_TARGET_STACK_KEY ? 2 : target == VM_TARGET_STACK ? 1 : 0;
         for (int v = 0; v < values; ++v, n += 4)
             if (const Flow f = Reads(at, s, k + n, VM_VALUE); f != Flow::Next) return f;
-        if (k + n > s.size()) return Flow::Ends;
+        if (k + n > s.size()) return Below(at);
         *cells = n;
         return Flow::Next;
     }
@@ -195,9 +238,10 @@ private:
         if (form == VM_IMMEDIATE) {
             const size_t d = CellsOf(type);
             const int32_t e = int8_t(word & 0xFF), move = int8_t((word >> 8) & 0xFF);
-            if (e < 0 || d + size_t(e) > s.size()) return Flow::Ends;
+            if (e < 0) return Flow::Ends;
+            if (d + size_t(e) > s.size()) return Below(at);
             MoveBelow(s, d, size_t(e));
-            if (move > 0 && size_t(move) > s.size()) return Flow::Ends;
+            if (move > 0 && size_t(move) > s.size()) return Below(at);
             if (move > 0) Pop(s, size_t(move));
             else s.insert(s.end(), size_t(-move), kZeros);
             return Grown(at, s);
@@ -222,14 +266,14 @@ private:
                 return Flow::Next;  // reported; the stack stays as it was
             const size_t unit = type == VM_INT ? 1 : type == VM_VALUE ? 4 : 0;
             const size_t n = (word & 0x7FF) * unit, m = ((word >> 11) & 0xF) * unit;
-            if (n + m > s.size()) return Flow::Ends;
+            if (n + m > s.size()) return Below(at);
             if (n && m) MoveBelow(s, n, m);
             return Flow::Next;
         }
         const size_t size = CellsOf(type);
         if (!size) return Flow::Next;
         const size_t count = (word & 0x7FFF) + 1;
-        if (count * size > s.size()) return Flow::Ends;
+        if (count * size > s.size()) return Below(at);
         for (size_t i = 0; i < count; ++i)
             if (const Flow f = Reads(at, s, i * size, type); f != Flow::Next) return f;
         if (s.size() + count * size > kMaxStackCells) return Refuse(at, "grows the stack past what an expression may");
@@ -249,7 +293,7 @@ private:
         if (!r || !l) return Flow::Ends;
         if (!compare && (right == VM_STRING || left == VM_STRING))
             return Refuse(at, "computes with a string reference, which an expression may not");
-        if (r + l > s.size()) return Flow::Ends;
+        if (r + l > s.size()) return Below(at);
         if (const Flow f = Reads(at, s, 0, right); f != Flow::Next) return f;
         if (const Flow f = Reads(at, s, r, left); f != Flow::Next) return f;
         Pop(s, r + l);
@@ -270,20 +314,22 @@ private:
     Flow StepBreak(uint32_t at, uint32_t word, Cells& s) {
         switch (VM_Immediate(word)) {
             case 0: return Flow::Next;  // a breakpoint the code holds itself
-            case -1: return s.empty() ? Flow::Ends : Flow::Next;
+            case -1: return s.empty() ? Below(at) : Flow::Next;
             case -2:
             case -3:
             case -4: return Refuse(at, "uses an array reference, which an expression may not");
             case -5:
-                if (s.empty()) return Flow::Ends;
+                if (s.empty()) return Below(at);
                 Pop(s, 1);
                 return Flow::Next;
             case -6: return Put(at, s, VM_BOOL);
             case -7:
             case -8:
             case -9: return Flow::Next;
-            case -10:
-                return s.size() < 4 ? Flow::Ends : Put(at, s, VM_BOOL);
+            case -10: {  // whether the top value is nullish: its kind is read through a value's type
+                const Flow f = Reads(at, s, 0, VM_VALUE);
+                return f == Flow::Next ? Put(at, s, VM_BOOL) : f;
+            }
             case VM_BREAK_PUSHREF: return Put(at, s, VM_VALUE);
             default: return Flow::Ends;
         }
@@ -337,13 +383,13 @@ private:
             case OP_CALLV: return StepCall(at, word, s);
             case OP_RET: {
                 const Flow f = Reads(at, s, 0, type);
-                return f == Flow::Refused ? f : Flow::Ends;
+                return f == Flow::Next ? Flow::Finishes : f;
             }
-            case OP_EXIT: return Flow::Ends;
+            case OP_EXIT: return Flow::Finishes;
             case OP_B: Reach(at, uint32_t(VM_BranchTarget(word, int32_t(at))), s); return Flow::Ends;
             case OP_BT:
             case OP_BF:
-                if (s.empty()) return Flow::Ends;
+                if (s.empty()) return Below(at);
                 Pop(s, 1);
                 Reach(at, uint32_t(VM_BranchTarget(word, int32_t(at))), s);
                 return refused_ ? Flow::Refused : Flow::Next;

@@ -113,6 +113,8 @@ bool DebugExpression_Evaluate(const DebugExpression& expression, RValue* result)
     VMStepState* step = link ? link->state : nullptr;
     const int32_t savedMode = step ? step->mode : -1;
     bool failed = false;
+    RValue taken;  // the top of the stack when the run ended
+    RValue_InitUnset(&taken);
     {
         ErrorQuietScope quiet;  // the game sees no error of the expression's
         VM_SetBadRefsIgnored(true);
@@ -130,7 +132,7 @@ bool DebugExpression_Evaluate(const DebugExpression& expression, RValue* result)
             unit.buffer = new VMBuffer(expression.code.data(), int32_t(size), 1, 0);
             unit.localsCount = 1;  // a fresh Locals object when the frame has none
             try {
-                VM_RunCode(&unit, self, other, result, locals, 0, nullptr);
+                VM_RunCode(&unit, self, other, &taken, locals, 0, nullptr);
             } catch (...) {
                 failed = true;
             }
@@ -142,6 +144,9 @@ bool DebugExpression_Evaluate(const DebugExpression& expression, RValue* result)
         if (step) step->mode = savedMode;
         VM_SetBadRefsIgnored(savedBadRefs);
     }
+    // A run an error ended leaves its top as the failing instruction did, not always a value: it is
+    // dropped unread. The stack check makes the top of a run that ends on its own a value.
     if (failed) SetUnable(result);
+    else *result = taken;
     return !failed;
 }

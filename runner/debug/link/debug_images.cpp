@@ -78,7 +78,7 @@ void Debug_WriteTextureList(DebugReply& out, bool flag) {
 }
 
 void Debug_WriteRenderState(DebugReply& out) {
-    out.Through([](IBuffer* buffer, void*) { g_RenderStateManager.WriteStates(buffer); });
+    out.Through([](IBuffer* buffer, void*) { GR_RenderStates().WriteStates(buffer); });
     out.U32(g_DrawState.colour);
     out.U32(g_DrawState.AlphaByte());
 }

@@ -26,10 +26,10 @@ constexpr int kSavedStates[4] = {RS::ztestenable, RS::cullmode, RS::fogenable, R
 constexpr int kPrimTriangleList = 4;
 
 void SetupScreen(GRTexture* texture) {
-    for (int id : kSavedStates) g_RenderStateManager.SetRenderState(id, 0);
-    g_RenderStateManager.SetRenderState(RS::blendenable, 1);
+    for (int id : kSavedStates) GR_RenderStates().SetRenderState(id, 0);
+    GR_RenderStates().SetRenderState(RS::blendenable, 1);
     Draw_SetWindowPixelMatrices();
-    g_RenderStateManager.SetTexture(0, texture);
+    GR_RenderStates().SetTexture(0, texture);
 }
 
 bool LooksLikeFont(const std::vector<uint8_t>& d) {
@@ -59,10 +59,10 @@ const ImWchar* GlyphRanges(int range) {
 
 OverlayScreenState* Overlay_PushScreenState(GRTexture* texture) {
     VertexBuilder_Flush();
-    g_RenderStateManager.PushState();
+    GR_RenderStates().PushState();
     OverlayState& o = Overlay_State();
     OverlayScreenState* s = &o.screenStates[std::min(o.screenDepth++, 1)];
-    for (int i = 0; i < 4; ++i) s->states[i] = g_RenderStateManager.GetRenderState(kSavedStates[i]);
+    for (int i = 0; i < 4; ++i) s->states[i] = GR_RenderStates().GetRenderState(kSavedStates[i]);
     GR_Matrix_Get(0, &s->view);
     GR_Matrix_Get(1, &s->projection);
     GR_D3D_GetViewportRect(s->viewport);
@@ -72,13 +72,13 @@ OverlayScreenState* Overlay_PushScreenState(GRTexture* texture) {
 
 void Overlay_PopScreenState(OverlayScreenState* s) {
     VertexBuilder_Flush();
-    g_RenderStateManager.SetTexture(0, nullptr);
-    for (int i = 0; i < 4; ++i) g_RenderStateManager.SetRenderState(kSavedStates[i], s->states[i]);
-    g_RenderStateManager.SetRenderState(RS::blendenable, 1);
+    GR_RenderStates().SetTexture(0, nullptr);
+    for (int i = 0; i < 4; ++i) GR_RenderStates().SetRenderState(kSavedStates[i], s->states[i]);
+    GR_RenderStates().SetRenderState(RS::blendenable, 1);
     GR_Matrix_Set(0, s->view);
     GR_Matrix_Set(1, s->projection);
     GR_D3D_SetViewport(s->viewport[0], s->viewport[1], s->viewport[2], s->viewport[3]);
-    g_RenderStateManager.PopState(true);
+    GR_RenderStates().PopState(true);
     Overlay_State().screenDepth = std::max(Overlay_State().screenDepth - 1, 0);
 }
 

@@ -15,7 +15,7 @@ namespace {
 // Blend factors and stage-0 filters are saved by the first callback and put back by the last.
 void SaveAndPoint(const ImDrawList*, const ImDrawCmd*) {
     VertexBuilder_Flush();
-    RenderStateManager& r = g_RenderStateManager;
+    RenderStateManager& r = GR_RenderStates();
     uint32_t* blend = Overlay_State().textureBlend;
     uint32_t* filters = Overlay_State().textureFilters;
     blend[0] = r.GetRenderState(RS::srcblend), blend[1] = r.GetRenderState(RS::destblend);
@@ -28,7 +28,7 @@ void SaveAndPoint(const ImDrawList*, const ImDrawCmd*) {
 // Colour from the source alpha alone: the image's alpha shows as grey over white.
 void AlphaBlend(const ImDrawList*, const ImDrawCmd*) {
     VertexBuilder_Flush();
-    RenderStateManager& r = g_RenderStateManager;
+    RenderStateManager& r = GR_RenderStates();
     r.SetRenderState(RS::srcblend, 1);
     r.SetRenderState(RS::srcblendalpha, 1);
     r.SetRenderState(RS::destblend, 5);
@@ -37,7 +37,7 @@ void AlphaBlend(const ImDrawList*, const ImDrawCmd*) {
 
 void Restore(const ImDrawList*, const ImDrawCmd*) {
     VertexBuilder_Flush();
-    RenderStateManager& r = g_RenderStateManager;
+    RenderStateManager& r = GR_RenderStates();
     const uint32_t* blend = Overlay_State().textureBlend;
     const uint32_t* filters = Overlay_State().textureFilters;
     r.SetRenderState(RS::srcblend, blend[0]), r.SetRenderState(RS::destblend, blend[1]);

@@ -9,13 +9,12 @@
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/effects/effect_type.h"
 
 namespace {
 
 constexpr uint32_t kMemberFlags = MEMBER_ENUMERABLE | MEMBER_CONFIGURABLE | MEMBER_WRITABLE;
-
-EffectSpriteFinder g_findSprite = nullptr;
 
 RValue Int32Value(int32_t v) {
     RValue r{};
@@ -66,8 +65,11 @@ void StoreValues(QBObjectBase* host, const char* name, int32_t count, Item item)
 
 }  // namespace
 
-void Effects_InstallSpriteFinder(EffectSpriteFinder find) { g_findSprite = find; }
-int32_t Effects_FindSprite(const char* name) { return g_findSprite && name && *name ? g_findSprite(name) : -1; }
+void Effects_InstallSpriteFinder(EffectSpriteFinder find) { DrawArea_State().installed.effectSprites = find; }
+int32_t Effects_FindSprite(const char* name) {
+    const EffectSpriteFinder find = DrawArea_State().installed.effectSprites;
+    return find && name && *name ? find(name) : -1;
+}
 
 EffectInstance* EffectInstance_From(const RValue* value) {
     if (!value || RValue_Kind(value) != KIND_OBJECT || Object_Kind(value->obj) != OBJECT_KIND_EFFECT_INSTANCE)
@@ -85,6 +87,8 @@ EffectInstance::EffectInstance(QBObjectBase* host, const EffectType* type)
     if (m_type) m_type->users.count.fetch_add(1, std::memory_order_relaxed);
 }
 
+// The release pairs with the registry's acquire: a retired type is freed only after its last user
+// is done with it, whichever thread the collector frees the object on.
 EffectInstance::~EffectInstance() {
     if (m_type) m_type->users.count.fetch_sub(1, std::memory_order_release);
 }
@@ -106,6 +110,7 @@ void EffectInstance::GCFreeOnThread(bool keepMemberMap, DeferredFreeList* deferr
     delete this;
 }
 
+// The collector is freeing the host as well: the object must not reach it from now on.
 void EffectInstance::ClearWeakRefs() {
     m_host = nullptr;
     QBObjectBase::ClearWeakRefs();
@@ -119,6 +124,7 @@ bool EffectInstance::GetParameterNames(RValue* out) const {
     out->arr = RValueArray::Create();
     out->flags = 0;
     out->kind = KIND_ARRAY;
+    // Filled from the last index, so the array is sized once.
     for (int32_t i = int32_t(m_type->parameters.size()) - 1; i >= 0; --i) {
         LocalValue name;
         RValue_InitString(name.get(), m_type->parameters[size_t(i)].name.c_str());
@@ -132,6 +138,7 @@ RValue* EffectInstance::GetParameter(const char* name) const {
     return m_host->GetOrAddMember(name);
 }
 
+// A snapshot: changing the struct's members later does not change the effect.
 bool EffectInstance::GetParameters(RValue* out) const {
     if (!HasParameters()) return false;
     RValue_Release(out);

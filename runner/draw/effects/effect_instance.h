@@ -18,6 +18,8 @@ public:
 
     QBObjectBase* Host() const { return m_host; }
     const EffectType* Type() const { return m_type; }
+    // The effects manager's frame count when its step hook last ran: one step per frame, however
+    // many layers share the object. -1 before the first.
     int32_t lastStepFrame = -1;
 
     // Each does nothing (null, false) without a host or without declared parameters.
@@ -42,8 +44,8 @@ public:
 
 private:
     bool HasParameters() const;
-    QBObjectBase* m_host;
-    const EffectType* m_type;
+    QBObjectBase* m_host;       // the filter host or the script effect's struct; kept alive by marking
+    const EffectType* m_type;   // counted among the type's users while held
 };
 
 // The FX object a value holds, or null.

@@ -16,6 +16,7 @@ constexpr int64_t kMaxParameterValues = 65536;
 
 using JsonPtr = std::unique_ptr<json_object, decltype(&json_object_put)>;
 
+// A member of an object, or null (also when the object is no object).
 json_object* Member(json_object* object, const char* key) {
     json_object* v = nullptr;
     return json_object_object_get_ex(object, key, &v) ? v : nullptr;
@@ -26,6 +27,7 @@ std::string Text(json_object* object, const char* key, const std::string& fallba
     return v && json_object_is_type(v, json_type_string) ? json_object_get_string(v) : fallback;
 }
 
+// The "type" text of a parameter; anything else has no values.
 int32_t Kind(const std::string& type) {
     if (type == "float") return EFFECT_VALUE_FLOAT;
     if (type == "int") return EFFECT_VALUE_INT;
@@ -34,6 +36,7 @@ int32_t Kind(const std::string& type) {
     return EFFECT_VALUE_NONE;
 }
 
+// A float is rounded to single precision on reading, as the shader will see it.
 double Number(json_object* v, int32_t kind) {
     switch (kind) {
         case EFFECT_VALUE_FLOAT: return double(float(json_object_get_double(v)));

@@ -16,18 +16,18 @@ enum EffectValueKind : int32_t {
 };
 
 struct EffectParameter {
-    std::string name;
-    std::string displayName;
+    std::string name;         // the shader uniform, also the member name on FX objects
+    std::string displayName;  // for editors; "" when the description gives none
     float timePeriod = 0;  // time modulation; 0 is off
-    int32_t kind = EFFECT_VALUE_NONE;
-    int32_t elements = 0;
-    int32_t arraySize = 0;
+    int32_t kind = EFFECT_VALUE_NONE;  // EffectValueKind; none: the parameter holds no values
+    int32_t elements = 0;   // values per item (a colour is 4)
+    int32_t arraySize = 0;  // items; 0 is a single item
     // One entry per value: floats, ints and bools widened to double; sampler defaults are names.
     std::vector<double> defaults;
-    std::vector<std::string> samplerDefaults;
-    std::vector<double> min, max;
-    bool repeat = false;
-    bool filter = false;
+    std::vector<std::string> samplerDefaults;  // sprite names, one per sampler value
+    std::vector<double> min, max;  // per value, for floats and ints only; empty when not given
+    bool repeat = false;  // sampler: the texture wraps (else it clamps)
+    bool filter = false;  // sampler: linear filtering (else point)
 
     // elements x max(array size, 1).
     int32_t ValueCount() const;
@@ -37,19 +37,19 @@ struct EffectParameter {
 // How many FX objects and filter hosts point at a type. A type copied or assigned keeps its own count:
 // the objects point at the type, not at its contents.
 struct EffectTypeUsers {
-    std::atomic<int32_t> count{0};
+    std::atomic<int32_t> count{0};  // a retired type is freed once this falls to 0
     EffectTypeUsers() = default;
     EffectTypeUsers(const EffectTypeUsers&) {}
     EffectTypeUsers& operator=(const EffectTypeUsers&) { return *this; }
 };
 
 struct EffectType {
-    std::string name;
-    std::string displayName;
+    std::string name;         // as the game names the type ("<name>_info" globals and fx_create)
+    std::string displayName;  // for editors; "" when the description gives none
     std::string target;  // the shader for a filter, the constructor script for a script effect
-    int32_t kind = EFFECT_KIND_NONE;
-    std::vector<EffectParameter> parameters;
-    mutable EffectTypeUsers users;
+    int32_t kind = EFFECT_KIND_NONE;  // EffectKind; none for a description that was not JSON
+    std::vector<EffectParameter> parameters;  // in declaration order; a repeated name keeps its first
+    mutable EffectTypeUsers users;  // counted by const users too
 
     // The parameter declared first under name, or null.
     const EffectParameter* Find(const char* name) const;

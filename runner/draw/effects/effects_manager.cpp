@@ -21,6 +21,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/script.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/effects/effect_instance.h"
 #include "runner/draw/effects/effect_type.h"
 #include "runner/draw/effects/filter_host.h"
@@ -33,19 +34,7 @@
 
 namespace {
 
-struct Registry {
-    std::unordered_map<std::string, std::unique_ptr<EffectType>> types;
-    // Replaced types stay while FX objects made from them still point at them.
-    std::vector<std::unique_ptr<EffectType>> retired;
-    CInstance* constructorSelf = nullptr;
-    int32_t frame = 0;
-    bool initialised = false;
-};
-
-Registry& R() {
-    static Registry r;
-    return r;
-}
+EffectRegistry& R() { return DrawArea_State().effects; }
 
 bool IsRuleName(const char* name) {
     return std::strncmp(name, "effect_", 7) == 0 || std::strncmp(name, "filter_", 7) == 0;
@@ -105,14 +94,7 @@ const char* TextOf(const RValue* v, std::string& scratch) {
     return scratch.c_str();
 }
 
-struct PoolEntry {
-    int32_t width, height, surface, releasedFrame;
-    bool inUse;
-};
-std::vector<PoolEntry>& Pool() {
-    static std::vector<PoolEntry> pool;
-    return pool;
-}
+std::vector<EffectPoolEntry>& Pool() { return DrawArea_State().effects.pool; }
 
 }  // namespace
 
@@ -159,6 +141,8 @@ EffectType* RegisterType(const char* name, const char* description) {
     return type;
 }
 
+// A name never registered is looked for as a "<name>_info" global holding a description; failing
+// that it gets a default type, so fx_create always answers a type.
 EffectType* GetType(const char* name) {
     const std::string key = name ? name : "";
     if (auto it = R().types.find(key); it != R().types.end()) return it->second.get();
@@ -192,7 +176,7 @@ EffectInstance* CreateInstance(const char* name) {
 }
 
 void Init() {
-    Registry& r = R();
+    EffectRegistry& r = R();
     if (r.initialised) return;
     if (r.constructorSelf) GC_RemoveRoot(r.constructorSelf);
     // In no room and of no object, so it runs no events.
@@ -208,6 +192,8 @@ void Init() {
     r.initialised = true;
 }
 
+// A layer with effect info from the room data gets that effect; a layer named "effect_..." or
+// "filter_..." gets the type named by "_" and its name, unless it already holds an effect.
 void CreateLayerEffect(RoomLayers* room, CRoomLayer* layer) {
     if (!room || !layer) return;
     if (const LayerEffectInfo* info = layer->effectInfo) {
@@ -229,7 +215,7 @@ void CreateLayerEffect(RoomLayers* room, CRoomLayer* layer) {
 }
 
 void Step(RoomLayers* room) {
-    Registry& r = R();
+    EffectRegistry& r = R();
     if (!room) room = RoomLayerManager::CurrentRoom();
     if (room) {
         for (CRoomLayer* layer = room->first; layer; layer = layer->next) {
@@ -240,9 +226,11 @@ void Step(RoomLayers* room) {
             instance->lastStepFrame = r.frame;
         }
     }
-    std::vector<PoolEntry>& pool = Pool();
+    // A surface given back stays one more frame for the next layer that asks for its size; older
+    // ones, and any the game freed itself, leave the pool.
+    std::vector<EffectPoolEntry>& pool = Pool();
     for (size_t i = 0; i < pool.size();) {
-        const PoolEntry& e = pool[i];
+        const EffectPoolEntry& e = pool[i];
         const bool keep = (e.inUse || r.frame - e.releasedFrame <= 1) && GR_Surface_Exists(e.surface);
         if (keep) {
             ++i;
@@ -266,7 +254,7 @@ void CallRoomHook(const char* name, RoomLayers* room, bool visibleOnly) {
 }
 
 void Clear() {
-    Registry& r = R();
+    EffectRegistry& r = R();
     ForEachRoomDefinition([](RoomLayers* room) {
         RValue undefined{};
         undefined.kind = KIND_UNDEFINED;
@@ -275,7 +263,7 @@ void Clear() {
     });
     if (r.constructorSelf) GC_RemoveRoot(r.constructorSelf);
     r.constructorSelf = nullptr;
-    for (const PoolEntry& e : Pool())
+    for (const EffectPoolEntry& e : Pool())
         if (GR_Surface_Exists(e.surface)) GR_Surface_Free(e.surface, false);
     Pool().clear();
     Pool().shrink_to_fit();
@@ -285,7 +273,7 @@ void Clear() {
 int32_t Frame() { return R().frame; }
 
 int32_t AcquireTempSurface(int32_t width, int32_t height) {
-    for (PoolEntry& e : Pool())
+    for (EffectPoolEntry& e : Pool())
         if (!e.inUse && e.width == width && e.height == height && GR_Surface_Exists(e.surface)) {
             e.inUse = true;
             return e.surface;
@@ -297,7 +285,7 @@ int32_t AcquireTempSurface(int32_t width, int32_t height) {
 }
 
 void ReleaseTempSurface(int32_t surface) {
-    for (PoolEntry& e : Pool()) {
+    for (EffectPoolEntry& e : Pool()) {
         if (e.surface != surface) continue;
         if (!e.inUse) {
             Console_Printf("Releasing temporary surface %d which is not in use\n", surface);

@@ -7,6 +7,8 @@
 
 namespace {
 
+// The shell runs the effects through its hooks (game start, each step, room changes, game end) and
+// reads the "FEDS" chunk's effect descriptions through the chunk readers.
 bool Install() {
     EffectHooks hooks;
     hooks.init = EffectsManager::Init;

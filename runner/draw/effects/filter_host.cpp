@@ -12,6 +12,7 @@
 #include "runner/core/sprite_facts.h"
 #include "runner/draw/camera.h"
 #include "runner/draw/camera_manager.h"
+#include "runner/draw/draw_area_state.h"
 #include "runner/draw/effects/effect_type.h"
 #include "runner/draw/effects/effects_manager.h"
 #include "runner/draw/surface.h"
@@ -39,6 +40,8 @@ FilterHost* AsHost(QBObjectBase* self) {
     return Object_Kind(self) == OBJECT_KIND_FILTER_HOST ? static_cast<FilterHost*>(self) : nullptr;
 }
 
+// The host's script methods, which the layer pass and the room changes call by name; a struct of
+// another kind that holds them by copy does nothing.
 void M_Cleanup(RValue*, QBObjectBase* self, QBObjectBase*, int, RValue*) {
     if (FilterHost* h = AsHost(self)) h->Forget();
 }
@@ -94,13 +97,15 @@ void SetPair(int32_t index, double a, double b) {
     Shader_SetUniformF(index, 2, v);
 }
 
-// The source surface over the whole bound target.
+// The source surface over the whole bound target: with identity matrices, a scale of 2 / size from
+// (-1, 1) covers clip space, y flipped.
 void DrawFullTarget(int32_t surface, int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return;
     GR_Surface_DrawExt(surface, -1, 1, 2.0f / float(width), -2.0f / float(height), 0, 0xFFFFFF, 1);
     VertexBuilder_Flush();
 }
 
+// Inside a view the filter must not spill over the other views' ports.
 void ApplyViewScissor() {
     CRoom* room = Room_Current();
     if (!room || !room->viewsEnabled) return;
@@ -130,10 +135,10 @@ void BindSampler(const EffectParameter& p, int32_t stage, int32_t dimensions, in
     if (stage < 0 || stage >= kSamplerCount) return;
     const uint32_t address = p.repeat ? 0 : 1;
     const uint32_t filter = p.filter ? 1 : 0;
-    g_RenderStateManager.SetSamplerState(stage, SS::addressu, address);
-    g_RenderStateManager.SetSamplerState(stage, SS::addressv, address);
-    g_RenderStateManager.SetSamplerState(stage, SS::magfilter, filter);
-    g_RenderStateManager.SetSamplerState(stage, SS::minfilter, filter);
+    GR_RenderStates().SetSamplerState(stage, SS::addressu, address);
+    GR_RenderStates().SetSamplerState(stage, SS::addressv, address);
+    GR_RenderStates().SetSamplerState(stage, SS::magfilter, filter);
+    GR_RenderStates().SetSamplerState(stage, SS::minfilter, filter);
 }
 
 }  // namespace
@@ -148,8 +153,7 @@ FilterHost::FilterHost(int32_t shader, const EffectType* type)
     : QBObjectBase(0, OBJECT_DEFAULT_KIND_UNSET), m_shader(shader), m_type(type) {
     GC_RegisterNew(this);
     kind = OBJECT_KIND_FILTER_HOST;
-    static QBObjectBase* prototype = nullptr;
-    InitNativeClass(&prototype, "FilterHost", "FilterHostPrototype", nullptr, 0);
+    InitNativeClass(&DrawArea_State().effects.filterHostPrototype, "FilterHost", "FilterHostPrototype", nullptr, 0);
     const struct {
         const char* name;
         BuiltinRoutine routine;
@@ -218,7 +222,7 @@ void FilterHost::RoomEnd() {
 void FilterHost::LayerBegin() {
     if (!InDrawEvent() || !SingleLayer()) return;
     const int32_t target = GR_Surface_GetTarget();
-    int32_t width = g_Display.windowWidth, height = g_Display.windowHeight;
+    int32_t width = GR_D3D_Display().windowWidth, height = GR_D3D_Display().windowHeight;
     if (target >= 0 && GR_Surface_Exists(target)) {
         width = GR_Surface_GetWidth(target);
         height = GR_Surface_GetHeight(target);
@@ -237,13 +241,13 @@ void FilterHost::LayerBegin() {
     m_tempSurface = temp;
     GR_D3D_Clear(0, 1.0f, 0, 7);
     ApplyDefaultCamera(m_world, m_view, m_projection);
-    g_RenderStateManager.PushState();
+    GR_RenderStates().PushState();
     // Plain alpha blending into an empty surface keeps the layer's own alpha.
-    if (g_RenderStateManager.GetRenderState(RS::sepalphaenable) == 0 &&
-        g_RenderStateManager.GetRenderState(RS::srcblend) == 5 && g_RenderStateManager.GetRenderState(RS::destblend) == 6) {
-        g_RenderStateManager.SetRenderState(RS::sepalphaenable, 1);
-        g_RenderStateManager.SetRenderState(RS::srcblendalpha, 8);
-        g_RenderStateManager.SetRenderState(RS::destblendalpha, 2);
+    if (GR_RenderStates().GetRenderState(RS::sepalphaenable) == 0 &&
+        GR_RenderStates().GetRenderState(RS::srcblend) == 5 && GR_RenderStates().GetRenderState(RS::destblend) == 6) {
+        GR_RenderStates().SetRenderState(RS::sepalphaenable, 1);
+        GR_RenderStates().SetRenderState(RS::srcblendalpha, 8);
+        GR_RenderStates().SetRenderState(RS::destblendalpha, 2);
     }
 }
 
@@ -259,6 +263,7 @@ void FilterHost::SetUniforms(int32_t width, int32_t height, float camX, float ca
     Shader_SetUniformF(m_builtins[PREMULTIPLY], 1, premultiply);
 }
 
+// The members' current values, read at every draw: game code may change them at any time.
 void FilterHost::SetParameterUniforms() const {
     if (!m_type || m_paramIndex.size() != m_type->parameters.size()) return;
     const double seconds = double(m_elapsed) / 1000000.0;
@@ -294,6 +299,9 @@ void FilterHost::SetParameterUniforms() const {
     }
 }
 
+// A single-layer filter draws its own layer's pixels (the temporary surface layer_begin bound) onto
+// the target; otherwise the whole target so far goes through the shader into a work surface, which
+// is then copied back. Matrices, shader, depth and render states are put back afterwards.
 void FilterHost::LayerEnd() {
     if (!InDrawEvent()) return;
     int32_t source = GR_Surface_GetTarget();
@@ -303,7 +311,7 @@ void FilterHost::LayerEnd() {
     int32_t work = -1;
     if (single) {
         VertexBuilder_Flush();
-        g_RenderStateManager.PopState(true);
+        GR_RenderStates().PopState(true);
         GR_Surface_ResetTarget();
         ApplyDefaultCamera(m_world, m_view, m_projection);
         source = m_tempSurface;
@@ -312,7 +320,7 @@ void FilterHost::LayerEnd() {
         if (work < 0) return;
     }
     const int remembered = Shader_GetCurrent();
-    g_RenderStateManager.PushState();
+    GR_RenderStates().PushState();
     Matrix world, view, projection;
     GR_Matrix_Get(2, &world);
     GR_Matrix_Get(0, &view);
@@ -323,19 +331,19 @@ void FilterHost::LayerEnd() {
     if (!single) GR_Surface_SetTargetExt(0, work, -1);
     Shader_SetPending(Shader_Get(m_shader));
     Shader_Commit();
-    g_RenderStateManager.SetRenderState(RS::ztestenable, 0);
-    g_RenderStateManager.SetRenderState(RS::zwriteenable, 0);
-    g_RenderStateManager.SetRenderState(RS::blendenable, 0);
-    g_RenderStateManager.SetRenderState(RS::colorwriteenable, 0xFFFFFFFFu);
-    g_RenderStateManager.SetRenderState(RS::cullmode, 0);
+    GR_RenderStates().SetRenderState(RS::ztestenable, 0);
+    GR_RenderStates().SetRenderState(RS::zwriteenable, 0);
+    GR_RenderStates().SetRenderState(RS::blendenable, 0);
+    GR_RenderStates().SetRenderState(RS::colorwriteenable, 0xFFFFFFFFu);
+    GR_RenderStates().SetRenderState(RS::cullmode, 0);
     SetIdentityMatrices();
     SetUniforms(width, height, camX, camY, single);
     SetParameterUniforms();
     if (single) {
-        g_RenderStateManager.SetRenderState(RS::blendenable, 1);
-        g_RenderStateManager.SetRenderState(RS::sepalphaenable, 0);
-        g_RenderStateManager.SetRenderState(RS::srcblend, 2);
-        g_RenderStateManager.SetRenderState(RS::destblend, 6);
+        GR_RenderStates().SetRenderState(RS::blendenable, 1);
+        GR_RenderStates().SetRenderState(RS::sepalphaenable, 0);
+        GR_RenderStates().SetRenderState(RS::srcblend, 2);
+        GR_RenderStates().SetRenderState(RS::destblend, 6);
     }
     g_DrawState.depth = 0;
     ApplyViewScissor();
@@ -352,7 +360,7 @@ void FilterHost::LayerEnd() {
         DrawFullTarget(work, width, height);
         EffectsManager::ReleaseTempSurface(work);
     }
-    g_RenderStateManager.PopState(true);
+    GR_RenderStates().PopState(true);
     Shader_SetPending(Shader_Get(remembered));
     Shader_Commit();
     g_DrawState.depth = depth;

@@ -38,13 +38,18 @@ private:
     void SetUniforms(int32_t width, int32_t height, float camX, float camY, bool single) const;
     void SetParameterUniforms() const;
 
-    int32_t m_shader;
-    const EffectType* m_type;
+    int32_t m_shader;           // the shader it draws through, by index
+    const EffectType* m_type;   // counted among the type's users while held
+    // The pool's surface a single-layer effect draws its layer into between layer_begin and
+    // layer_end; -1 outside such a pair.
     int32_t m_tempSurface = -1;
-    int64_t m_start = -1;
-    int64_t m_elapsed = 0;
-    int32_t m_builtins[BUILTIN_COUNT];
+    int64_t m_start = -1;   // microseconds at the first step; -1 before it
+    int64_t m_elapsed = 0;  // microseconds from the first step to the last, the shaders' time
+    int32_t m_builtins[BUILTIN_COUNT];  // the built-in uniforms' locations in the shader; -1 absent
+    // Per declared parameter: its uniform or sampler, and a sampler's "Dimensions" and "TexelSize"
+    // uniforms (-1 absent or not a sampler).
     std::vector<int32_t> m_paramIndex, m_dimensionsIndex, m_texelIndex;
+    // World, view and projection saved at layer_begin, put back around the layer's copy.
     Matrix m_world{}, m_view{}, m_projection{};
 };
 

@@ -6,7 +6,7 @@
 #include "runner/core/builtin_table.h"
 
 struct EffectBuiltinRow {
-    const char* name;
-    BuiltinHandler handler;
+    const char* name;         // the script-visible name
+    BuiltinHandler handler;   // checks its own argument count
 };
 std::span<const EffectBuiltinRow> EffectBuiltins_Rows();

@@ -94,7 +94,8 @@ void DebugView_AddWatch(const char* label, int32_t ref);
 
 // A font file for the overlay's glyph atlas.
 struct DebugFontGlyphs {
-    std::vector<uint8_t> data;
+    std::vector<uint8_t> data;  // the TrueType or OpenType file's bytes
+    // Pixel size, and the glyph range number (0 Greek .. 7 Vietnamese; other values Latin).
     int32_t size = 8, range = -1;
 };
 void DebugView_AddFontGlyphs(const void* data, int32_t length, int32_t size, int32_t range);

@@ -10,7 +10,7 @@
 class TBitmap;
 
 struct OpaqueBounds : ManagedAlloc {
-    float left, top, right, bottom;
+    float left, top, right, bottom;  // pixels of the frame, inclusive
 };
 
 class CBitmap32 : public ManagedAlloc {
@@ -49,9 +49,9 @@ private:
     void PostProcess(const BitmapImport& import);
     static CBitmap32* ConvertingCopy(TBitmap* bitmap, const BitmapImport& import);
 
-    bool m_valid = false;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
-    int32_t m_size = 0;
-    uint32_t* m_pixels = nullptr;
+    bool m_valid = false;  // it holds pixels
+    int32_t m_width = 0;  // pixels
+    int32_t m_height = 0;  // pixels
+    int32_t m_size = 0;  // bytes of m_pixels
+    uint32_t* m_pixels = nullptr;  // rows of m_width pixels (owned), alpha in the top byte
 };

@@ -27,7 +27,7 @@ public:
 
 private:
     BitmapLoader() = default;
-    uint8_t* m_block = nullptr;
-    size_t m_blockSize = 0;
-    int32_t m_count = 0;
+    uint8_t* m_block = nullptr;  // the image as a bitmap block (owned), header and pixels
+    size_t m_blockSize = 0;  // bytes of m_block
+    int32_t m_count = 0;  // images held: 1, or 0 when none was made
 };

@@ -9,11 +9,12 @@
 constexpr size_t kImageErrorCapacity = 256;
 
 struct ImageJob : ManagedAlloc {
-    const uint8_t* data;
-    size_t size;
+    const uint8_t* data;  // the encoded image, not owned: the caller keeps it alive until delivery
+    size_t size;  // bytes of data
+    // A decoder's own switch (PNG: may be scaled down; GIF: its option), passed on to extra callbacks.
     uint8_t extra;
-    void* callback;
-    void* user;
+    void* callback;  // an ImageCallback or ImageCallbackExtra, as deliver expects
+    void* user;  // handed back to the callback
     // Decodes; returns pixels or null, with a text in error (kImageErrorCapacity bytes) when the
     // failure is to be reported. May throw: the runner turns a throw into a failed decode.
     uint8_t* (*decode)(const ImageJob& job, int* width, int* height, char* error);

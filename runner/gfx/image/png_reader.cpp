@@ -1,4 +1,5 @@
 #include "runner/gfx/image/png_reader.h"
+#include "runner/gfx/gfx_state.h"
 
 #include <png.h>
 
@@ -130,8 +131,6 @@ bool Run(PNGReader& reader, bool pixelsToo) {
     return ok;
 }
 
-PNGReader* g_reader = nullptr;
-
 uint8_t* DecodeJob(const ImageJob& job, int* width, int* height, char*) {
     PNGReader header(job.data, job.size);
     if (!ReadPNG_Header(header)) return nullptr;
@@ -164,28 +163,29 @@ bool ReadPNG_GetSize(const void* data, size_t size, int* width, int* height) {
 }
 
 uint8_t* ReadPNG_Downscaled(const void* data, size_t size, int* width, int* height, bool mayScale) {
-    if (!g_reader) {
-        g_reader = new PNGReader(data, size);
-        if (!ReadPNG(*g_reader)) {
-            delete g_reader;
-            g_reader = nullptr;
+    PNGReader*& kept = Gfx_State().pngReader;
+    if (!kept) {
+        kept = new PNGReader(data, size);
+        if (!ReadPNG(*kept)) {
+            delete kept;
+            kept = nullptr;
             *width = *height = -1;
             return nullptr;
         }
         // The kept image is the halved one, so a second call returns the same pixels and size.
-        Image_HalveByScale(g_reader->pixels, &g_reader->width, &g_reader->height,
-                           mayScale ? TextureGlobalScale() : 1);
-        g_reader->data = nullptr;
-        g_reader->size = 0;
+        Image_HalveByScale(kept->pixels, &kept->width, &kept->height, mayScale ? TextureGlobalScale() : 1);
+        kept->data = nullptr;
+        kept->size = 0;
     }
-    *width = g_reader->width;
-    *height = g_reader->height;
-    return g_reader->pixels;
+    *width = kept->width;
+    *height = kept->height;
+    return kept->pixels;
 }
 
 void ReadPNG_Release() {
-    delete g_reader;
-    g_reader = nullptr;
+    PNGReader*& kept = Gfx_State().pngReader;
+    delete kept;
+    kept = nullptr;
 }
 
 bool ReadPNG_Async(const void* data, size_t size, ImageCallback callback, void* user, int32_t token,

@@ -8,15 +8,15 @@
 #include "runner/gfx/image/image_common.h"
 
 struct PNGReader : ManagedAlloc {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t cursor = 0;
-    int width = 0;
-    int height = 0;
+    const uint8_t* data = nullptr;  // the encoded PNG, not owned; null once decoded by ReadPNG_Downscaled
+    size_t size = 0;  // bytes of data
+    size_t cursor = 0;  // bytes of data libpng has read
+    int width = 0;  // pixels, once the header is read
+    int height = 0;  // pixels, once the header is read
     uint8_t* pixels = nullptr;   // width x height x 4 once decoded
     size_t pixelBytes = 0;       // capacity of pixels
-    bool ownsPixels = false;
-    bool error = false;
+    bool ownsPixels = false;  // pixels were allocated here and go with the reader
+    bool error = false;  // libpng reported an error
 
     PNGReader() = default;
     PNGReader(const void* d, size_t n) : data(static_cast<const uint8_t*>(d)), size(n) {}

@@ -78,13 +78,14 @@ private:
     // True when the block's header describes rows that lie inside it.
     static bool HeaderFits(const uint8_t* block, size_t size);
 
+    // The header and pixels, a memory-manager block (owned); made at the first Lock.
     uint8_t* m_block = nullptr;
-    void* m_second = nullptr;
-    uint8_t* m_pixels = nullptr;
-    size_t m_blockSize = 0;
-    int32_t m_format = kBitmapFormat32;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
-    int32_t m_stride = 0;
-    int32_t m_changes = -1;
+    void* m_second = nullptr;  // never set here: SecondPointer answers null
+    uint8_t* m_pixels = nullptr;  // inside m_block, at the header's pixel offset
+    size_t m_blockSize = 0;  // bytes of m_block
+    int32_t m_format = kBitmapFormat32;  // a BitmapFormat
+    int32_t m_width = 0;  // pixels
+    int32_t m_height = 0;  // rows
+    int32_t m_stride = 0;  // bytes per row, as the format and width give it
+    int32_t m_changes = -1;  // counts every change of size, format or pixels (0 after the first)
 };

@@ -17,6 +17,7 @@
 #include "runner/layers/flexpanel/flexpanel_describe.h"
 #include "runner/layers/flexpanel/flexpanel_enums.h"
 #include "runner/layers/flexpanel/flexpanel_nodes.h"
+#include "runner/layers/layer_state.h"
 
 namespace {
 
@@ -172,12 +173,10 @@ std::unordered_map<std::string_view, const KeyRow*>& KeysByName() {
     return map;
 }
 
-// The descriptions being applied, outermost first: one that holds itself under "nodes" would
-// otherwise make nodes without end.
-std::vector<QBObjectBase*> g_applying;
+// A description is on the applying stack while it is applied (layer_state.h).
 struct ApplyingScope {
-    explicit ApplyingScope(QBObjectBase* o) { g_applying.push_back(o); }
-    ~ApplyingScope() { g_applying.pop_back(); }
+    explicit ApplyingScope(QBObjectBase* o) { Layer_State().flex.applying.push_back(o); }
+    ~ApplyingScope() { Layer_State().flex.applying.pop_back(); }
 };
 
 }  // namespace
@@ -195,7 +194,7 @@ bool FlexPanel_ApplyStruct(YGNodeRef node, const RValue* description, std::strin
     if (!node || !description || !FlexPanel_IsStruct(description)) return true;
     FlexPanel_InitKeyIds();
     QBObjectBase* object = description->obj;
-    for (QBObjectBase* outer : g_applying)
+    for (QBObjectBase* outer : Layer_State().flex.applying)
         if (outer == object) return true;  // applied as an empty description
     ApplyingScope scope(object);
     bool ok = true;

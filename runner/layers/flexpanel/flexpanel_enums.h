@@ -4,12 +4,12 @@
 #include <cstring>
 
 struct FlexPanelEnumText {
-    const char* text;
-    int32_t value;
+    const char* text;  // as the description writes it
+    int32_t value;     // the layout engine's enumeration value
 };
 struct FlexPanelEnumTable {
-    const FlexPanelEnumText* rows;
-    int count;
+    const FlexPanelEnumText* rows;  // static rows; a value may have several texts, the first is written
+    int count;                      // rows
 
     // The value of an exact text, or -1.
     int32_t Find(const char* text) const {

@@ -7,31 +7,16 @@
 
 #include "runner/core/gc.h"
 #include "runner/core/variable_names.h"
+#include "runner/layers/layer_state.h"
 #include "runner/shell/asset_chunk_readers.h"
 
 namespace {
 
-struct NodeTable {
-    std::vector<YGNodeRef> nodes;  // by handle; deleted nodes leave null
-};
-NodeTable& Table() {
-    static NodeTable table;
-    return table;
-}
-
-// How many nodes hold each attached struct, so that one struct on two nodes stays a root until the
-// last lets go, and a struct that was a root before is never taken out of the set.
-struct Attached {
-    int count = 0;
-    bool ownRoot = false;
-};
-std::unordered_map<QBObjectBase*, Attached>& AttachedStructs() {
-    static std::unordered_map<QBObjectBase*, Attached> map;
-    return map;
-}
+FlexPanelTable& Table() { return Layer_State().flex; }
+std::unordered_map<QBObjectBase*, FlexPanelAttached>& AttachedStructs() { return Layer_State().flex.attached; }
 
 void Hold(QBObjectBase* object) {
-    Attached& a = AttachedStructs()[object];
+    FlexPanelAttached& a = AttachedStructs()[object];
     if (a.count++ == 0) {
         a.ownRoot = !GC_IsRoot(object);
         if (a.ownRoot) GC_AddRoot(object);
@@ -73,7 +58,7 @@ void FlexPanelNodeData::SetData(QBObjectBase* object) {
 YGNodeRef FlexPanel_NewNode() {
     YGNodeRef node = YGNodeNew();
     if (!node) return nullptr;
-    NodeTable& t = Table();
+    FlexPanelTable& t = Table();
     auto* d = new FlexPanelNodeData();
     d->handle = int32_t(t.nodes.size());
     t.nodes.push_back(node);
@@ -82,7 +67,7 @@ YGNodeRef FlexPanel_NewNode() {
 }
 
 YGNodeRef FlexPanel_NodeAt(int32_t handle) {
-    const NodeTable& t = Table();
+    const FlexPanelTable& t = Table();
     return handle >= 0 && size_t(handle) < t.nodes.size() ? t.nodes[size_t(handle)] : nullptr;
 }
 

@@ -9,11 +9,11 @@
 class QBObjectBase;
 
 struct FlexPanelNodeData {
-    std::string name;
-    bool hasName = false;
+    std::string name;      // as given; "" until named
+    bool hasName = false;  // a name was given (an empty one included)
     QBObjectBase* data = nullptr;  // a collector root while attached
-    int32_t nameId = 0;
-    int32_t handle = 0;
+    int32_t nameId = 0;    // the name's variable slot, for lookups by slot
+    int32_t handle = 0;    // slot in the node table, the index scripts hold
 
     void SetName(const char* text);
     // Replaces the attached struct; the old one leaves the root set unless another node holds it.

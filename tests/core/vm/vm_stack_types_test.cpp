@@ -31,7 +31,22 @@ TEST(VMStackTypes, SlotsAreReadAsTheTypesTheyWerePushedAs) {
         {"push.d 0.5\nnot.s", "instruction at offset 12 reads a string where the code pushed none"},
         {"push.d 1\nret.s", "instruction at offset 12 reads a string where the code pushed none"},
         {"push.b 1\nconv.s.v", "instruction at offset 8 reads a string that runs past the bottom of the stack"},
-        {"conv.s.v", ""},  // the guard's zeros, then the underflow
+        {"push.i 1\npush.i 2\npush.i 3", ""},  // too little on the stack for a result
+        {"push.d 1\npush.d 2", "instruction at offset 12 finishes with no value on top for its result"},
+        {"push.s \"hi\"\nconv.s.v\npush.s \"hi\"\nsub.d.d\nexit.i",  // a value's kind under a number
+         "instruction at offset 24 finishes with no value on top for its result"},
+        {"push.i 1\nconv.i.v\npush.d 2\npush.i 0\nbt done\npopz.d\ndone:",
+         "instruction at offset 24 finishes with no value on top for its result"},
+        // A value's kind and flags under another value's payload, its cells in the order of one
+        // value's: the string's kind over the bits of 1.
+        {"push.s \"hi\"\nconv.s.v\npopz.i\npopz.i\npush.d 1\nconv.d.v\nword 0x86029002\npopz.i\npopz.i",
+         "instruction at offset 44 finishes with no value on top for its result"},
+        {"push.s \"hi\"\nconv.s.v\npopz.i\npush.i 0\npush.d 1\nconv.d.v\nword 0x8602A001\n"
+         "popz.i\npopz.i\npopz.i\npopz.i\npopz.v",
+         "instruction at offset 56 reads a value where the code pushed none"},
+        {"push.i 1\npush.d 2\npush.d 3\nbreak.e -10", "instruction at offset 28 reads a value where the code pushed none"},
+        {"conv.s.v", "instruction at offset 0 reads past the bottom of the stack"},  // pushes more than it pops
+        {"push.i 1\nadd.i.i", "instruction at offset 4 reads past the bottom of the stack"},
         {"push.d 1\npush.d 2\npush.d 3\npush.d 4\nadd.v.v", "instruction at offset 48 reads a value where the code pushed none"},
         {"push.d 1\npush.d 2\ncall.i #5 1", "instruction at offset 24 reads a value where the code pushed none"},
         {"push.s \"hi\"\npush.s \"hi\"\npush.v stack.#100002", "instruction at offset 16 reads a value where the code pushed none"},

@@ -405,16 +405,27 @@ TEST_F(DebugQueries, WatchesWhoseOperandsTheirWordsDoNotCarryAreUnableToEvaluate
 }
 
 // A watch that would read a stack slot as another type than its code pushed there is not run: the
-// interpreter would follow a number as a pointer.
+// interpreter would follow a number as a pointer. So is one whose result, the top of its stack, is
+// no value; a run an error ends gives no result, whatever its top holds.
 TEST_F(DebugQueries, WatchesThatMisreadTheirStackAreUnableToEvaluate) {
     Load(kSetsG);
-    Packet request = Request(10).U32(3);
+    // A string value's kind under the difference of two numbers.
+    const std::string kindUnderNumber = "push.s \"hi\"\nconv.s.v\npush.s \"hi\"\nsub.d.d\n";
+    Packet request = Request(10).U32(6);
     request.U32(1).Raw(Expression{"push.d 0.5\nnot.s"}.Bytes());
     request.U32(2).Raw(Expression{"push.s \"hi\"\npush.s \"hi\"\npush.v stack.#100002", {"hi"}}.Bytes());
-    request.U32(3).Raw(kDoubleG.Bytes());
+    request.U32(3).Raw(Expression{kindUnderNumber + "exit.i", {"hi"}}.Bytes());
+    // The string value's kind over the payload of 1, moved there by a swap.
+    request.U32(4).Raw(Expression{"push.s \"hi\"\nconv.s.v\npopz.i\npopz.i\npush.d 1\nconv.d.v\nword 0x86029002\n"
+                                  "popz.i\npopz.i",
+                                  {"hi"}}
+                           .Bytes());
+    request.U32(5).Raw(Expression{kindUnderNumber + "break.e -99", {"hi"}}.Bytes());
+    request.U32(6).Raw(kDoubleG.Bytes());
     Reply r = Ask(10, request);
-    ASSERT_EQ(r.U32(), 3u);
-    for (const char* value : {"s:Unable to evaluate", "s:Unable to evaluate", "n:42"}) {
+    ASSERT_EQ(r.U32(), 6u);
+    for (const char* value : {"s:Unable to evaluate", "s:Unable to evaluate", "s:Unable to evaluate",
+                              "s:Unable to evaluate", "s:Unable to evaluate", "n:42"}) {
         const uint32_t id = r.U32();
         EXPECT_EQ(r.Value(), value) << "watch " << id;
     }

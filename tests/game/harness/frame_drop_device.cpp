@@ -31,9 +31,9 @@ const GpuTexture* TextureOf(const GpuView* v) { return v ? v->texture : nullptr;
 bool FrameDropDevice::BackBufferStale() const {
     // The frame is read where it was drawn: the back buffer, or the frame render target.
     const GRTexture* target = GR_D3D_FrameTarget();
-    const GpuTexture* frame = GR_D3D_FrameInBackBuffer() ? g_Display.backBuffer
-                              : target && target->d3d   ? target->d3d->texture
-                                                        : nullptr;
+    const GpuTexture* frame = GR_D3D_FrameInBackBuffer() ? GR_D3D_Display().backBuffer
+                              : target && target->d3d    ? target->d3d->texture
+                                                         : nullptr;
     return frame && stale_.count(frame) != 0;
 }
 
@@ -109,10 +109,10 @@ void FrameDropDevice::CopyTextureRegion(GpuTexture* dest, int x, int y, GpuTextu
 }
 
 FrameDropDevice* FrameDropDevice_Install() {
-    if (!g_Display.device || g_Display.driver != GpuDriver::Hardware) return nullptr;
-    if (auto* installed = dynamic_cast<FrameDropDevice*>(g_Display.device)) return installed;
-    auto* device = new FrameDropDevice(g_Display.device);
-    g_Display.device = device;
+    if (!GR_D3D_Display().device || GR_D3D_Display().driver != GpuDriver::Hardware) return nullptr;
+    if (auto* installed = dynamic_cast<FrameDropDevice*>(GR_D3D_Display().device)) return installed;
+    auto* device = new FrameDropDevice(GR_D3D_Display().device);
+    GR_D3D_Display().device = device;
     return device;
 }
 

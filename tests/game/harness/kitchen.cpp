@@ -241,6 +241,17 @@ void Harness::Window(int width, int height) {
     m_width = width, m_height = height;
 }
 
+void Harness::ResizeWindow(int width, int height) {
+    Boot();
+    m_screen = {{0, 0, std::max(width, m_screen.empty() ? 0 : m_screen[0].right),
+                 std::max(height + 100, m_screen.empty() ? 0 : m_screen[0].bottom), true}};
+    Platform_SetMonitorsForTest(&m_screen);
+    SDL_SetWindowSize(static_cast<SDL_Window*>(Window_Handle()), width, height);
+    // The main loop handles the window's messages between its ticks: the next step sees the size.
+    Window_ProcessMessages();
+    m_width = width, m_height = height;
+}
+
 void Harness::Screen(int width, int height) {
     if (m_booted) throw std::logic_error("screen: the game has started");
     m_screen = {{0, 0, width, height, true}};
@@ -357,8 +368,8 @@ void Harness::Boot() {
     // On the null device nothing is drawn and no test reads a pixel (a picture asks for GL) or the
     // device's call log, so the frames' full-window clears, the log and copies of every texture's
     // pixels would only cost time.
-    if (m_nullDevice && g_Display.driver == GpuDriver::Software && g_Display.device) {
-        auto* null = static_cast<GpuNullDevice*>(g_Display.device);
+    if (m_nullDevice && GR_D3D_Display().driver == GpuDriver::Software && GR_D3D_Display().device) {
+        auto* null = static_cast<GpuNullDevice*>(GR_D3D_Display().device);
         null->applyClears = false;
         null->recordCalls = false;
         null->keepContents = false;

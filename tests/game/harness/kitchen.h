@@ -37,6 +37,9 @@ public:
     // in place of the forced size; the window's size is then whatever the fit gave.
     void Screen(int width, int height);
     void Seed(uint32_t seed);
+    // The running game's window takes a new size, as a player dragging its frame or a switch to or
+    // from fullscreen gives it: the next step sees it through the window's messages.
+    void ResizeWindow(int width, int height);
     // The null graphics device draws nothing (no rasterisation) and is the default: a test that looks
     // at pixels (Shot) asks for the GL device with NullDevice(false) before the game starts.
     void NullDevice(bool on);

@@ -21,6 +21,7 @@
 
 #include "runner/core/base/console.h"
 #include "runner/shell/input_recorder.h"
+#include "tests/game/board_fixture.h"
 #include "tests/game/kitchen_fixture.h"
 #include "tests/game/replay/autoplay.h"
 
@@ -208,6 +209,17 @@ std::string& ConsoleText() {
     static std::string text;
     return text;
 }
+// A first start in the replay's small window, up to the board, with the terminal's lines kept in
+// ConsoleText from the boot on.
+void ToTheBoardWatchingTheTerminal(kitchen::Harness& k) {
+    k.Window(320, 156);
+    k.Seed(23);
+    ConsoleText().clear();
+    Console_SetOutputCallback([](const char* text) { ConsoleText() += text; });
+    k.Boot();
+    replay::FirstStartToBoard(k);
+}
+
 TEST_F(FirstStart, LettingGoOfAGroupNotLoadedPrintsNothing) {
     const std::string script = Read(kScript);
     ASSERT_FALSE(script.empty()) << kScript;
@@ -226,12 +238,7 @@ TEST_F(FirstStart, LettingGoOfAGroupNotLoadedPrintsNothing) {
 // or to be let go, no group loaded twice and no picture drawn before its images loaded.
 TEST_F(FirstStart, ToDayThreeTheTerminalNamesNoGroupOrDrawingFault) {
     K().TexturesAsTheGameLoadsThem();
-    K().Window(320, 156);
-    K().Seed(23);
-    ConsoleText().clear();
-    Console_SetOutputCallback([](const char* text) { ConsoleText() += text; });
-    K().Boot();
-    replay::FirstStartToBoard(K());
+    ToTheBoardWatchingTheTerminal(K());
     K().SetGlobal("coins", kNextWall);
     for (const char* station : {"up_cola", "up_cup"}) K().SetGlobal(station, 2);
     K().SetGlobal("up_heater", 0);
@@ -247,6 +254,29 @@ TEST_F(FirstStart, ToDayThreeTheTerminalNamesNoGroupOrDrawingFault) {
                               "Error attempting to draw sprite"})
         EXPECT_EQ(ConsoleText().find(fault), std::string::npos) << fault << " in:\n" << ConsoleText();
     EXPECT_TRUE(K().Errors().empty()) << K().Errors()[0];
+}
+
+// A first start whose next board finds the game complete (every level at its top, the unlocks, the
+// coins for the last points): the celebration's group holds its sounds and loads, the firework plays
+// its fanfare and bursts from it, and the terminal names no group that failed to load.
+TEST_F(FirstStart, TheCompletedGamesCelebrationPlaysItsOwnSounds) {
+    ToTheBoardWatchingTheTerminal(K());
+    for (size_t k = 0; k < std::size(board_test::kLevels); ++k) K().SetGlobal(board_test::kLevels[k], board_test::kTop[k]);
+    K().SetGlobal("up_thief", 2);
+    K().SetGlobal("up_sh7ad", 0);
+    K().SetGlobal("coins", 25000);
+    K().ClearRecord();
+    ASSERT_TRUE(K().Goto(3));
+    Until([&] { return !K().Instances(asset::obj_you_are).empty(); });
+    K().Step(200);
+    Console_SetOutputCallback(nullptr);
+    EXPECT_EQ(ConsoleText().find("Failed to load audio group"), std::string::npos) << ConsoleText();
+    EXPECT_EQ(K().CallReal("audio_group_is_loaded", {asset::ag_celebration}), 1);
+    EXPECT_EQ(K().Lines("sound " + std::to_string(asset::snd_celebration_fanfare) + " ").size(), 1u);
+    size_t bursts = 0;
+    for (int crack : {asset::snd_firework_burst_1, asset::snd_firework_burst_2, asset::snd_firework_burst_3})
+        bursts += K().Lines("sound " + std::to_string(crack) + " ").size();
+    EXPECT_GE(bursts, 5u) << "a crack with each burst of the show";
 }
 
 TEST_F(FirstStart, WithoutItsPressesTheRunNeverLeavesTheFlags) {

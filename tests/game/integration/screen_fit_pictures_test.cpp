@@ -92,10 +92,12 @@ TEST_P(ScreenFitPictures, TheBoardFitsInProportionWithItsControlsAndCalendar) {
     ExpectInside("the shop button", Only(asset::obj_board_shop));
     CInstance* calendar = Only(asset::obj_calendar);
     ASSERT_NE(calendar, nullptr);
+    // Play and shop: their colour spans the word's plate across (169 pixels of the art) and runs from
+    // the top of the picture's disc to the plate's foot down (128): one scale keeps that shape.
     for (const auto& [object, fill] : {std::pair{asset::obj_board_play, kGreen}, {asset::obj_board_shop, kOrange}}) {
         const auto [w, h] = RoundSize(shot, Only(object), fill);
         EXPECT_GT(w, 40) << "object " << object;
-        EXPECT_LE(std::abs(w - h), 2) << "object " << object << " drawn " << w << " x " << h;
+        EXPECT_NEAR(double(w) / h, 169.0 / 128, 0.05) << "object " << object << " drawn " << w << " x " << h;
     }
     // The day number's ink shows where the calendar writes it (the board's paper, lines and buttons
     // have none of its dark blue).

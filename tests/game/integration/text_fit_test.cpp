@@ -3,6 +3,9 @@
 // draws is measured as the runner lays it out (text_boxes.h). Each box lies inside the view and, on
 // the board, inside the board; no two boxes overlap (their leading, above and below the letters, may),
 // and no sprite drawn after a text covers its letters (sprite_boxes.h).
+// Controls hold their words: the menu's Enter word on its plate and no text on the counter's sign,
+// the board's play and shop words on their buttons' plates. The end of the day is held to its rows:
+// the banner clear of the plates, each label level with its plate, the leave button clear of the labels.
 // The pictures are written to the build's text-fit-shots/<size>/<language>/ for a person to look at.
 // `make test` runs a slice (four scripts, each at one size); `make test-long` every language at every size.
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/texts.h"
 #include "tests/game/harness/sprite_boxes.h"
 #include "tests/game/harness/text_boxes.h"
 #include "tests/game/kitchen_fixture.h"
@@ -24,7 +28,7 @@ const char* const kLanguages[14] = {"arabic", "english", "spanish", "french",  "
 struct Size {
     int width, height;
 };
-constexpr Size kSizes[] = {{1024, 768}, {1600, 900}, {2560, 1080}};
+constexpr Size kSizes[] = {{1024, 768}, {1366, 768}, {1600, 900}, {2560, 1080}};
 
 // A line's leading: the share of its box above and below the letters that another text may cover.
 constexpr double kLeading = 0.2, kBelow = 0.05;
@@ -38,10 +42,10 @@ using kitchen::TextBox;
 class text_fit : public KitchenTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
 protected:
     // The texts of the next drawn frame, checked against the view (and `inside`, when given), and
-    // against each other; the picture written as `name`.
+    // against each other; the picture written as `name`. The frame's first record line.
     // With `cover` (a card over the room), the texts drawn before the card's own that it covers are
     // hidden and not compared, and the card's own (the last drawn, centred on it) stay inside it.
-    void Check(const std::string& name, const TextBox* inside = nullptr, const TextBox* cover = nullptr) {
+    size_t Check(const std::string& name, const TextBox* inside = nullptr, const TextBox* cover = nullptr) {
         const size_t from = K().Record().size();
         kitchen::TextBox_Record(true);
         K().StepToPicture(1);
@@ -107,11 +111,84 @@ protected:
                 const double la = a.lineHeight * kLeading, lb = b.lineHeight * kLeading;
                 const double w = std::min(a.right, b.right) - std::max(a.left, b.left);
                 const double h = std::min(a.bottom - la, b.bottom - lb) - std::max(a.top + la, b.top + lb);
-                // The same text drawn twice in one place is a drop shadow or an outline.
-                if (a.text == b.text && std::abs(a.left - b.left) < 8 && std::abs(a.top - b.top) < 8) continue;
+                // The same text drawn twice in one place is a drop shadow or an outline (the end of
+                // the day's banner reaches 3 up and 7.5 down).
+                if (a.text == b.text && std::abs(a.left - b.left) < 12 && std::abs(a.top - b.top) < 12) continue;
                 EXPECT_FALSE(w > kTouch && h > kTouch) << name << ": \"" << a.text << "\" and \"" << b.text << "\" overlap by "
                                              << w << " x " << h;
             }
+        return from;
+    }
+    // The frame's drawn sprites and texts from record line `from` on, in drawing order.
+    struct Drawn {
+        std::vector<DrawnSprite> sprites;
+        std::vector<std::pair<size_t, TextBox>> texts;  // with the number of sprites drawn before each
+    };
+    Drawn Frame(size_t from) {
+        Drawn d;
+        for (size_t i = from; i < K().Record().size(); ++i) {
+            DrawnSprite s;
+            TextBox t;
+            if (kitchen::DrawnSprite_Parse(K().Record()[i], &s)) d.sprites.push_back(s);
+            else if (kitchen::TextBox_Parse(K().Record()[i], &t)) d.texts.emplace_back(d.sprites.size(), t);
+        }
+        return d;
+    }
+    // The letters of `t` (its box less the leading) inside the rectangle.
+    static bool Within(const TextBox& t, double left, double top, double right, double bottom) {
+        const double lead = t.lineHeight * kLeading, below = t.lineHeight * kBelow;
+        return t.left >= left && t.right <= right && t.top + lead >= top && t.bottom - below <= bottom;
+    }
+    // The menu's controls: the Enter word on its plate, and no text on the counter's sign.
+    void CheckMenuControls(size_t from) {
+        const Drawn d = Frame(from);
+        bool plate = false;
+        for (const DrawnSprite& p : d.sprites) {
+            if (p.sprite != asset::spr_mm_enter) continue;
+            // The word drawn about the plate's middle is the plate's word.
+            for (const auto& [before, t] : d.texts) {
+                if (t.x < p.left || t.x > p.right || t.y < p.top || t.y > p.bottom) continue;
+                plate = true;
+                EXPECT_TRUE(Within(t, p.left, p.top, p.right, p.bottom))
+                    << "menu: \"" << t.text << "\" [" << t.left << ", " << t.top << ", " << t.right << ", " << t.bottom
+                    << "] leaves the Enter plate [" << p.left << ", " << p.top << ", " << p.right << ", " << p.bottom << "]";
+            }
+        }
+        for (const auto& [before, t] : d.texts)
+            for (const DrawnSprite& s : d.sprites) {
+                if (s.sprite != asset::spr_mm_lang_front) continue;
+                EXPECT_FALSE(kitchen::DrawnSprite_Crosses(s, t))
+                    << "menu: \"" << t.text << "\" [" << t.top << ", " << t.bottom << "] crosses the counter's sign ["
+                    << s.top << ", " << s.bottom << "]";
+            }
+        EXPECT_TRUE(plate) << "menu: no word drawn on the Enter plate";
+    }
+    // The board's play and shop buttons: each word (a label sprite) on its button's plate, below
+    // the button's picture (the plate: 14..186 across and 92..142 down the 200 x 150 body).
+    void CheckBoardButtons(size_t from) {
+        const Drawn d = Frame(from);
+        int labelled = 0;
+        for (size_t i = 0; i + 1 < d.sprites.size(); ++i) {
+            const DrawnSprite& body = d.sprites[i];
+            if (body.sprite != asset::spr_board_play && body.sprite != asset::spr_board_shop) continue;
+            const DrawnSprite& label = d.sprites[i + 1];
+            // The body's origin is its middle, (100, 75).
+            const double left = body.x - 86 * body.xscale, right = body.x + 86 * body.xscale;
+            const double top = body.y + 17 * body.yscale, bottom = body.y + 67 * body.yscale;
+            ++labelled;
+            EXPECT_TRUE(label.left >= left && label.right <= right && label.top >= top && label.bottom <= bottom)
+                << "board: the word (sprite " << label.sprite << ") [" << label.left << ", " << label.top << ", "
+                << label.right << ", " << label.bottom << "] leaves its button's plate [" << left << ", " << top << ", "
+                << right << ", " << bottom << "]";
+        }
+        EXPECT_EQ(labelled, 2) << "board: the play and shop buttons";
+    }
+    void Open(int lang, int size, const char* folder) {
+        K().Window(kSizes[size].width, kSizes[size].height);
+        K().NullDevice(false);
+        K().ShotFolder(std::filesystem::path(VH_KITCHEN_SHOTS) / ".." / folder /
+                       (std::to_string(kSizes[size].width) + "x" + std::to_string(kSizes[size].height)) / kLanguages[lang]);
+        K().Seed(3);
     }
     CInstance* Only(int object) {
         const std::vector<CInstance*> all = K().Instances(object);
@@ -121,12 +198,8 @@ protected:
 
 TEST_P(text_fit, EveryTextInsideItsPlaceAndClearOfTheOthers) {
     const auto [lang, size] = GetParam();
-    K().Window(kSizes[size].width, kSizes[size].height);
-    K().NullDevice(false);
+    Open(lang, size, "text-fit-shots");
     K().DrawFrames(false);
-    K().ShotFolder(std::filesystem::path(VH_KITCHEN_SHOTS) / ".." / "text-fit-shots" /
-                   (std::to_string(kSizes[size].width) + "x" + std::to_string(kSizes[size].height)) / kLanguages[lang]);
-    K().Seed(3);
     K().Boot();
     K().AwaitAnswers();
     K().Network(true);
@@ -141,7 +214,7 @@ TEST_P(text_fit, EveryTextInsideItsPlaceAndClearOfTheOthers) {
         CInstance* lyrics = Only(asset::obj_mm_lyrics);
         return lyrics && K().Var(lyrics, "show") == 1 && K().Var(lyrics, "yy") <= K().Global("y2") - 60;
     }, 1800);
-    Check("menu");
+    CheckMenuControls(Check("menu"));
     replay::MenuToBoard(K());
     CInstance* board = nullptr;
     Until([&] { return (board = Only(asset::obj_board)) && K().Var(board, "visible") == 1; }, 900);
@@ -150,7 +223,7 @@ TEST_P(text_fit, EveryTextInsideItsPlaceAndClearOfTheOthers) {
     plate.text = "the board";
     plate.left = K().Var(board, "bbox_left"), plate.right = K().Var(board, "bbox_right");
     plate.top = K().Var(board, "bbox_top"), plate.bottom = K().Var(board, "bbox_bottom");
-    Check("board", &plate);
+    CheckBoardButtons(Check("board", &plate));
 
     // The shop with the cola's card open.
     K().SetGlobal("coins", 1000);
@@ -177,17 +250,83 @@ TEST_P(text_fit, EveryTextInsideItsPlaceAndClearOfTheOthers) {
     Check("shop_card", nullptr, &face);
 }
 
+// The end of the day with its rows in: the banner clear of every row's plate and icon, each label
+// level with the plate and number it names, and no label under the leave button (nor under any
+// sprite drawn after it). The rows' heights come from the plates' drawn places, the labels' from
+// their boxes' middles.
+TEST_P(text_fit, EndOfDayLabelsBesideTheirPlatesUnderTheBanner) {
+    const auto [lang, size] = GetParam();
+    Open(lang, size, "text-fit-shots");
+    K().Boot();
+    K().SetGlobal("day", 2);
+    K().SetGlobal("time", 3);
+    K().SetGlobal("coins", 100);
+    K().SetGlobal("lang", lang);
+    K().Start();
+    K().SetGlobal("coins_today", 40);
+    // The freeze reads the last frame back: every frame is drawn until the leave button has landed.
+    ASSERT_TRUE(K().Until("create obj_timeout_leave ", 2000)) << "the rows did not come in";
+    K().Step(60);
+    const size_t from = Check("end_of_day");
+
+    const int rows[] = {asset::obj_coin_icon, asset::obj_timeout_coin, asset::obj_timeout_paper};
+    const std::string labels[] = {std::string(text::board_total_earnings[size_t(lang)]),
+                                  std::string(text::board_today_earnings[size_t(lang)]),
+                                  std::string(text::board_today_customers[size_t(lang)])};
+    const std::string banner(text::day_over[size_t(lang)]);
+    std::vector<DrawnSprite> rowSprites, plates(3), button;
+    std::vector<TextBox> titles, named[3];
+    for (size_t i = from; i < K().Record().size(); ++i) {
+        DrawnSprite d;
+        TextBox t;
+        if (kitchen::DrawnSprite_Parse(K().Record()[i], &d)) {
+            for (int r = 0; r < 3; ++r)
+                if (d.object == rows[r]) {
+                    rowSprites.push_back(d);
+                    if (d.partWidth > 0) plates[size_t(r)] = d;
+                }
+            if (d.object == asset::obj_timeout_leave) button.push_back(d);
+        } else if (kitchen::TextBox_Parse(K().Record()[i], &t)) {
+            if (t.text == banner) titles.push_back(t);
+            for (int r = 0; r < 3; ++r)
+                if (t.text == labels[r]) named[r].push_back(t);
+        }
+    }
+    ASSERT_FALSE(titles.empty()) << "no banner drawn";
+    ASSERT_EQ(button.size(), 1u) << "the leave button";
+    for (const TextBox& title : titles)
+        for (const DrawnSprite& d : rowSprites)
+            EXPECT_FALSE(kitchen::DrawnSprite_Crosses(d, title))
+                << "the banner [" << title.top << ", " << title.bottom << "] lies on sprite " << d.sprite << " of object "
+                << d.object << " [" << d.top << ", " << d.bottom << "]";
+    for (int r = 0; r < 3; ++r) {
+        ASSERT_FALSE(named[r].empty()) << "row " << r << "'s label \"" << labels[r] << "\" was not drawn";
+        ASSERT_GT(plates[size_t(r)].partWidth, 0) << "row " << r << "'s plate was not drawn";
+        const DrawnSprite& plate = plates[size_t(r)];
+        for (const TextBox& label : named[r]) {
+            // A quarter of the plate's height: the scripts' glyphs sit differently in their lines.
+            EXPECT_NEAR((label.top + label.bottom) / 2, (plate.top + plate.bottom) / 2, (plate.bottom - plate.top) / 4)
+                << "\"" << label.text << "\" [" << label.top << ", " << label.bottom << "] beside its plate ["
+                << plate.top << ", " << plate.bottom << "]";
+            EXPECT_FALSE(kitchen::DrawnSprite_Crosses(button[0], label))
+                << "\"" << label.text << "\" [" << label.top << ", " << label.bottom << "] lies under the leave button ["
+                << button[0].top << ", " << button[0].bottom << "]";
+        }
+    }
+}
+
 std::string Name(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
     const Size s = kSizes[std::get<1>(info.param)];
     return std::string(kLanguages[std::get<0>(info.param)]) + "_" + std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 
-// Right to left, shaped glyphs, wide ideographs and Latin, at 4:3 and 21:9.
+// Right to left, shaped glyphs, wide ideographs and Latin, from 4:3 to 21:9: Arabic at 1024 x 768,
+// Hindi at 1366 x 768, English at 1600 x 900, Japanese at 2560 x 1080.
 INSTANTIATE_TEST_SUITE_P(Slice, text_fit,
-                         ::testing::Values(std::make_tuple(0, 0), std::make_tuple(1, 2), std::make_tuple(8, 1),
-                                           std::make_tuple(11, 0)),
+                         ::testing::Values(std::make_tuple(0, 0), std::make_tuple(8, 1), std::make_tuple(1, 2),
+                                           std::make_tuple(11, 3)),
                          Name);
-INSTANTIATE_TEST_SUITE_P(Every, text_fit, ::testing::Combine(::testing::Range(0, 14), ::testing::Range(0, 3)), Name);
+INSTANTIATE_TEST_SUITE_P(Every, text_fit, ::testing::Combine(::testing::Range(0, 14), ::testing::Range(0, 4)), Name);
 
 }  // namespace
 }  // namespace VH_UNITY_ID

@@ -88,29 +88,53 @@ def home():
     return round_button(icon, "sky-deep", "cream")
 
 
+# The play and shop buttons: a round badge with the button's picture over a plate the button's word
+# sits on (`LABEL_DROP` below the button's point, the plate `PLATE_W` wide), so the word never covers
+# the picture and stays on the plate as the label swells with the glow (words.RIM_WIDTH).
+BUTTON_W, BUTTON_H = 200, 150
+BADGE_X, BADGE_Y, BADGE_R = 100, 50, 44
+PLATE_X, PLATE_Y, PLATE_W, PLATE_H = 14, 92, 172, 50
+LABEL_DROP = PLATE_Y + PLATE_H / 2 - BUTTON_H / 2  # 42: the plate's middle below the button's point
+
+
+def plate_button(icon, fill, plate):
+    svg = Svg(BUTTON_W, BUTTON_H)
+    thing(svg, rrect_d(PLATE_X, PLATE_Y, PLATE_W, PLATE_H, 14), plate, shade=5, glint=glint(36, PLATE_Y + 10, 12, 3, 0))
+    thing(svg, circle_d(BADGE_X, BADGE_Y, BADGE_R), "cream", shade=6)
+    thing(svg, circle_d(BADGE_X, BADGE_Y - 2, BADGE_R - 9), fill, shade=5, glint=glint(86, 30, 10, 5))
+    icon(svg)
+    return svg
+
+
 def play():
-    return round_button(play_icon, "mint", "cream")
+    def icon(svg):
+        thing(svg, poly_d([(89, 30), (89, 66), (118, 48)]), "paper", width=W)
+    return plate_button(icon, "mint", "mint")
 
 
 def glow():
-    """A soft halo around a button: rings of light fading outwards."""
-    svg = Svg(160, 120)
-    for r, a in ((58, 0.18), (54, 0.22), (50, 0.28), (46, 0.34)):
-        svg.add('<circle cx="80" cy="63" r="%s" fill="#fff3b0" fill-opacity="%s"/>' % (f(r), f(a)))
+    """A soft halo around a plate button: rings of light fading outwards round its badge and plate."""
+    svg = Svg(BUTTON_W + 20, BUTTON_H + 20)
+    for grow, a in ((10, 0.18), (7, 0.22), (4, 0.28), (1, 0.34)):
+        svg.add('<path d="%s" fill="#fff3b0" fill-opacity="%s"/>'
+                % (rrect_d(10 + PLATE_X - grow, 10 + PLATE_Y - grow, PLATE_W + 2 * grow, PLATE_H + 2 * grow, 14 + grow),
+                   f(a)))
+        svg.add('<circle cx="%s" cy="%s" r="%s" fill="#fff3b0" fill-opacity="%s"/>'
+                % (f(10 + BADGE_X), f(10 + BADGE_Y), f(BADGE_R + grow), f(a)))
     return svg
 
 
 def shop():
     """A little street stall: striped awning over a counter."""
     def icon(svg):
-        thing(svg, rrect_d(56, 62, 48, 24, 3), "wood")
-        thing(svg, rrect_d(60, 52, 40, 12, 2), "paper")
-        awn = poly_d([(52, 52), (58, 36), (102, 36), (108, 52)])
+        thing(svg, rrect_d(78, 52, 44, 20, 3), "wood")
+        thing(svg, rrect_d(82, 42, 36, 11, 2), "paper")
+        awn = poly_d([(74, 42), (80, 26), (120, 26), (126, 42)])
         thing(svg, awn, "tomato")
-        for x in (66, 80, 94):
-            svg.add(path(poly_d([(x - 4, 36), (x + 4, 36), (x + 5, 52), (x - 5, 52)]), "paper", None))
+        for x in (88, 100, 112):
+            svg.add(path(poly_d([(x - 4, 26), (x + 4, 26), (x + 5, 42), (x - 5, 42)]), "paper", None))
         svg.add(path(awn, "none", OUT, W))
-    return round_button(icon, "orange", "cream")
+    return plate_button(icon, "orange", "orange")
 
 
 def rate():

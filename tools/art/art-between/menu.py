@@ -12,7 +12,9 @@ COUNTER_TOP = 700
 # Where the two word signs sit: the title set into the awning's front, the counter's sign on its front.
 # The game fits the design to the view by its width, so a 21:9 window at 780 high shows the design only
 # from about y 251 down (a 16:9 one from 157): the title's top stays below that.
-TITLE_TOP, SIGN_TOP = 268, 840
+# The counter's sign hangs high on the counter's front, so the sung line under it (60 above the
+# view's bottom, swelling as it is sung) stays clear of its lower rim at every window shape.
+TITLE_TOP, SIGN_TOP = 268, 770
 ORIGINS = {"spr_mm_lang_back": [300, MH - TITLE_TOP], "spr_mm_lang_front": [300, MH - SIGN_TOP]}
 
 W2 = 5  # outlines at the menu's design scale, which the game shows at about 0.75
@@ -200,6 +202,21 @@ def cloud(seed):
     return svg
 
 
+# The Enter button stands on the counter before the stall's back wall, between the bread tray and
+# the meat cone (its middle ENTER_ABOVE above the design's bottom, its foot on the counter's top, a
+# little right of the middle):
+# a raised green plate the word sits on.
+ENTER_W, ENTER_H, ENTER_ABOVE = 240, 84, 366
+
+
+def enter_button():
+    svg = Svg(ENTER_W, ENTER_H)
+    thing(svg, rrect_d(4, 6, ENTER_W - 8, ENTER_H - 10, 22), mix("mint", "char", 0.35), width=W2)
+    thing(svg, rrect_d(4, 3, ENTER_W - 8, ENTER_H - 14, 22), "mint", shade=6, width=W2,
+          glint=glint(40, 16, 20, 4, 0))
+    return svg
+
+
 def badge():
     """The store badge: a dark rounded plate with a play triangle and a download arrow, no words."""
     svg = Svg(160, 50)
@@ -224,4 +241,5 @@ SPRITES = {
     "spr_cloud_2": lambda: [cloud(2)],
     "spr_cloud_3": lambda: [cloud(3)],
     "spr_mm_badge": lambda: [badge()],
+    "spr_mm_enter": lambda: [enter_button()],
 }

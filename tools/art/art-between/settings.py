@@ -124,17 +124,36 @@ def lang(piece):
 
 
 def save_reset():
-    """A circular arrow turning back round a disk."""
-    svg = Svg(80, 80)
-    thing(svg, circle_d(40, 40, 34), "cream", shade=4)
-    thing(svg, rrect_d(28, 28, 24, 24, 3), "sky-deep")
-    svg.add(path(rrect_d(33, 28, 14, 8, 1), c("paper"), None))
-    a0, a1, r = math.radians(-60), math.radians(220), 23
-    d = "M%s %s A%s %s 0 1 1 %s %s" % (f(40 + r * math.cos(a0)), f(40 + r * math.sin(a0)), f(r), f(r),
-                                       f(40 + r * math.cos(a1)), f(40 + r * math.sin(a1)))
-    stroke_line(svg, d, c("tomato"), 5)
-    hx, hy = 40 + r * math.cos(a0), 40 + r * math.sin(a0)
-    thing(svg, poly_d([(hx - 10, hy - 4), (hx + 6, hy - 8), (hx + 2, hy + 8)]), "tomato", width=2.5)
+    """A round button with a bold circular arrow turning back round a disk, made at about the size it
+    shows (the game draws it at 0.9): its thin parts stay sharp beside the gear."""
+    svg = Svg(40, 40)
+    thing(svg, circle_d(20, 20, 17.5), "cream", shade=3, width=2.5)
+    thing(svg, rrect_d(15, 15, 10, 10, 2), "sky-deep", width=2)
+    a0, a1, r = math.radians(-60), math.radians(215), 10.5
+    d = "M%s %s A%s %s 0 1 1 %s %s" % (f(20 + r * math.cos(a0)), f(20 + r * math.sin(a0)), f(r), f(r),
+                                       f(20 + r * math.cos(a1)), f(20 + r * math.sin(a1)))
+    stroke_line(svg, d, c("tomato"), 3.5)
+    hx, hy = 20 + r * math.cos(a0), 20 + r * math.sin(a0)
+    thing(svg, poly_d([(hx - 6, hy - 3), (hx + 4, hy - 5), (hx + 1.5, hy + 5)]), "tomato", width=1.5)
+    return svg
+
+
+# The panel behind the settings' controls, from the view's left edge and 104 below the gear's point:
+# six rows (three sliders, then the language, full-screen and exit buttons, 85 apart from 50 down),
+# or five where the kitchen has no language button.
+PANEL_W, PANEL_H = 380, 540
+
+
+def panel(rows):
+    svg = Svg(PANEL_W, PANEL_H)
+    h = 50 + 85 * (rows - 1) + 66
+    thing(svg, rrect_d(4, 4, PANEL_W - 8, h - 8, 18), "wood", shade=8)
+    thing(svg, rrect_d(18, 18, PANEL_W - 36, h - 36, 10), "cream", shade=0)
+    for k in range(1, rows):
+        y = 50 + 85 * k - 42
+        svg.add(path("M34 %s H%s" % (f(y), f(PANEL_W - 34)), "none", c("grout"), 2, ' stroke-opacity="0.6"'))
+    for x, y in ((11, 11), (PANEL_W - 11, 11), (11, h - 11), (PANEL_W - 11, h - 11)):
+        thing(svg, circle_d(x, y, 4), "steel", width=1.5)
     return svg
 
 
@@ -196,6 +215,7 @@ SPRITES = {
     "spr_settings_rjaj": lambda: [vibration(False), vibration(True)],
     "spr_settings_lang": lambda: [lang(0), lang(1)],
     "spr_save_reset": lambda: [save_reset()],
+    "spr_settings_panel": lambda: [panel(6), panel(5)],
     "spr_settings_gear_mm": lambda: [gear("mm")],
     "spr_settings_gear": lambda: [gear("board")],
     "spr_flag_badge": lambda: [flag_badge()],

@@ -21,20 +21,22 @@ def word(svg, x, y, size, fill, edge=None, edge_width=0, family="{{font}}", text
 
 
 def board_word():
-    """The play and shop buttons' words: light letters edged dark, sitting on the button, at the size
-    that keeps the word within the button's rim (`board_word_size`)."""
+    """The play and shop buttons' words: light letters edged dark, sitting on the button's plate, at
+    the size that keeps the word within the plate as it swells (`board_word_size`)."""
     svg = Svg(200, 60)
-    word(svg, 100, 42, "{{size}}", "paper", OUT, 7)
+    word(svg, 100, 39, "{{size}}", "paper", OUT, 7)
     return svg
 
 
 TEXTS = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "content", "texts"))
-RIM_WIDTH = 88  # inside the round button's rim (100 across), edges included
+# Inside the button's plate (172 across, board.PLATE_W) with the word swollen by the glow's 15 %, its
+# edge included.
+RIM_WIDTH = 140
 
 
 def board_word_size(text):
-    """32, or less where the word's estimated width passes the rim: ideographs, kana and hangul are a
-    full em wide, other bold letters about 0.62 of one."""
+    """32, or less where the word's estimated width passes the plate: ideographs, kana and hangul are
+    a full em wide, other bold letters about 0.62 of one."""
     em = sum(1.0 if ord(ch) >= 0x3000 else 0.62 for ch in text)
     return str(min(32, int(RIM_WIDTH / em)))
 

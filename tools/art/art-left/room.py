@@ -363,12 +363,39 @@ def sunshine():
     return out
 
 
+# The serving ledge along the counter's back, in front of the customers: the coins customers pay lie
+# on its top (their landing lines, y 464..488, and the collecting bar, x 420..1308 and y 437..525,
+# are the counter top's places), its front drops to the counter's back lip. Placed by a room layer
+# between the customers and the coins (LEDGE_AT is its top left corner).
+LEDGE_AT = (388, 440)
+LEDGE_W, LEDGE_H, LEDGE_FRONT = 944, 84, 64
+
+
+def ledge():
+    w, h, front = LEDGE_W, LEDGE_H, LEDGE_FRONT
+    out = [rect(4, front - 6, w - 8, h - front + 2, WOOD, rx=6, stroke=True)]
+    out.append(shade(f"M{w - 160},{front} L{w - 4},{front} L{w - 4},{h - 6} L{w - 160},{h - 6} Z"))
+    top = f"M14,4 L{w - 14},4 Q{w - 4},4 {w - 4},14 L{w - 4},{front} L4,{front} L4,14 Q4,4 14,4 Z"
+    out.append(path(top, APRICOT))
+    for py in (24, 44):
+        out.append(line([(20, py), (w - 20, py)], sw=2, colour=WOOD, op=0.4))
+    for px, py in [(150, 4), (430, 24), (700, 4), (260, 44), (820, 44)]:
+        out.append(line([(px, py), (px, py + 20)], sw=2, colour=WOOD, op=0.4))
+    out.append(glint(24, 8, 300, 5))
+    out.append(shade(f"M{w - 120},4 L{w - 4},4 L{w - 4},{front} L{w - 120},{front} Z"))
+    out.append(path(top, None, stroke=True))
+    for px in range(60, w - 40, 210):
+        out.append(ell(px, front + 9, 4, 4, SAND_D, stroke=True, sw=2))
+    return out
+
+
 def build():
     for level, name in [(0, "spr_bg_kitchen_0"), (1, "spr_bg_kitchen_1"), (2, "spr_bg_kitchen_2")]:
         write(name, W, H, [background(level)])
     write("spr_counter", 1600 + 2 * BEYOND_X, 260 + BELOW, [counter()])
     write("spr_bg_kitchen_beyond", STRIP_W, ABOVE + H + BELOW, [beyond()])
     write("spr_counter_side", 250, 80, [counter_side()])
+    write("spr_counter_ledge", LEDGE_W, LEDGE_H, [ledge()])
     write("spr_wall_decor_1", 120, 120, [wall_picture_1()])
     write("spr_wall_decor_2", 120, 120, [wall_picture_2()])
     write("spr_wall_left_1", 120, 400, [wall_left_back()])

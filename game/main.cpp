@@ -1,4 +1,4 @@
-// Process entry of the runner with the game linked in.
+// Kavrasto's process entry: the runner with the game linked in.
 #include <string>
 #include <vector>
 

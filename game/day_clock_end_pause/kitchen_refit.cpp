@@ -1,0 +1,70 @@
+// The kitchen after the window changed size: the pause button with the coin counter beside it and
+// the clock move as the kitchen's start placed them for a view of this size, and the pause overlay's
+// settings gear keeps to the view's corner (its buttons' row, the view's middle, is the layout's
+// middle at every size). The frozen picture stays where the view stood when it was taken
+// (frozen_kitchen.h).
+#include <utility>
+
+#include "game/base/builtins.h"
+#include "game/base/self_values.h"
+#include "game/menus_settings_language/settings_panel.h"
+#include "game/shell/screen_fit.h"
+
+namespace {
+int32_t v_x = -1, v_y = -1, v_xstart = -1, v_ystart = -1, v_draw_coins_timeout = -1, g_width = -1, g_height = -1,
+        g_thisisos = -1, g_x1 = -1, g_y1 = -1;
+const VhlVariableLink kVariables[] = {{"x", &v_x},           {"y", &v_y},           {"xstart", &v_xstart},
+                                      {"ystart", &v_ystart}, {"draw_coins_timeout", &v_draw_coins_timeout},
+                                      {"width", &g_width},   {"height", &g_height}, {"thisisos", &g_thisisos},
+                                      {"x1", &g_x1},         {"y1", &g_y1}};
+using namespace game::builtins;
+const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 0});
+
+using game::self_values::R;
+using game::self_values::Set;
+void Add(QBObjectBase* self, int32_t id, double d) { Set(self, id, R(self, id) + d); }
+double Round(QBObjectBase* self, double v) { return game::CallReal(b_round, self, self, {v}); }
+
+// The pause button's offset from its room place on a view this size, as its Create works it out.
+void PauseOffset(QBObjectBase* self, double width, double height, double* dx, double* dy) {
+    const double os = game::GReal(g_thisisos);
+    *dx = 0, *dy = 0;
+    if (game::Gt(width, 1600)) *dx = Round(self, (width - 1600) * 0.6) - (game::Eq(os, 0) ? 18 : 0);
+    if (game::Eq(os, 2) && game::Eq(height, 780)) *dx -= 35;
+    if (game::Gt(height, 780)) *dy = -Round(self, (height - 780) * 0.5);
+}
+// The clock's, likewise.
+void ClockOffset(QBObjectBase* self, double width, double height, double* dx, double* dy) {
+    *dx = game::Gt(width, 1600) ? -Round(self, (width - 1600) * 0.14) : 0;
+    *dy = game::Gt(height, 780) ? -Round(self, (height - 780) * 0.5) : 0;
+}
+
+using Offset = void (*)(QBObjectBase*, double, double, double*, double*);
+
+// Moves `i` by the change of its offset from the old view's size to the new one's; the change.
+std::pair<double, double> Follow(QBObjectBase* i, Offset offset, const ScreenFit_View& before) {
+    double wx, wy, nx, ny;
+    offset(i, before.width, before.height, &wx, &wy);
+    offset(i, game::GReal(g_width), game::GReal(g_height), &nx, &ny);
+    Add(i, v_x, nx - wx);
+    Add(i, v_y, ny - wy);
+    return {nx - wx, ny - wy};
+}
+
+void Refit(QBObjectBase* self, QBObjectBase* other) {
+    const ScreenFit_View& before = ScreenFit_Before();
+    game::With(self, other, asset::obj_pause, [&](QBObjectBase* pause) {
+        const auto [dx, dy] = Follow(pause, PauseOffset, before);
+        // The counter beside it, unless the end of the day has sent it to its own place.
+        game::With(pause, other, asset::obj_coin_icon, [&](QBObjectBase* coin) {
+            if (!game::Eq(R(coin, v_draw_coins_timeout), 0)) return;
+            Add(coin, v_x, dx);
+            Add(coin, v_y, dy);
+        });
+    });
+    game::With(self, other, asset::obj_oclock, [&](QBObjectBase* clock) { Follow(clock, ClockOffset, before); });
+    Settings_FollowView(self, other, game::GReal(g_x1) - before.x1, game::GReal(g_y1) - before.y1);
+}
+
+[[maybe_unused]] const bool g_registered = ScreenFit_Register(asset::room_game, Refit);
+}  // namespace
