@@ -122,11 +122,11 @@ private:
         return true;
     }
 
-    void* m_chunks = nullptr;
-    void* m_free = nullptr;
-    uintptr_t m_carve = 0;  // the newest chunk's next element to hand out, carving downwards
-    uint32_t m_uncarved = 0;
-    uint32_t m_inUse = 0;
-    uint32_t m_freeCount = 0;
-    std::mutex m_lock;
+    void* m_chunks = nullptr;  // the chunks, linked through their first word; freed only with the bucket
+    void* m_free = nullptr;    // returned elements, linked through their first word
+    uintptr_t m_carve = 0;     // the newest chunk's next element to hand out, carving downwards
+    uint32_t m_uncarved = 0;   // elements of the newest chunk not yet handed out
+    uint32_t m_inUse = 0;      // elements handed out and not returned
+    uint32_t m_freeCount = 0;  // elements available: on the free list or uncarved
+    std::mutex m_lock;         // allocation and release may come from the collector thread
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "runner/core/core_state.h"
 #include "runner/core/debug/profiler.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/object.h"
@@ -18,13 +19,11 @@
 const BuiltinFunctionEntry* g_CurrentBuiltin = nullptr;
 
 namespace {
+BuiltinTableState& BuiltinRows() { return Core_State().builtins; }
 constexpr int kGrowBy = 500;
 constexpr int kInstanceKind = 1;
 constexpr int kLocalArgs = 16;
 
-BuiltinFunctionEntry* g_table = nullptr;
-int g_count = 0;
-int g_capacity = 0;
 // Each name's first row: names are looked up by every resolution of a call by name.
 std::unordered_map<std::string_view, int>& RowsByName() {
     static std::unordered_map<std::string_view, int> rows;
@@ -49,39 +48,39 @@ private:
 
 // The entry's row for its profiler mark; an entry from outside the table gets one no row has.
 int RowOf(const BuiltinFunctionEntry* entry) {
-    return entry >= g_table && entry < g_table + g_count ? int(entry - g_table) : 0x0FFFFFFF;
+    return entry >= BuiltinRows().entries && entry < BuiltinRows().entries + BuiltinRows().count ? int(entry - BuiltinRows().entries) : 0x0FFFFFFF;
 }
 }  // namespace
 
 void Builtin_Register(const char* name, BuiltinHandler handler, int argCount) {
-    if (g_count == g_capacity) {
-        g_capacity += kGrowBy;
-        g_table = static_cast<BuiltinFunctionEntry*>(VH_REALLOC(g_table, sizeof(BuiltinFunctionEntry) * uint64_t(g_capacity)));
+    if (BuiltinRows().count == BuiltinRows().capacity) {
+        BuiltinRows().capacity += kGrowBy;
+        BuiltinRows().entries = static_cast<BuiltinFunctionEntry*>(VH_REALLOC(BuiltinRows().entries, sizeof(BuiltinFunctionEntry) * uint64_t(BuiltinRows().capacity)));
     }
-    if (name) RowsByName().emplace(name, g_count);
-    g_table[g_count++] = {name, handler, argCount};
+    if (name) RowsByName().emplace(name, BuiltinRows().count);
+    BuiltinRows().entries[BuiltinRows().count++] = {name, handler, argCount};
 }
 
 void Builtin_ReplaceHandler(const char* name, BuiltinHandler handler) {
-    if (const int row = name ? FirstRow(name) : -1; row >= 0) g_table[row].handler = handler;
+    if (const int row = name ? FirstRow(name) : -1; row >= 0) BuiltinRows().entries[row].handler = handler;
 }
 
 void Builtin_GetEntry(int index, const char** name, BuiltinHandler* handler, int* argCount) {
-    if (index < 0 || index >= g_count) return;
-    *name = g_table[index].name;
-    *handler = g_table[index].handler;
-    *argCount = g_table[index].argCount;
+    if (index < 0 || index >= BuiltinRows().count) return;
+    *name = BuiltinRows().entries[index].name;
+    *handler = BuiltinRows().entries[index].handler;
+    *argCount = BuiltinRows().entries[index].argCount;
 }
 
-int Builtin_Count() { return g_count; }
-const BuiltinFunctionEntry* Builtin_EntryAt(int index) { return index >= 0 && index < g_count ? &g_table[index] : nullptr; }
+int Builtin_Count() { return BuiltinRows().count; }
+const BuiltinFunctionEntry* Builtin_EntryAt(int index) { return index >= 0 && index < BuiltinRows().count ? &BuiltinRows().entries[index] : nullptr; }
 
 const char* Builtin_NameOf(const BuiltinFunctionEntry* entry) { return entry ? entry->name : "Unknown Function"; }
 
 void Builtin_FreeTable() {
-    VH_FREE(g_table);
-    g_table = nullptr;
-    g_count = g_capacity = 0;
+    VH_FREE(BuiltinRows().entries);
+    BuiltinRows().entries = nullptr;
+    BuiltinRows().count = BuiltinRows().capacity = 0;
     RowsByName().clear();
 }
 
@@ -117,11 +116,11 @@ RValue* Builtin_CallByIndex(QBObjectBase* self, QBObjectBase* other, RValue* res
     result->i64 = 0;
     result->flags = 0;
     result->kind = KIND_UNDEFINED;
-    if (index < 0 || index >= g_count || !g_table[index].handler) {
+    if (index < 0 || index >= BuiltinRows().count || !BuiltinRows().entries[index].handler) {
         Error_Raise("Unknown built-in function %d", index);
         return result;
     }
-    Builtin_RunEntry(&g_table[index], result, self, other, argc, copies);
+    Builtin_RunEntry(&BuiltinRows().entries[index], result, self, other, argc, copies);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "runner/core/core_state.h"
 #include "runner/core/debug/bytecode_listing.h"
 #include "runner/core/debug/profiler.h"
 #include "runner/core/standins/error_context.h"
@@ -25,8 +26,6 @@ RValue* g_CurrentArgs = nullptr;
 CCode* g_CurrentCode = nullptr;
 
 namespace {
-CCode* g_codeList = nullptr;
-int g_codeListCount = 0;
 std::vector<CCode*>& CodeTable() {
     static std::vector<CCode*> table;
     return table;
@@ -53,16 +52,16 @@ CCode::CCode(int32_t index_, int32_t kind_) {
         if (row->source) debugSource = row->source;
     }
     kind = kind_ + 1;
-    next = g_codeList;
-    g_codeList = this;
-    ++g_codeListCount;
+    next = Core_State().code.list;
+    Core_State().code.list = this;
+    ++Core_State().code.listCount;
 }
 
 CCode::~CCode() {
-    for (CCode** p = &g_codeList; *p; p = &(*p)->next)
+    for (CCode** p = &Core_State().code.list; *p; p = &(*p)->next)
         if (*p == this) {
             *p = next;
-            --g_codeListCount;
+            --Core_State().code.listCount;
             break;
         }
     delete buffer;
@@ -80,8 +79,8 @@ CCode* Code_NewConstant(const RValue* value) {
     return code;
 }
 
-CCode* Code_CodeList() { return g_codeList; }
-int Code_CodeListCount() { return g_codeListCount; }
+CCode* Code_CodeList() { return Core_State().code.list; }
+int Code_CodeListCount() { return Core_State().code.listCount; }
 
 int Code_AddUnit(int32_t codeIndex, int32_t kind) {
     auto& t = CodeTable();
@@ -133,8 +132,6 @@ void CCode::Run(QBObjectBase* self, QBObjectBase* other, RValue* result, QBObjec
 }
 
 namespace {
-CodeProfileHook g_profileHook = nullptr;
-
 void RunUnit(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result) {
     g_ErrorOccurred = false;
     LocalValue scratch;
@@ -151,19 +148,21 @@ void RunUnit(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* resul
 }
 }  // namespace
 
-void Code_SetProfileHook(CodeProfileHook hook) { g_profileHook = hook; }
+void Code_SetProfileHook(CodeProfileHook hook) { Core_State().code.profileHook = hook; }
 
 bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result) {
     if (!g_CodeExecutionEnabled || !code) return true;
     ProfileScope mark(kProfileGroupCode, code->index);
-    if (!g_profileHook) {
+    if (!g_Core.code.profileHook) {
         RunUnit(self, other, code, result);
         return true;
     }
     const auto start = std::chrono::steady_clock::now();
     RunUnit(self, other, code, result);
     const auto spent = std::chrono::steady_clock::now() - start;
-    if (g_profileHook) g_profileHook(code, std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count());
+    // Read again: the unit may have taken the hook away.
+    if (const CodeProfileHook hook = g_Core.code.profileHook)
+        hook(code, std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count());
     return true;
 }
 

@@ -40,20 +40,21 @@ struct CCode : public ManagedAlloc {
     // get the unit. A bytecode body runs in the interpreter (result: the value left on top).
     void Run(QBObjectBase* self, QBObjectBase* other, RValue* result, QBObjectBase* locals, int argc, RValue* args);
 
-    CCode* next = nullptr;
-    int32_t kind = 0;
-    const char* source = "";
-    RValue constant;  // kind 3 only
-    VMBuffer* buffer = nullptr;  // bytecode body
+    CCode* next = nullptr;  // the next unit on the code list (newest first)
+    int32_t kind = 0;       // CODE_KIND_*: the constructor's kind plus 1
+    const char* source = "";  // never set by the loader; kept in the record's layout ("" always)
+    RValue constant;                           // kind 3 only
+    VMBuffer* buffer = nullptr;                // bytecode body
     const CodeLineTable* lineTable = nullptr;  // from the debug file, when it has the unit's lines
     const char* debugSource = "";               // the unit's source text ("" without one)
-    const char* name = nullptr;
-    int32_t index = 0;
-    const CompiledFunctionEntry* compiled = nullptr;
+    const char* name = nullptr;  // the function's or bytecode row's name (static); null: runs nothing
+    int32_t index = 0;  // code index without bit 31; -1 for a unit made from no index
+    const CompiledFunctionEntry* compiled = nullptr;  // native body; null for bytecode and constants
     int32_t start = 0;  // native: 1 for script-style names, else 0; bytecode: first instruction
-    int32_t localsCount = 0;
-    int32_t argCount = 0;
-    uint32_t flags = 0;
+    int32_t localsCount = 0;  // bytecode: local variable slots a frame makes
+    int32_t argCount = 0;  // bytecode: declared arguments (low 13 bits of the argument word)
+    uint32_t flags = 0;  // CODE_FLAG_*, and the argument word's bits above 13
+    // the unit's statics struct; null until asked for (collector-rooted there)
     QBObjectBase* statics = nullptr;
 };
 
@@ -110,8 +111,8 @@ public:
     }
 
 private:
-    int m_count;
-    RValue* m_args;
+    int m_count;     // the argument count to restore
+    RValue* m_args;  // the argument array to restore
 };
 
 // A "Locals" object of n slots (null for n <= 0).

@@ -5,17 +5,14 @@
 #include <memory>
 #include <unordered_map>
 
+#include "runner/core/core_state.h"
 #include "runner/core/instance.h"
 #include "runner/core/object_table.h"
 
 namespace {
+CollisionTreeState& Trees() { return Core_State().collision; }
 constexpr uint32_t kBaseExclusion = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED | INSTANCE_FLAG_IN_TREE |
                                     INSTANCE_FLAG_ROLLBACK_DESTROYED;
-
-std::unique_ptr<CollisionTree> g_trees[3];
-bool g_allInTrees = false;
-bool g_rollback = false;
-uint32_t g_exclusion = kBaseExclusion;
 
 // Newest first, with O(1) unlinking.
 class InstanceList {
@@ -82,18 +79,18 @@ int Instance_GetCollisionSpace(const CInstance* i) {
 
 CollisionTree* Collision_GetTree(int space) {
     if (space < 0 || space > 2) space = 0;
-    if (!g_trees[space]) g_trees[space] = std::make_unique<CollisionTree>(1024);
-    return g_trees[space].get();
+    if (!Trees().trees[space]) Trees().trees[space] = std::make_unique<CollisionTree>(1024);
+    return Trees().trees[space].get();
 }
 
 void Collision_ResetTrees() {
-    for (auto& t : g_trees) t = std::make_unique<CollisionTree>(1024);
+    for (auto& t : Trees().trees) t = std::make_unique<CollisionTree>(1024);
     g_dirty.Clear();
     g_check.Clear();
 }
 
 void Collision_FreeTrees() {
-    for (auto& t : g_trees) t.reset();
+    for (auto& t : Trees().trees) t.reset();
     g_dirty.Clear();
     g_check.Clear();
 }
@@ -108,18 +105,19 @@ bool Collision_SetRoomSource(CollisionRoomSource source) {
 }
 
 void Collision_RebuildTrees(bool clearQueried) {
-    for (auto& t : g_trees) t = std::make_unique<CollisionTree>(1024);
+    for (auto& t : Trees().trees) t = std::make_unique<CollisionTree>(1024);
     const std::vector<CInstance*>* active = nullptr;
     const std::vector<CInstance*>* deactivated = nullptr;
     if (!g_roomSource || !g_roomSource(&active, &deactivated)) return;
     if (clearQueried) Object_ForEach([](CObject* o) { o->flags &= ~COBJECT_QUERIED; });
+    const uint32_t excluded = Collision_ExclusionMask();
     for (CInstance* i : *active) {
         i->instanceFlags = (i->instanceFlags & ~INSTANCE_FLAG_IN_TREE) | INSTANCE_FLAG_BBOX_DIRTY;
         if (ObjectWantsTree(i) || (i->instanceFlags & INSTANCE_FLAG_SOLID)) {
             g_dirty.PushFront(i);
             i->MarkCollisionCheck();
         }
-        if (!(i->instanceFlags & g_exclusion)) i->ComputeBoundingBox(true);
+        if (!(i->instanceFlags & excluded)) i->ComputeBoundingBox(true);
     }
     for (CInstance* i : *deactivated) i->instanceFlags &= ~INSTANCE_FLAG_IN_TREE;
 }
@@ -132,28 +130,26 @@ void Collision_RefreshDirty() {
 }
 
 void Collision_ExcludeManagedInstances() {
-    g_rollback = true;
-    g_exclusion |= INSTANCE_FLAG_MANAGED;
+    Trees().rollback = true;
     Collision_RebuildTrees(true);
 }
 
 void Collision_IncludeManagedInstances() {
-    g_rollback = false;
-    g_exclusion &= ~INSTANCE_FLAG_MANAGED;
+    Trees().rollback = false;
     Collision_RebuildTrees(true);
 }
 
-bool Collision_RollbackActive() { return g_rollback; }
-uint32_t Collision_ExclusionMask() { return g_exclusion; }
-bool CollisionTrees_AllInTrees() { return g_allInTrees; }
-void CollisionTrees_SetAllInTrees(bool on) { g_allInTrees = on; }
+bool Collision_RollbackActive() { return Trees().rollback; }
+uint32_t Collision_ExclusionMask() { return kBaseExclusion | (Trees().rollback ? INSTANCE_FLAG_MANAGED : 0); }
+bool CollisionTrees_AllInTrees() { return Trees().allInTrees; }
+void CollisionTrees_SetAllInTrees(bool on) { Trees().allInTrees = on; }
 void CollisionTrees_MarkDirty(CInstance* i) { g_dirty.PushFront(i); }
 void CollisionTrees_MarkCheck(CInstance* i) { g_check.PushFront(i); }
 
 void CollisionTrees_Update(CInstance* i, const InstanceBox& old) {
     CollisionTree* tree = Collision_GetTree(Instance_GetCollisionSpace(i));
     if (tree->Busy()) return;  // the entry follows on the instance's next update
-    if (g_rollback && (i->instanceFlags & INSTANCE_FLAG_MANAGED)) return;
+    if (Trees().rollback && (i->instanceFlags & INSTANCE_FLAG_MANAGED)) return;
     if (i->instanceFlags & INSTANCE_FLAG_IN_TREE) RemoveEntry(i, old);
     InsertEntry(i);
 }

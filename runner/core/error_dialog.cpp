@@ -9,14 +9,14 @@
 #include <sstream>
 
 #include "runner/core/base/host_window.h"
+#include "runner/core/core_state.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/core/standins/runner_shell.h"
 #include "runner/core/base/console.h"
 #include "runner/core/files/special_folders.h"
 
 namespace {
-ErrorDialogHandler g_handler = nullptr;
-bool g_breakOnError = false;
+CoreHooks& DialogHooks() { return Core_State().hooks; }
 
 // One round of the SDL box; -1 when it could not be shown.
 int ShowBox(const ErrorDialogParams& shown) {
@@ -42,7 +42,7 @@ int RunBox(const char* text, bool allowIgnore) {
     bool hasText = true;
     for (;;) {
         const ErrorDialogParams shown{hasText ? text : " ", allowIgnore};
-        const int chosen = g_handler ? g_handler(shown) : ShowBox(shown);
+        const int chosen = DialogHooks().errorDialog ? DialogHooks().errorDialog(shown) : ShowBox(shown);
         switch (chosen) {
             case kErrorDialogAbort: return 1;
             case kErrorDialogIgnore: return allowIgnore ? 0 : 1;
@@ -85,17 +85,17 @@ bool Error_ShowDialog(const char* text, bool allowIgnore) {
     return ErrorDialog_Show({laidOut.c_str(), allowIgnore}) == 1;
 }
 
-void ErrorDialog_SetHandler(ErrorDialogHandler handler) { g_handler = handler; }
-void ErrorDialog_SetBreakOnError(bool on) { g_breakOnError = on; }
-bool ErrorDialog_BreakOnError() { return g_breakOnError; }
+void ErrorDialog_SetHandler(ErrorDialogHandler handler) { DialogHooks().errorDialog = handler; }
+void ErrorDialog_SetBreakOnError(bool on) { DialogHooks().breakOnError = on; }
+bool ErrorDialog_BreakOnError() { return DialogHooks().breakOnError; }
 
 int ErrorDialog_Show(const ErrorDialogParams& params) {
     const char* text = params.text ? params.text : "";
     int result = -1;
-    if (g_handler) {
+    if (DialogHooks().errorDialog) {
         result = RunBox(text, params.allowIgnore);
     } else {
-        if (g_breakOnError && Debugger_IsAttached()) std::raise(SIGTRAP);
+        if (DialogHooks().breakOnError && Debugger_IsAttached()) std::raise(SIGTRAP);
         if (Win32_MessageBoxesShown()) {
             for (int round = 0; round < 2; ++round) {
                 SDL_Delay(100);

@@ -82,20 +82,20 @@ void GC_SetThreadedFreeing(bool on);
 bool GC_ThreadedFreeingActive();
 
 struct GCGenerationStats {
-    int objectsTouched;
-    int objectsCollected;
-    int64_t traversalTime;
-    int lastCollection;
+    int objectsTouched;     // marked by its last cycle
+    int objectsCollected;   // freed by its last cycle
+    int64_t traversalTime;  // µs its last cycle took
+    int lastCollection;     // the gcFrame of its last cycle; -1: never
 };
 struct GCStats {
-    int liveObjects;
-    int gcFrame;
-    int generationCollected;
-    int nextGeneration;
-    int state;  // 0 idle, 1 marking, 2 dispose methods ran
-    bool stepFinished;
-    int64_t threadCollectionTime;
-    GCGenerationStats generations[5];
+    int liveObjects;                   // registered objects
+    int gcFrame;                       // collector steps that finished a cycle
+    int generationCollected;           // the generation the last cycle collected
+    int nextGeneration;                // the generation the next cycle collects
+    int state;                         // 0 idle, 1 marking, 2 dispose methods ran
+    bool stepFinished;                 // the last step finished a cycle
+    int64_t threadCollectionTime;      // µs the collector thread spent freeing the last batch
+    GCGenerationStats generations[5];  // by generation, young first
 };
 // Counts read zero while the last step finished no cycle.
 void GC_GetStats(GCStats* out);

@@ -10,14 +10,14 @@ struct RValue;
 class GCArrayThing;
 
 struct DeferredFreeList {
-    ValueCellBatch cells;
-    RValue** values = nullptr;
-    uint8_t* recycle = nullptr;  // 1: the value is a pooled member cell to recycle
-    int capacity = 0;
-    int count = 0;
-    GCArrayThing** arrays = nullptr;
-    int arrayCapacity = 0;
-    int arrayCount = 0;
+    ValueCellBatch cells;             // pooled cells to give back to the cell pool on the main thread
+    RValue** values = nullptr;        // values whose release needs the main thread (strings, arrays)
+    uint8_t* recycle = nullptr;       // 1: the value is a pooled member cell to recycle
+    int capacity = 0;                 // entries allocated in values and recycle
+    int count = 0;                    // entries in use
+    GCArrayThing** arrays = nullptr;  // array handles to free on the main thread
+    int arrayCapacity = 0;            // entries allocated
+    int arrayCount = 0;               // entries in use
 };
 
 void DeferredFreeList_AddValue(DeferredFreeList* list, RValue* value, int recycle);

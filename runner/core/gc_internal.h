@@ -12,16 +12,20 @@ class GCObjectContainer;
 constexpr int GC_GENERATIONS = 5;
 
 struct GCGeneration {
+    // Objects of this generation referred to from an older one: roots of a cycle that collects up to here.
     ObjectSet* remembered = nullptr;
-    int lowest = INT_MAX;
-    int highest = -1;
-    int lastCollection = -1;
+    int lowest = INT_MAX;     // the lowest table slot an object of it took; INT_MAX: none yet
+    int highest = -1;         // the highest such slot; -1: none yet
+    int lastCollection = -1;  // the collector step (gcFrame) of its last finished cycle; -1: never collected
+    // objects a reference cycle marked: the base the promotion policy measures growth by
     int referenceTouched = 0;
-    int firstCollected = 0;
-    int objectsTouched = 0;
-    int objectsCollected = 0;
+    int firstCollected = 0;    // objects the first cycle of it freed
+    int objectsTouched = 0;    // objects the last cycle marked
+    int objectsCollected = 0;  // objects the last cycle freed
+    // Freed per marked object at the reference cycle, raised 10% a cycle; a cycle freeing under half of it
+    // promotes. 4096: not yet measured.
     float freeRatio = 4096.0f;
-    int64_t traversalTime = 0;
+    int64_t traversalTime = 0;  // microseconds the last cycle of it took, over all its steps
 
     void ExtendRange(int index) {
         if (index < lowest) lowest = index;
@@ -34,69 +38,75 @@ struct GCGeneration {
 };
 
 struct GCFreeRange {
-    int first;
-    int last;
+    int first;  // the first free slot of the range
+    int last;   // the last free slot, inclusive
 };
 
 struct GCMarkEntry {
-    QBObjectBase* object;
-    uint8_t force;
+    QBObjectBase* object;  // the object to mark; null when taken off (it was freed while queued)
+    uint8_t force;         // 1: marked whatever its generation (a root or remembered object)
 };
 
 struct GCState {
     // object table
-    QBObjectBase** slots = nullptr;
-    int capacity = 0;
-    int live = 0;
-    int hint = 0;
-    GCFreeRange* ranges = nullptr;
-    int rangeCount = 0;
-    int rangeCapacity = 0;
+    QBObjectBase** slots = nullptr;  // every registered object by gcIndex; null entries are free
+    int capacity = 0;                // entries of slots
+    int live = 0;                    // non-null entries
+    int hint = 0;                    // where the search for a free slot starts: no free slot lies below it
+    GCFreeRange* ranges = nullptr;   // free slot ranges pushed by the sweep, taken by registration
+    int rangeCount = 0;              // ranges in use
+    int rangeCapacity = 0;           // ranges allocated
 
-    GCGeneration gen[GC_GENERATIONS];
+    GCGeneration gen[GC_GENERATIONS];  // young (0) to old; game data objects are born in 4
 
     // marking
-    GCMarkEntry* stack = nullptr;
-    int stackCount = 0;
-    int stackCapacity = 0;
-    int stackRead = 0;
-    uint32_t* bitmap = nullptr;
-    int bitmapWords = 0;
+    GCMarkEntry* stack = nullptr;  // objects queued for marking (a queue read from stackRead upwards)
+    int stackCount = 0;            // entries written
+    int stackCapacity = 0;         // entries allocated
+    int stackRead = 0;             // the next entry to mark; the stack empties when it meets stackCount
+    uint32_t* bitmap = nullptr;    // one bit per table slot: set when marked this cycle
+    int bitmapWords = 0;           // 32-bit words of bitmap, grown with the table
 
     // cycle
-    int state = 0;  // 0 idle, 1 marking, 2 dispose methods ran
-    int cycleGeneration = 0;
+    int state = 0;            // 0 idle, 1 marking, 2 dispose methods ran
+    int cycleGeneration = 0;  // the oldest generation the running cycle collects
+    // The running cycle's slot window [windowLow, windowHigh): the slots its generations span; empty between
+    // cycles.
     int windowLow = 0;
-    int windowHigh = 0;
-    uint32_t cycleStamp = 1;
-    int markLimit = 5;
-    bool force = true;
-    int touched = 0;
-    int gcFrame = 0;
-    int nextGeneration = 0;
-    int lastGeneration = 0;
-    int64_t budget = 100;
+    int windowHigh = 0;       // one past the window's last slot
+    uint32_t cycleStamp = 1;  // incremented each cycle; an object with this markStamp is marked
+    int markLimit = 5;        // the oldest generation marking descends into; 5 (all) between cycles
+    bool force = true;        // the entry being marked was forced: its generation does not stop it
+    int touched = 0;          // objects marked by the running cycle
+    int gcFrame = 0;          // collector steps that finished a cycle or a dispose pass
+    int nextGeneration = 0;   // the generation the next cycle collects, chosen by the policy
+    int lastGeneration = 0;   // the generation the last finished cycle collected (for the statistics)
+    int64_t budget = 100;     // microseconds a step may mark before it yields to the next frame
+    // Smoothed growth of live objects per step (times 3): the least a step marks before it may yield, so
+    // marking keeps up with allocation.
     float growth = 0.0f;
-    int previousLive = -1;
-    bool enabled = true;
-    bool collectRequested = false;
-    bool stepFinished = false;
-    bool threadedActive = true;
+    int previousLive = -1;          // live objects at the last step; -1 before the first
+    bool enabled = true;            // false: steps do nothing unless a collection is asked for
+    bool collectRequested = false;  // a full collection was asked for: the next step finishes one
+    bool stepFinished = false;      // the last step finished a cycle (the statistics are fresh)
+    bool threadedActive = true;     // swept objects are freed on the collector thread in the running cycle
+    // the setting, taken up at the next sweep (freeing never changes mid-cycle)
     bool threadedRequested = true;
-    int birthGeneration = 0;
+    int birthGeneration = 0;  // the generation new objects start in: 4 while game data loads, else 0
     int disposeId = -1;  // member id of "@@Dispose@@", looked up once per cycle
 
     // context stack
+    // objects being built (GCContextScope); the top one is the owner generic value copies give the barrier
     QBObjectBase** context = nullptr;
-    int contextCount = 0;
-    int contextCapacity = 0;
+    int contextCount = 0;     // entries in use
+    int contextCapacity = 0;  // entries allocated
 
     // permanent roots
-    QBObjectBase* globalObject = nullptr;
-    GCObjectContainer* rootContainer = nullptr;
-    QBObjectBase** pendingRoots = nullptr;
-    int pendingCount = 0;
-    int pendingCapacity = 0;
+    QBObjectBase* globalObject = nullptr;  // the global struct, a root
+    GCObjectContainer* rootContainer = nullptr;  // the permanent roots; null until the globals exist
+    QBObjectBase** pendingRoots = nullptr;  // roots added before rootContainer existed, adopted by it later
+    int pendingCount = 0;  // entries in use
+    int pendingCapacity = 0;  // entries allocated
 
     GCState();
     bool InWindow(int index) const { return index >= windowLow && index < windowHigh; }

@@ -1,5 +1,6 @@
 // Construction, destruction, the collector slots, object links and activation of instances.
 #include "runner/core/instance.h"
+#include "runner/core/core_state.h"
 #include "runner/core/physics_hooks.h"
 
 #include <typeinfo>
@@ -12,8 +13,6 @@
 #include "runner/core/object_table.h"
 
 namespace {
-int64_t g_stepStamp = 0;
-
 // Solid, visible and persistent from the object (steps shared by a set and a change of object).
 void TakeObjectFlags(CInstance* self, CObject* o) {
     if (o->flags & COBJECT_SOLID) {
@@ -30,8 +29,8 @@ void TakeObjectFlags(CInstance* self, CObject* o) {
 }
 }  // namespace
 
-int64_t Instance_GetStepStamp() { return g_stepStamp; }
-void Instance_SetStepStamp(int64_t stamp) { g_stepStamp = stamp; }
+int64_t Instance_GetStepStamp() { return Core_State().stepStamp; }
+void Instance_SetStepStamp(int64_t stamp) { Core_State().stepStamp = stamp; }
 bool Instance_IntegerCollisions() { return g_GameOptions.collisionOption; }
 
 CInstance* Instance_From(QBObjectBase* object) {
@@ -45,7 +44,7 @@ float Object_GetDrawDepth(QBObjectBase* object) {
 }
 
 CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex_, bool addToObjectList)
-    : creationStamp(g_stepStamp), id(id_) {
+    : creationStamp(Core_State().stepStamp), id(id_) {
     for (int32_t& a : alarms) a = -1;
     SetObjectIndex(objectIndex_, addToObjectList);
     x = xstart = xprevious = x_;

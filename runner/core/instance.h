@@ -48,24 +48,24 @@ constexpr int kInstanceAlarmCount = 12;
 
 // Path and timeline state, made on first use.
 struct InstancePathState {
-    int32_t pathIndex = -1;
-    float position = 0;          // clamped to 0..1
-    float positionPrevious = 0;  // clamped to 0..1
-    float speed = 0;
-    float scale = 0;
-    float orientation = 0;  // degrees
-    int32_t endAction = 0;
+    int32_t pathIndex = -1;          // the path followed; -1: none (also set when a stop end action ends it)
+    float position = 0;              // along the path, 0 start .. 1 end (clamped)
+    float positionPrevious = 0;      // position at the start of the step, 0..1
+    float speed = 0;                 // pixels per step along the path; negative runs it backwards
+    float scale = 0;                 // the path's size factor (1: as drawn)
+    float orientation = 0;           // degrees
+    int32_t endAction = 0;           // at an end: 0 stop, 1 restart, 2 continue from the end point, 3 reverse
     float originX = 0, originY = 0;  // where the path's first point is placed
-    int32_t timelineIndex = -1;
-    float timelinePrevious = 0;
-    float timelinePosition = 0;
-    float timelineSpeed = 1;
+    int32_t timelineIndex = -1;      // the time line run; -1: none
+    float timelinePrevious = 0;      // timelinePosition before this step's advance: moments in between run
+    float timelinePosition = 0;      // in steps from the time line's start
+    float timelineSpeed = 1;         // steps the position advances per step
 };
 
 // The four corners (left-top, right-top, right-bottom, left-bottom) of a scaled, rotated mask.
 struct OrientedBox {
-    float x[4];
-    float y[4];
+    float x[4];  // room x of each corner
+    float y[4];  // room y of each corner
 };
 
 class CInstance : public QBObjectBase {
@@ -195,46 +195,59 @@ public:
     void RemoveFromCollisionTree();
 
     // Fields (order follows the instance record).
+    // The event-pass counter when made: a pass skips instances newer than the stamp it started with.
     int64_t creationStamp = 0;
-    CObject* object = nullptr;
+    CObject* object = nullptr;  // the object it is an instance of; null while it has none
+    // The sequence instance that made or drives it (collector-marked); null for room instances.
     QBObjectBase* sequenceInstance = nullptr;
-    uint32_t instanceFlags = INSTANCE_FLAG_DRAWN_BY_SEQUENCE;
-    int32_t id = 0;
-    int32_t objectIndex = 0;
-    int32_t spriteIndex = -1;
+    uint32_t instanceFlags = INSTANCE_FLAG_DRAWN_BY_SEQUENCE;  // INSTANCE_FLAG_* bits
+    int32_t id = 0;                                            // the instance id scripts see, unique while live
+    int32_t objectIndex = 0;  // index of object in the object table; kept when object is cleared
+    int32_t spriteIndex = -1;  // sprite_index; -1: no sprite
+    // A sprite's own sequence: the play head (frames), where it was last step, and its direction
+    // and speed factor (1 forward, -1 backward).
     float sequenceHead = 0, sequenceHeadPrevious = 0, sequenceHeadScale = 1;
-    float imageIndex = 0;
+    float imageIndex = 0;  // image_index in frames, kept in 0..frame count by the animation step
+    // Whole frame counts the animation step wrapped away this step (signed); the next draw or
+    // skeleton pose adds them back so a skeleton's animation does not jump, then clears them.
     float pendingFrameAdvance = 0;
-    float imageSpeed = 1;
-    float imageXScale = 1, imageYScale = 1;
-    float imageAngle = 0;
-    float imageAlpha = 1;
-    uint32_t imageBlend = 0xFFFFFF;
-    float x = 0, y = 0;
-    float xstart = 0, ystart = 0;
-    float xprevious = 0, yprevious = 0;
-    float direction = 0;
-    float speed = 0;
-    float friction = 0;
-    float gravityDirection = 270;
-    float gravity = 0;
+    float imageSpeed = 1;                    // frames added per step (a fraction of the sprite's rate)
+    float imageXScale = 1, imageYScale = 1;  // drawing and mask scale; negative mirrors
+    float imageAngle = 0;                    // degrees anticlockwise
+    float imageAlpha = 1;                    // 0 (invisible) .. 1 (opaque)
+    uint32_t imageBlend = 0xFFFFFF;          // tint as 0xBBGGRR; white leaves the sprite as drawn
+    float x = 0, y = 0;                      // room position in pixels
+    float xstart = 0, ystart = 0;            // where it was made (or placed in the room)
+    float xprevious = 0, yprevious = 0;      // position at the start of the step
+    float direction = 0;                     // of motion, degrees anticlockwise, 0 = right; taken modulo 360
+    float speed = 0;                         // pixels per step along direction; negative runs backwards
+    float friction = 0;                      // pixels per step taken off speed each step
+    float gravityDirection = 270;            // degrees; 270 pulls down
+    float gravity = 0;                       // pixels per step added along gravityDirection each step
+    // Motion split into axes (pixels per step); kept in step with speed and direction by the setters.
     float hspeed = 0, vspeed = 0;
-    InstanceBox bbox;
-    int32_t alarms[kInstanceAlarmCount];
+    InstanceBox bbox;                      // room-space bounding box, whole pixels; stale while flag 0x8 is set
+    int32_t alarms[kInstanceAlarmCount];   // steps left per alarm; -1 off (set in the constructor)
+    // The rollback frame at which it was destroyed, so a resimulation before it still sees it; -1: not.
     int64_t rollbackDestroyFrame = -1;
-    InstancePathState* pathState = nullptr;
+    InstancePathState* pathState = nullptr;  // owned; null until a path or timeline value is set
     CPhysicsObject* physicsObject = nullptr;  // owned; made by the physics area's bindings
     CSkeletonAnimation* skeleton = nullptr;   // owned; made through the skeleton hooks
     CSkeletonAnimation* maskSkeleton = nullptr;  // owned, as skeleton; of the mask sprite
-    CCode* creationCode = nullptr;
-    CCode* preCreateCode = nullptr;
+    CCode* creationCode = nullptr;   // the room entry's creation code, run after Create; not owned
+    CCode* preCreateCode = nullptr;  // the room entry's code run before Create; not owned
+    // The object it belonged to before an object change waiting to be committed: it stays on that
+    // object's list until then. Null when no change is pending.
     CObject* objectBeforeChange = nullptr;
-    int32_t layer = -1;
-    int32_t maskIndex = -1;
+    int32_t layer = -1;      // id of the room layer it is on (when INSTANCE_FLAG_ON_LAYER); -1: none
+    int32_t maskIndex = -1;  // mask_index; -1: the sprite is its own mask
+    // Kept only for the rollback state record, which carries it: 2 until something measures it.
     uint16_t mouseOverState = 2;
-    float depth = 0;
+    float depth = 0;  // drawing order: larger is drawn first (further back)
+    // The skeleton animation's frame count when image_index was last asked; -1: not asked since
+    // the sprite changed. A change rescales image_index to keep its place in the animation.
     float lastFrameCount = -1;
-    int32_t checkStamp = -1;
+    int32_t checkStamp = -1;     // the collision pass that last tested it against all others; -1: none
     uint8_t collisionLists = 0;  // bit 0: on the dirty list, bit 1: on the check list, bits 2-3: entry's tree
     bool detachedFromEngine = false;  // swept: the destructor may run on the collector thread
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runner/core/containers/chash.h"
+#include "runner/core/core_state.h"
 #include "runner/core/instance.h"
 
 bool g_InstanceListsChanged = false;
@@ -13,7 +14,6 @@ CHash<CInstance>& IdMap() {
     static CHash<CInstance>* map = new CHash<CInstance>(4096);  // lives to process exit
     return *map;
 }
-std::vector<CInstance*> g_activation, g_change, g_depth;
 
 void Erase(std::vector<CInstance*>& list, CInstance* instance) {
     list.erase(std::remove(list.begin(), list.end(), instance), list.end());
@@ -41,16 +41,16 @@ void Instance_DeleteAll() {
     }
 }
 
-std::vector<CInstance*>& Instance_ActivationList() { return g_activation; }
-std::vector<CInstance*>& Instance_ChangeList() { return g_change; }
-std::vector<CInstance*>& Instance_DepthChangeList() { return g_depth; }
+std::vector<CInstance*>& Instance_ActivationList() { return Core_State().pendingLists.activation; }
+std::vector<CInstance*>& Instance_ChangeList() { return Core_State().pendingLists.change; }
+std::vector<CInstance*>& Instance_DepthChangeList() { return Core_State().pendingLists.depth; }
 
 void Instance_AppendUnique(std::vector<CInstance*>& list, CInstance* instance) {
     if (std::find(list.begin(), list.end(), instance) == list.end()) list.push_back(instance);
 }
 
 void Instance_RemoveFromPendingLists(CInstance* instance) {
-    Erase(g_activation, instance);
-    Erase(g_change, instance);
-    Erase(g_depth, instance);
+    Erase(Core_State().pendingLists.activation, instance);
+    Erase(Core_State().pendingLists.change, instance);
+    Erase(Core_State().pendingLists.depth, instance);
 }

@@ -1,11 +1,11 @@
 // The instance's sprite skeleton: made on first use for a skeleton sprite, dropped when the sprite
 // stops being one.
+#include "runner/core/core_state.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_skeleton_hooks.h"
 #include "runner/core/sprite_facts.h"
 
 namespace {
-
 CSkeletonAnimation* NoMake(int32_t) { return nullptr; }
 CSkeletonAnimation* NoCopy(const CSkeletonAnimation*) { return nullptr; }
 void NoFree(CSkeletonAnimation*) {}
@@ -25,27 +25,27 @@ bool NoMask(CSkeletonAnimation*, const SkeletonPose&, const SpriteFacts*, const 
 
 const InstanceSkeletonHooks kNone{NoMake, NoCopy,      NoFree,      NoMadeFrom, NoFrames,    NoScale,    NoPose,
                                   NoBox,  NoPoint,     NoRectangle, NoLine,     NoRectangle, NoSkeleton, NoMask};
-InstanceSkeletonHooks g_hooks = kNone;
+CoreHooks& SkeletonSide() { return Core_State().hooks; }
 
 bool IsSkeletonSprite(int32_t index) {
     const SpriteFacts* s = SpriteFacts_Get(index);
     return s && s->spriteType == SPRITE_TYPE_SKELETON;
 }
-
 }  // namespace
 
 bool InstanceSkeleton_Install(const InstanceSkeletonHooks* hooks) {
-    g_hooks = hooks ? *hooks : kNone;
+    SkeletonSide().skeleton = hooks ? *hooks : InstanceSkeletonHooks{};
+    SkeletonSide().skeletonInstalled = hooks != nullptr;
     return true;
 }
 
-const InstanceSkeletonHooks& InstanceSkeleton_Get() { return g_hooks; }
+const InstanceSkeletonHooks& InstanceSkeleton_Get() { return SkeletonSide().skeletonInstalled ? SkeletonSide().skeleton : kNone; }
 
 void CInstance::FreeSkeleton() {
     if (!skeleton) return;
     CSkeletonAnimation* s = skeleton;
     skeleton = nullptr;
-    g_hooks.free(s);
+    InstanceSkeleton_Get().free(s);
 }
 
 bool CInstance::ValidateSkeleton() {
@@ -56,7 +56,7 @@ bool CInstance::ValidateSkeleton() {
 }
 
 CSkeletonAnimation* CInstance::GetSkeleton() {
-    if (!ValidateSkeleton() && IsSkeletonSprite(spriteIndex)) skeleton = g_hooks.make(spriteIndex);
+    if (!ValidateSkeleton() && IsSkeletonSprite(spriteIndex)) skeleton = InstanceSkeleton_Get().make(spriteIndex);
     return skeleton;
 }
 
@@ -65,7 +65,7 @@ float CInstance::GetImageNumber() const {
     if (!s) return 0.0f;
     if (s->spriteType == SPRITE_TYPE_SKELETON) {
         CSkeletonAnimation* k = const_cast<CInstance*>(this)->GetSkeleton();
-        return k ? g_hooks.frameCount(k, spriteIndex) : 0.0f;
+        return k ? InstanceSkeleton_Get().frameCount(k, spriteIndex) : 0.0f;
     }
     return static_cast<float>(s->numFrames);
 }
@@ -74,16 +74,16 @@ void CInstance::FreeMaskSkeleton() {
     if (!maskSkeleton) return;
     CSkeletonAnimation* s = maskSkeleton;
     maskSkeleton = nullptr;
-    g_hooks.free(s);
+    InstanceSkeleton_Get().free(s);
 }
 
 CSkeletonAnimation* CInstance::GetMaskSkeleton() {
     const SpriteFacts* m = maskIndex >= 0 ? SpriteFacts_Get(maskIndex) : nullptr;
     const bool wanted = m && m->collisionKind == SPRITE_COLLISION_SKELETON;
-    if (wanted && maskSkeleton && g_hooks.madeFrom(maskSkeleton, maskIndex)) return maskSkeleton;
+    if (wanted && maskSkeleton && InstanceSkeleton_Get().madeFrom(maskSkeleton, maskIndex)) return maskSkeleton;
     const bool had = maskSkeleton != nullptr;
     FreeMaskSkeleton();
-    if (wanted) maskSkeleton = g_hooks.make(maskIndex);
+    if (wanted) maskSkeleton = InstanceSkeleton_Get().make(maskIndex);
     // The collision shape changed: the box is out of date.
     if (had || maskSkeleton) {
         instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
@@ -112,12 +112,12 @@ float CInstance::SkeletonImageIndex() const {
     auto* self = const_cast<CInstance*>(this);  // the rescale is bookkeeping of the question itself
     if (kind != OBJECT_KIND_INSTANCE) return 0;
     if (!self->ValidateSkeleton()) return imageIndex;
-    const float n = g_hooks.frameCount(skeleton, spriteIndex);
+    const float n = InstanceSkeleton_Get().frameCount(skeleton, spriteIndex);
     if (n > 0) {
         if (lastFrameCount > 0 && n != lastFrameCount) {
             const float factor = n / lastFrameCount;
             self->imageIndex *= factor;
-            g_hooks.scaleFrame(skeleton, factor);
+            InstanceSkeleton_Get().scaleFrame(skeleton, factor);
         }
         self->lastFrameCount = n;
     }
@@ -127,6 +127,6 @@ float CInstance::SkeletonImageIndex() const {
 void CInstance::CopySkeletonFrom(const CInstance* source) {
     FreeSkeleton();
     FreeMaskSkeleton();
-    if (source->skeleton) skeleton = g_hooks.copy(source->skeleton);
-    if (source->maskSkeleton) maskSkeleton = g_hooks.copy(source->maskSkeleton);
+    if (source->skeleton) skeleton = InstanceSkeleton_Get().copy(source->skeleton);
+    if (source->maskSkeleton) maskSkeleton = InstanceSkeleton_Get().copy(source->maskSkeleton);
 }

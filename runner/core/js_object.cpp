@@ -1,12 +1,13 @@
 #include "runner/core/js_object.h"
 
+#include "runner/core/core_state.h"
 #include "runner/core/gc.h"
 #include "runner/core/js_property.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/object_pool.h"
 
 namespace {
-QBObjectBase* g_objectPrototype = nullptr;
+CorePrototypes& ObjectPrototypes() { return Core_State().prototypes; }
 
 void ConstructPlainObject(RValue* result, QBObjectBase*, QBObjectBase*, int, RValue*) {
     if (result) JS_CreateObject(result);
@@ -33,15 +34,15 @@ int JS_HasInstance(QBObjectBase* function, const RValue* value) {
     return Object_HasInPrototypeChain(value->obj, proto->obj) ? 1 : 0;
 }
 
-QBObjectBase* JS_ObjectPrototype() { return g_objectPrototype; }
-void JS_ForgetObjectPrototype() { g_objectPrototype = nullptr; }
+QBObjectBase* JS_ObjectPrototype() { return ObjectPrototypes().object; }
+void JS_ForgetObjectPrototype() { ObjectPrototypes().object = nullptr; }
 
 QBObjectBase* JS_CreateObjectPrototype() {
-    if (g_objectPrototype) return g_objectPrototype;
+    if (ObjectPrototypes().object) return ObjectPrototypes().object;
     QBObjectBase* p = ObjectPool_Alloc(ObjectPool_DefaultMemberCount(), OBJECT_DEFAULT_KIND_UNSET, OBJECT_KIND_PROTOTYPE);
     p->className = "Object";
     JS_SetPlainHooks(p);
-    g_objectPrototype = p;
+    ObjectPrototypes().object = p;
     GC_AddRoot(p);
     p->SetMemberObject("toString", JS_CreateFunction(Struct_DefaultToString, 0, false), MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
     return p;

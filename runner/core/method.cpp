@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runner/core/core_state.h"
 #include "runner/core/gc.h"
 #include "runner/core/js_object.h"
 #include "runner/core/js_property.h"
@@ -12,25 +13,24 @@
 #include "runner/core/base/console.h"
 
 namespace {
-QBObjectBase* g_methodPrototype = nullptr;
-bool g_makingMethodPrototype = false;
+CorePrototypes& MethodPrototypes() { return Core_State().prototypes; }
 }  // namespace
 
 QBObjectBase* Method_Prototype() {
-    if (g_methodPrototype || g_makingMethodPrototype) return g_methodPrototype;
-    g_makingMethodPrototype = true;
+    if (MethodPrototypes().method || MethodPrototypes().makingMethod) return MethodPrototypes().method;
+    MethodPrototypes().makingMethod = true;
     QBObjectBase* p = ObjectPool_Alloc(ObjectPool_DefaultMemberCount(), OBJECT_DEFAULT_KIND_UNSET, OBJECT_KIND_PROTOTYPE);
     p->className = "[[Method]]";
     p->getOwnProperty = JS_GetOwnMember;
     GC_AddRoot(p);
     // Its own "toString" function has no prototype: the holder is still empty while it is made.
     p->SetMemberObject("toString", JS_CreateFunction(Method_ToString, 0, false), MEMBER_CONFIGURABLE | MEMBER_WRITABLE);
-    g_methodPrototype = p;
-    g_makingMethodPrototype = false;
+    MethodPrototypes().method = p;
+    MethodPrototypes().makingMethod = false;
     return p;
 }
 
-void Method_ForgetPrototype() { g_methodPrototype = nullptr; }
+void Method_ForgetPrototype() { MethodPrototypes().method = nullptr; }
 
 CScriptRef::CScriptRef(uint32_t slotCount_, uint32_t defaultMemberKind_) : QBObjectBase(slotCount_, defaultMemberKind_) {
     kind = OBJECT_KIND_METHOD;

@@ -20,15 +20,17 @@ public:
     void GCFree(bool keepMemberMap) override;
     void GCFreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) override;
 
-    BuiltinRoutine routine = nullptr;
-    CompiledRoutine compiled = nullptr;
-    void* script = nullptr;      // the bytecode script record, when the method runs bytecode
-    int32_t functionId = -1;     // the built-in index or script id the method was made from
-    RValue scope;                // its object becomes the locals' scope link
-    RValue boundSelf;            // object value when bound, unset when not
+    BuiltinRoutine routine = nullptr;    // a built-in's body; null for script methods
+    CompiledRoutine compiled = nullptr;  // a compiled script's body; null when it runs bytecode or a built-in
+    void* script = nullptr;              // the bytecode script record, when the method runs bytecode
+    int32_t functionId = -1;             // the built-in index or script id the method was made from
+    RValue scope;                        // its object becomes the locals' scope link
+    RValue boundSelf;                    // object value when bound, unset when not
+    // the method's statics struct (a constructor's class prototype); null until made
     QBObjectBase* statics = nullptr;
+    // the instanceof test of the dynamic-language functions; null: the default
     HasInstanceHook hasInstance = nullptr;
-    ConstructHook construct = nullptr;
+    ConstructHook construct = nullptr;  // what new does with the method; null: the default construction
 };
 
 // Calls a built-in routine held in a ptr value.

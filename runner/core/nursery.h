@@ -27,12 +27,12 @@ public:
 private:
     void FreeOverflow();
 
-    uint8_t* m_main = nullptr;
-    int m_mainSize = 0;
-    int m_target = 0;
-    uint8_t* m_bump = nullptr;
-    int m_remaining = 0;
-    void* m_latest = nullptr;
+    uint8_t* m_main = nullptr;  // the main block, reused each frame
+    int m_mainSize = 0;  // bytes of m_main
+    int m_target = 0;  // the size the main block takes at the next reset: grows by half when a frame overflows
+    uint8_t* m_bump = nullptr;  // the next allocation's address
+    int m_remaining = 0;  // bytes left after m_bump in the current block
+    void* m_latest = nullptr;  // the last allocation, which Release may take back; null after a release
     void* m_overflow = nullptr;  // chunks linked through their first 8 bytes
 };
 

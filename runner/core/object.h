@@ -71,9 +71,9 @@ public:
 
 // {name, get routine, set routine} of a native class's property.
 struct NativeClassMethod {
-    const char* name;
-    void* get;
-    void* set;
+    const char* name;  // script-visible name; static text
+    void* get;         // the getter routine; null: write-only
+    void* set;         // the setter routine; null: read-only
 };
 
 class QBObjectBase : public CInstanceBase, public ManagedAlloc {
@@ -158,24 +158,30 @@ public:
 
     // Fields, in the layout order other parts rely on.
     RValue* slots = nullptr;  // never made here: every member lives in the member map
+    // The next object on its kind's pool list, or in the collector's hand-back chain.
     QBObjectBase* poolNext = nullptr;
-    QBObjectBase* poolPrev = nullptr;
-    QBObjectBase* prototype = nullptr;
-    const char* className = nullptr;
-    GetOwnPropertyHook getOwnProperty = nullptr;
-    DeletePropertyHook deleteProperty = nullptr;
-    DefineOwnPropertyHook defineProperty = nullptr;
-    MemberHashMap* members = nullptr;
-    CWeakRef** weakRefs = nullptr;
-    uint32_t weakRefCount = 0;
+    QBObjectBase* poolPrev = nullptr;   // the previous object on the pool list; null at the head
+    QBObjectBase* prototype = nullptr;  // where missing members are looked up next; null ends the chain
+    const char* className = nullptr;  // "Object", "Array", a script's name...; static text, null: unnamed
+    GetOwnPropertyHook getOwnProperty = nullptr;  // dynamic-language read of a named property
+    DeletePropertyHook deleteProperty = nullptr;  // dynamic-language delete
+    DefineOwnPropertyHook defineProperty = nullptr;  // dynamic-language define; refuses by returning 0
+    MemberHashMap* members = nullptr;  // slot id -> cell; null until the first member is added
+    CWeakRef** weakRefs = nullptr;  // weak references that point here, cleared when the object is freed
+    uint32_t weakRefCount = 0;  // entries of weakRefs (the array is exactly that long)
+    // The length an array-like object's backing reports (highest index + 1); the pool sets it to the size
+    // asked for. No cells are reserved by it.
     uint32_t slotCount = 0;
-    uint32_t slotCapacity = 0;
-    uint32_t flags = OBJECT_FLAG_EXTENSIBLE;
-    uint32_t markStamp = 0;
+    uint32_t slotCapacity = 0;  // the backing's grown length (1.5 times per step), never below slotCount
+    uint32_t flags = OBJECT_FLAG_EXTENSIBLE;  // OBJECT_FLAG_* bits
+    uint32_t markStamp = 0;  // the collector cycle that last marked it: marked when equal to the cycle's stamp
+    // Collector generation, 0 (young) .. GC_GENERATIONS-1; objects made while game data loads start at 4.
     int generation = 0;
-    uint32_t birthStamp = 0;
-    int gcIndex = -1;
-    int kind = OBJECT_KIND_STRUCT;
+    uint32_t birthStamp = 0;  // the collector cycle during which it was registered
+    int gcIndex = -1;  // its slot in the collector's object table; -1 until registered, and after removal
+    int kind = OBJECT_KIND_STRUCT;  // ObjectKind
+    // The kind a new member cell starts with (a Locals object's slots start undefined);
+    // OBJECT_DEFAULT_KIND_UNSET leaves them unset.
     uint32_t defaultMemberKind = OBJECT_DEFAULT_KIND_UNSET;
     // A "Locals" object's enclosing scope: the captured scope of the method whose call made it
     // (argument-scope reads walk these links). Null for every other object.

@@ -10,14 +10,14 @@
 struct RValue;
 
 struct MemberHashEntry {
-    RValue* cell;
-    int32_t key;
+    RValue* cell;  // the member's pool cell (its address never moves)
+    int32_t key;   // slot id of the member name
     int32_t hash;  // 0: empty
 };
 
 struct MemberOrderEntry {
-    int32_t key;
-    RValue* cell;
+    int32_t key;   // slot id
+    RValue* cell;  // as in the hash entry
 };
 
 class MemberHashMap : public ManagedAlloc {
@@ -54,11 +54,12 @@ private:
     void Place(int32_t hash, int32_t id, RValue* cell);
     int Distance(int index, int32_t hash) const { return (m_capacity + index - (hash & m_mask)) & m_mask; }
 
-    int m_capacity = 0;
-    int m_count = 0;
-    int m_mask = 0;
-    int m_threshold = 0;
+    int m_capacity = 0;   // hash entries; a power of two
+    int m_count = 0;      // members held
+    int m_mask = 0;       // m_capacity - 1
+    int m_threshold = 0;  // m_count above which the table doubles (60% full)
+    // open addressing, Robin Hood placement by distance from the home slot
     MemberHashEntry* m_entries = nullptr;
-    MemberOrderEntry* m_order = nullptr;
-    int m_orderCapacity = 0;
+    MemberOrderEntry* m_order = nullptr;  // members in the order first added, for iteration
+    int m_orderCapacity = 0;              // entries allocated in m_order; doubled when full
 };

@@ -1,21 +1,21 @@
 #include "runner/core/object_pool.h"
 
+#include "runner/core/core_state.h"
 #include "runner/core/gc.h"
 #include "runner/core/object.h"
 #include "runner/core/struct_init.h"
 #include "runner/core/base/timing.h"
 
 namespace {
-QBObjectBase* g_lists[OBJECT_KIND_COUNT];
-uint32_t g_defaultMemberCount = 0;
+CoreState& PoolCore() { return Core_State(); }
 
 bool ValidKind(int kind) { return kind >= 0 && kind < OBJECT_KIND_COUNT; }
 }  // namespace
 
 QBObjectBase* ObjectPool_Alloc(uint32_t slotCount, uint32_t defaultMemberKind, int kind) {
-    QBObjectBase* o = ValidKind(kind) ? g_lists[kind] : nullptr;
+    QBObjectBase* o = ValidKind(kind) ? PoolCore().objectPools[kind] : nullptr;
     if (o) {
-        g_lists[kind] = o->poolNext;
+        PoolCore().objectPools[kind] = o->poolNext;
         if (o->poolNext) o->poolNext->poolPrev = nullptr;
     } else {
         o = new QBObjectBase(slotCount, defaultMemberKind);
@@ -37,14 +37,14 @@ QBObjectBase* ObjectPool_Alloc(uint32_t slotCount, uint32_t defaultMemberKind, i
 }
 
 QBObjectBase* ObjectPool_NewStruct() {
-    QBObjectBase* o = ObjectPool_Alloc(g_defaultMemberCount, OBJECT_DEFAULT_KIND_UNSET, OBJECT_KIND_STRUCT);
+    QBObjectBase* o = ObjectPool_Alloc(PoolCore().defaultMemberCount, OBJECT_DEFAULT_KIND_UNSET, OBJECT_KIND_STRUCT);
     Struct_InitObject(o);
     return o;
 }
 
 void ObjectPool_Push(QBObjectBase* object) {
     if (!object || !ValidKind(object->kind)) return;
-    QBObjectBase*& head = g_lists[object->kind];
+    QBObjectBase*& head = PoolCore().objectPools[object->kind];
     object->poolPrev = nullptr;
     object->poolNext = head;
     if (head) head->poolPrev = object;
@@ -53,14 +53,14 @@ void ObjectPool_Push(QBObjectBase* object) {
 
 void ObjectPool_Splice(int kind, QBObjectBase* head, QBObjectBase* tail) {
     if (!ValidKind(kind) || !head || !tail) return;
-    tail->poolNext = g_lists[kind];
-    if (g_lists[kind]) g_lists[kind]->poolPrev = tail;
+    tail->poolNext = PoolCore().objectPools[kind];
+    if (PoolCore().objectPools[kind]) PoolCore().objectPools[kind]->poolPrev = tail;
     head->poolPrev = nullptr;
-    g_lists[kind] = head;
+    PoolCore().objectPools[kind] = head;
 }
 
 void ObjectPool_Clear() {
-    for (QBObjectBase*& head : g_lists) {
+    for (QBObjectBase*& head : PoolCore().objectPools) {
         while (head) {
             QBObjectBase* next = head->poolNext;
             delete head;
@@ -72,7 +72,7 @@ void ObjectPool_Clear() {
 int64_t ObjectPool_TrimFor(int64_t budget) {
     const int64_t start = Timing_GetTime();
     bool exceeded = false;
-    for (QBObjectBase*& head : g_lists) {
+    for (QBObjectBase*& head : PoolCore().objectPools) {
         int deleted = 0;
         while (head && !exceeded) {
             QBObjectBase* next = head->poolNext;
@@ -89,9 +89,9 @@ int64_t ObjectPool_TrimFor(int64_t budget) {
 
 int ObjectPool_Count(int kind) {
     int n = 0;
-    for (QBObjectBase* o = ValidKind(kind) ? g_lists[kind] : nullptr; o; o = o->poolNext) ++n;
+    for (QBObjectBase* o = ValidKind(kind) ? PoolCore().objectPools[kind] : nullptr; o; o = o->poolNext) ++n;
     return n;
 }
 
-uint32_t ObjectPool_DefaultMemberCount() { return g_defaultMemberCount; }
-void ObjectPool_SetDefaultMemberCount(uint32_t count) { g_defaultMemberCount = count; }
+uint32_t ObjectPool_DefaultMemberCount() { return PoolCore().defaultMemberCount; }
+void ObjectPool_SetDefaultMemberCount(uint32_t count) { PoolCore().defaultMemberCount = count; }

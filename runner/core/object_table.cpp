@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/core/containers/chash.h"
+#include "runner/core/core_state.h"
 #include "runner/core/instance.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/base/console.h"
@@ -12,9 +13,7 @@
 #include "runner/core/base/timing.h"
 
 namespace {
-CHash<CObject>* g_table = nullptr;
-int32_t g_count = 0;
-int32_t g_internalIndex = 0;
+ObjectTableState& ObjectRows() { return Core_State().objects; }
 
 // Texts are kept as memory-manager copies.
 char* CopyText(const char* text) {
@@ -219,37 +218,37 @@ void CObject::PrepareCollisionEvents() {
 // --- the table ---
 
 void ObjectTable_Create() {
-    if (!g_table) g_table = new CHash<CObject>(512);
-    g_count = 0;
+    if (!ObjectRows().table) ObjectRows().table = new CHash<CObject>(512);
+    ObjectRows().count = 0;
 }
 
 void Object_ForEachImpl(void (*fn)(CObject*, void*), void* context) {
-    if (!g_table) return;
-    g_table->ForEach([&](int32_t, CObject* o) {
+    if (!ObjectRows().table) return;
+    ObjectRows().table->ForEach([&](int32_t, CObject* o) {
         if (o) fn(o, context);
     });
 }
 
 void Object_LoadFromRecords(const std::vector<std::optional<ObjectRecord>>& records) {
     CheckParentsAcyclic(records);
-    if (!g_table) ObjectTable_Create();
+    if (!ObjectRows().table) ObjectTable_Create();
     const int32_t n = static_cast<int32_t>(records.size());
-    g_count = n;
+    ObjectRows().count = n;
     for (int32_t i = 0; i < n; ++i) {
         if (!records[i]) continue;
         auto* o = new CObject(i);
         o->LoadFromChunk(*records[i]);
         o->SetName(records[i]->name);
-        g_table->Insert(i, o);
+        ObjectRows().table->Insert(i, o);
     }
     Object_ResolveInheritance();
     auto* internal = new CObject(n);
     char name[48];
     std::snprintf(name, sizeof name, "%s%d", kInternalObjectPrefix, n);
     internal->SetName(name);
-    g_table->Insert(n, internal);
-    g_internalIndex = n;
-    g_count = n + 1;
+    ObjectRows().table->Insert(n, internal);
+    ObjectRows().internalIndex = n;
+    ObjectRows().count = n + 1;
 }
 
 bool GameData_LoadObjects(const GameDataFile& file, const GameDataChunk& chunk, uint32_t formatVersion) {
@@ -271,12 +270,12 @@ void Object_ResolveInheritance() {
 }
 
 bool Object_Prepare() {
-    Console_Printf("Preparing %d objects:\n", g_count);
+    Console_Printf("Preparing %d objects:\n", ObjectRows().count);
     return true;
 }
 
 bool Object_Exists(int32_t index) { return Object_FindByIndex(index) != nullptr; }
-CObject* Object_FindByIndex(int32_t index) { return g_table ? g_table->Find(index) : nullptr; }
+CObject* Object_FindByIndex(int32_t index) { return ObjectRows().table ? ObjectRows().table->Find(index) : nullptr; }
 
 const char* Object_GetName(int32_t index) {
     CObject* o = Object_FindByIndex(index);
@@ -318,18 +317,18 @@ void Object_ClearAllInstanceLists() {
 }
 
 void Object_FreeAll() {
-    if (!g_table) return;
-    CObject* internal = g_table->Find(g_internalIndex);
+    if (!ObjectRows().table) return;
+    CObject* internal = ObjectRows().table->Find(ObjectRows().internalIndex);
     if (internal) {
-        g_table->Delete(g_internalIndex);
+        ObjectRows().table->Delete(ObjectRows().internalIndex);
         delete internal;
     }
-    g_internalIndex = 0;
-    g_count = 0;
+    ObjectRows().internalIndex = 0;
+    ObjectRows().count = 0;
     Object_ForEach([](CObject* o) { delete o; });
-    delete g_table;
-    g_table = nullptr;
+    delete ObjectRows().table;
+    ObjectRows().table = nullptr;
 }
 
-int32_t Object_Count() { return g_count; }
-int32_t Object_InternalIndex() { return g_internalIndex; }
+int32_t Object_Count() { return ObjectRows().count; }
+int32_t Object_InternalIndex() { return ObjectRows().internalIndex; }

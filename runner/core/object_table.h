@@ -19,7 +19,7 @@ constexpr uint32_t COBJECT_SOLID = 0x1;
 constexpr uint32_t COBJECT_VISIBLE = 0x2;
 constexpr uint32_t COBJECT_PERSISTENT = 0x4;
 constexpr uint32_t COBJECT_COLLISION_EVENTS = 0x8;  // takes part in collision events
-constexpr uint32_t COBJECT_QUERIED = 0x20;           // instances stay in the trees for queries
+constexpr uint32_t COBJECT_QUERIED = 0x20;          // instances stay in the trees for queries
 constexpr uint32_t COBJECT_COLLISIONS_PREPARED = 0x40;
 constexpr uint32_t COBJECT_MANAGED = 0x80;           // rollback multiplayer
 
@@ -27,9 +27,9 @@ constexpr const char* kInternalObjectPrefix = "__QBInternalObject__";
 
 // One event of the data file; inherited and propagated copies share it.
 struct CEvent {
-    CCode* code = nullptr;    // attached by the event dispatch from codeIndex
-    int32_t codeIndex = -1;   // -1: no code
-    int32_t owner = -1;       // index of the object that defines it
+    CCode* code = nullptr;   // attached by the event dispatch from codeIndex
+    int32_t codeIndex = -1;  // -1: no code
+    int32_t owner = -1;      // index of the object that defines it
 };
 
 inline int64_t Object_EventKey(int32_t type, int32_t number) {
@@ -47,14 +47,14 @@ using ObjectChildMap = CHashMap<int32_t, class CObject*>;
 
 // Instance list {head, tail, count} of nodes {next, previous, instance}.
 struct ObjectInstanceNode {
-    ObjectInstanceNode* next;
-    ObjectInstanceNode* prev;
-    CInstance* instance;
+    ObjectInstanceNode* next;  // toward the tail; null at the end
+    ObjectInstanceNode* prev;  // toward the head; null at the start
+    CInstance* instance;       // the listed instance (not owned)
 };
 struct ObjectInstanceList {
-    ObjectInstanceNode* head = nullptr;
-    ObjectInstanceNode* tail = nullptr;
-    int32_t count = 0;
+    ObjectInstanceNode* head = nullptr;  // oldest node; null when empty
+    ObjectInstanceNode* tail = nullptr;  // newest node, where Append links
+    int32_t count = 0;                   // nodes on the list
 
     void Append(CInstance* instance);
     // Unlinks the first node holding instance; false when none does.
@@ -96,31 +96,32 @@ public:
     void PrepareCollisionEvents();
     void PropagateCollisionEvent(CEvent* event, CObject* target);
 
-    char* name = nullptr;
-    CObject* parent = nullptr;
-    ObjectChildMap children{4};
-    ObjectEventMap events{8};
+    char* name = nullptr;        // owned copy; null when the object has none
+    CObject* parent = nullptr;   // resolved from parentIndex at load; null: no parent
+    ObjectChildMap children{4};  // direct children by index
+    ObjectEventMap events{8};    // own, inherited and propagated events by (type, number)
+    // physics shape in sprite pixels: circle centre and radius, or polygon corners
     std::vector<ObjectPoint> shapePoints;
-    bool usesPhysics = false;
-    bool isSensor = false;
-    bool awake = true;
-    bool kinematic = false;
-    int32_t shape = 0;
-    int32_t group = 0;
-    float density = 0;
-    float restitution = 0;
-    float linearDamping = 0;
-    float angularDamping = 0;
-    float friction = 0;
-    int32_t pointCount = 0;
+    bool usesPhysics = false;  // instances get a physics body in a room with a world
+    bool isSensor = false;  // the body reports contacts without responding to them
+    bool awake = true;  // the body starts awake
+    bool kinematic = false;  // the body moves only as set, not by forces
+    int32_t shape = 0;  // 0 circle, 1 box, 2 polygon (box and polygon both from shapePoints)
+    int32_t group = 0;  // collision group: equal negative groups never collide, equal positive always do
+    float density = 0;  // kilograms per square metre (the world's scale turns pixels into metres)
+    float restitution = 0;  // bounciness, 0 (none) .. 1 (keeps all speed)
+    float linearDamping = 0;  // loss of speed over time, per second
+    float angularDamping = 0;  // loss of spin over time, per second
+    float friction = 0;  // Coulomb friction, usually 0..1
+    int32_t pointCount = 0;  // entries of shapePoints, as the record gave them
     ObjectInstanceList ownInstances;  // exactly this object, creation order
     ObjectInstanceList allInstances;  // this object and its descendants
-    uint32_t flags = COBJECT_VISIBLE;
-    int32_t spriteIndex = -1;
-    int32_t depth = 0;
-    int32_t parentIndex = -1;
-    int32_t maskIndex = -1;
-    int32_t index = -1;
+    uint32_t flags = COBJECT_VISIBLE;  // COBJECT_* bits
+    int32_t spriteIndex = -1;  // new instances' sprite_index; -1: none
+    int32_t depth = 0;  // new instances' depth
+    int32_t parentIndex = -1;  // the parent's object index; -1: none
+    int32_t maskIndex = -1;  // new instances' mask_index; -1: the sprite
+    int32_t index = -1;  // its own index in the table
 
 private:
     // Events this object defines (the maps only point at them).

@@ -1,5 +1,7 @@
 #include "runner/core/physics_hooks.h"
 
+#include "runner/core/core_state.h"
+
 namespace {
 CPhysicsWorld* NoWorld(const CRoom*) { return nullptr; }
 CPhysicsWorld* NoCopy(const CPhysicsWorld*) { return nullptr; }
@@ -8,15 +10,14 @@ void NoUpdate(CPhysicsWorld*, int, bool) {}
 void NoBody(CInstance*) {}
 
 const PhysicsHooks kNone = {NoWorld, NoCopy, NoFree, NoUpdate, NoBody, NoBody};
-const PhysicsHooks* g_hooks = &kNone;
-bool g_routed = false;
+CoreHooks& PhysicsSide() { return Core_State().hooks; }
 }  // namespace
 
 bool PhysicsHooks_Install(const PhysicsHooks* hooks) {
-    g_hooks = hooks ? hooks : &kNone;
+    PhysicsSide().physics = hooks;
     return true;
 }
-const PhysicsHooks& PhysicsHooks_Get() { return *g_hooks; }
+const PhysicsHooks& PhysicsHooks_Get() { return PhysicsSide().physics ? *PhysicsSide().physics : kNone; }
 
-void Physics_RouteAssertsToErrors(bool on) { g_routed = on; }
-bool Physics_AssertsRoutedToErrors() { return g_routed; }
+void Physics_RouteAssertsToErrors(bool on) { PhysicsSide().physicsAssertsRouted = on; }
+bool Physics_AssertsRoutedToErrors() { return PhysicsSide().physicsAssertsRouted; }

@@ -11,7 +11,7 @@
 #include "runner/core/memory_manager.h"
 
 struct RTreeRect {
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;  // room pixels, edges inclusive
 };
 
 inline bool RTree_Overlap(const RTreeRect& a, const RTreeRect& b) {
@@ -23,14 +23,14 @@ class RTree {
 public:
     struct Node;
     struct Branch {
-        RTreeRect rect;
-        Node* child;
-        T data;
+        RTreeRect rect;  // covers everything below the branch (a leaf: the entry's rectangle)
+        Node* child;     // inner nodes: the subtree; leaves: unused (and the free-list link)
+        T data;          // leaves: the entry
     };
     struct Node {
-        int32_t count;
-        int32_t level;  // 0: leaf
-        Branch branch[kMax];
+        int32_t count;        // branches in use
+        int32_t level;        // 0: leaf
+        Branch branch[kMax];  // kMin..kMax used in every node but the root
     };
 
     explicit RTree(int blockNodes = 1024) : m_blockNodes(blockNodes) { m_root = NewNode(0); }
@@ -262,10 +262,10 @@ private:
         }
     }
 
-    std::vector<void*> m_blocks;
-    Node* m_free = nullptr;
-    Node* m_root = nullptr;
-    int m_blockNodes;
-    int m_usedInBlock = 0;
-    bool m_busy = false;
+    std::vector<void*> m_blocks;  // node storage, m_blockNodes nodes a block; freed with the tree
+    Node* m_free = nullptr;       // freed nodes, linked through branch[0].child
+    Node* m_root = nullptr;       // never null; a leaf while the tree is small
+    int m_blockNodes;             // nodes per block
+    int m_usedInBlock = 0;        // nodes handed out of the newest block
+    bool m_busy = false;          // a search is walking the tree: changes must wait (callers check Busy)
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "runner/core/base/host_window.h"
+#include "runner/core/core_state.h"
 #include "runner/core/error_dialog.h"
 #include "runner/core/standins/error_context.h"
 #include "runner/core/rvalue.h"
@@ -20,9 +21,7 @@ bool g_ShowErrorDialogs = true;
 bool g_Headless = false;
 
 namespace {
-char g_lastMessage[1024];
-RValue g_lastError = {};  // a string once a report was recorded
-bool g_tablesExist = false;
+ErrorRecord& LastError() { return Core_State().lastError; }
 }  // namespace
 
 ErrorQuietScope::ErrorQuietScope()
@@ -66,8 +65,8 @@ void Error_Deliver(const char* message, const char* longText, bool end) {
         if (!endGame) endGame = abort;
     }
     HostInput_Clear();
-    RValue_AssignString(&g_lastError, longText);
-    std::snprintf(g_lastMessage, sizeof g_lastMessage, "%s", message);
+    RValue_AssignString(&LastError().value, longText);
+    std::snprintf(LastError().message, sizeof LastError().message, "%s", message);
     if (!g_ErrorsSuppressed) Console_ErrorDebug("ERROR!!! :: %s\n", longText);
     g_ErrorOccurred = true;
     if (endGame && Runner_GameActive()) {
@@ -79,11 +78,14 @@ void Error_Deliver(const char* message, const char* longText, bool end) {
 
 void Error_ShowAndRecord(const char* text, bool end) { Error_Deliver(text, text, end); }
 
-const char* Error_LastText() { return g_lastMessage; }
-const RValueString* Error_LastError() { return RValue_Kind(&g_lastError) == KIND_STRING ? g_lastError.str : nullptr; }
-const RValue* Error_LastErrorValue() { return &g_lastError; }
-void Error_SetLastError(const RValue* text) { RValue_Assign(&g_lastError, text); }
+const char* Error_LastText() { return LastError().message; }
+const RValueString* Error_LastError() {
+    const RValue& value = LastError().value;
+    return RValue_Kind(&value) == KIND_STRING ? value.str : nullptr;
+}
+const RValue* Error_LastErrorValue() { return &LastError().value; }
+void Error_SetLastError(const RValue* text) { RValue_Assign(&LastError().value, text); }
 
-void Error_SetVariableTablesExist(bool exist) { g_tablesExist = exist; }
-bool Error_VariableTablesExist() { return g_tablesExist; }
+void Error_SetVariableTablesExist(bool exist) { LastError().tablesExist = exist; }
+bool Error_VariableTablesExist() { return LastError().tablesExist; }
 void Error_ClearEnding() { g_ErrorEnding = false; }

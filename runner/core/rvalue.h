@@ -36,16 +36,16 @@ constexpr uint32_t RVALUE_COUNTED_MASK = 0x46;
 
 struct RValue {
     union {
-        double real;
-        int32_t i32;
-        int64_t i64;
-        void* ptr;
-        RValueString* str;
-        RValueArray* arr;
-        QBObjectBase* obj;
+        double real;  // KIND_NUMBER
+        int32_t i32;  // KIND_INT32 and KIND_BOOL (0 or 1)
+        int64_t i64;  // KIND_INT64; also the raw 8 bytes the call gate copies
+        void* ptr;  // KIND_PTR (owned when RVALUE_FLAG_OWNED is set), KIND_ITERATOR and KIND_REF payloads
+        RValueString* str;  // KIND_STRING: reference-counted text
+        RValueArray* arr;  // KIND_ARRAY: reference-counted, copied on write by its owner
+        QBObjectBase* obj;  // KIND_OBJECT and KIND_ACCESSOR: collector-owned, so not counted
     };
-    uint32_t flags;
-    uint32_t kind;
+    uint32_t flags;  // a member cell's MEMBER_* bits, or RVALUE_FLAG_OWNED on a ptr; 0 elsewhere
+    uint32_t kind;   // KIND_* in the low 24 bits; the high byte is left to the caller and masked off
 };
 static_assert(sizeof(RValue) == 16);
 static_assert(std::is_trivially_copyable_v<RValue> && std::is_standard_layout_v<RValue>);

@@ -14,12 +14,12 @@ constexpr uint8_t ARRAY_FLAG_IMMUTABLE = 1;
 constexpr int32_t ARRAY_INDEX_WHOLE = INT32_MIN;
 
 struct RValueArray {
-    GCArrayThing* handle;
-    RValue* elements;  // length values, null for an empty array
-    uint64_t owner;    // token of the frame that may write in place; 0 = not yet owned
-    int32_t refCount;  // kept only while g_ArrayRefCounting is on
-    uint8_t flags;
-    int32_t length;
+    GCArrayThing* handle;  // the collector's object for this array (it holds the elements' references)
+    RValue* elements;      // length values, null for an empty array
+    uint64_t owner;        // token of the frame that may write in place; 0 = not yet owned
+    int32_t refCount;      // kept only while g_ArrayRefCounting is on
+    uint8_t flags;         // ARRAY_FLAG_* bits
+    int32_t length;        // entries of elements
 
     // A new empty array with its handle: count 1 (0 while counting is off), owner 0.
     static RValueArray* Create();
@@ -30,11 +30,11 @@ struct RValueArray {
 
 // A failed element access records here instead of raising.
 struct ArrayIndexError {
-    bool failed;
-    int32_t index;
-    int32_t zero;
-    int32_t length;
-    int32_t minusOne;
+    bool failed;       // an access failed since the flag was cleared
+    int32_t index;     // the index asked for
+    int32_t zero;      // the lowest valid index, 0, for the message
+    int32_t length;    // the array's length at the time
+    int32_t minusOne;  // length - 1, the highest valid index, for the message
 };
 
 // Array reference counting (on by default; a game option). Off: no counts, no owners, no copies.
@@ -56,7 +56,7 @@ public:
     ArrayOwnerScope& operator=(const ArrayOwnerScope&) = delete;
 
 private:
-    uint64_t m_saved;
+    uint64_t m_saved;  // the token put back on exit
 };
 inline ArrayIndexError g_ArrayIndexError = {};
 // Handle of the array whose element a write-mode access returned (null after reads).

@@ -1,18 +1,17 @@
 #include "runner/core/memory_manager.h"
+#include "runner/core/core_state.h"
 #include "runner/core/rvalue_text.h"
 #include "runner/core/base/console.h"
 
 namespace {
-const void** g_entries = nullptr;
-int g_count = 0;
-int g_capacity = 0;
+CoreState& VisitedCore() { return Core_State(); }
 
 // First position whose entry is above the address.
 int UpperBound(const void* address) {
-    int lo = 0, hi = g_count;
+    int lo = 0, hi = VisitedCore().visitedCount;
     while (lo < hi) {
         int mid = (lo + hi) / 2;
-        if (VisitedSet_ComparePointers(g_entries[mid], address) <= 0) lo = mid + 1;
+        if (VisitedSet_ComparePointers(VisitedCore().visited[mid], address) <= 0) lo = mid + 1;
         else hi = mid;
     }
     return lo;
@@ -20,10 +19,10 @@ int UpperBound(const void* address) {
 
 // Position of the address, or -1.
 int Find(const void* address) {
-    int lo = 0, hi = g_count - 1;
+    int lo = 0, hi = VisitedCore().visitedCount - 1;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
-        int c = VisitedSet_ComparePointers(g_entries[mid], address);
+        int c = VisitedSet_ComparePointers(VisitedCore().visited[mid], address);
         if (c == 0) return mid;
         if (c < 0) lo = mid + 1;
         else hi = mid - 1;
@@ -38,15 +37,15 @@ int VisitedSet_ComparePointers(const void* a, const void* b) {
 }
 
 int VisitedSet_Insert(const void* address) {
-    if (g_count == g_capacity) {
-        int grown = g_capacity == 0 ? 10 : g_capacity + g_capacity / 2;
-        g_entries = static_cast<const void**>(VH_REALLOC(g_entries, uint64_t(grown) * sizeof(void*)));
-        g_capacity = grown;
+    if (VisitedCore().visitedCount == VisitedCore().visitedCapacity) {
+        int grown = VisitedCore().visitedCapacity == 0 ? 10 : VisitedCore().visitedCapacity + VisitedCore().visitedCapacity / 2;
+        VisitedCore().visited = static_cast<const void**>(VH_REALLOC(VisitedCore().visited, uint64_t(grown) * sizeof(void*)));
+        VisitedCore().visitedCapacity = grown;
     }
     int at = UpperBound(address);
-    for (int i = g_count; i > at; --i) g_entries[i] = g_entries[i - 1];
-    g_entries[at] = address;
-    ++g_count;
+    for (int i = VisitedCore().visitedCount; i > at; --i) VisitedCore().visited[i] = VisitedCore().visited[i - 1];
+    VisitedCore().visited[at] = address;
+    ++VisitedCore().visitedCount;
     return at;
 }
 
@@ -58,8 +57,8 @@ void VisitedSet_Remove(const void* address) {
         Console_PrintfDebug("This should not happen\n");
         return;
     }
-    for (int i = at; i + 1 < g_count; ++i) g_entries[i] = g_entries[i + 1];
-    --g_count;
+    for (int i = at; i + 1 < VisitedCore().visitedCount; ++i) VisitedCore().visited[i] = VisitedCore().visited[i + 1];
+    --VisitedCore().visitedCount;
 }
 
-int VisitedSet_Count() { return g_count; }
+int VisitedSet_Count() { return VisitedCore().visitedCount; }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "runner/core/code.h"
+#include "runner/core/core_state.h"
 #include "runner/core/vm/vm_code_entries.h"
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
@@ -17,16 +18,9 @@
 #include "runner/core/base/console.h"
 
 namespace {
+ScriptTables& Scripts() { return Core_State().scripts; }
 constexpr const char* kScriptPrefix = "vhl_Script_";
 constexpr size_t kScriptPrefixLength = 11;
-
-std::vector<CScript*> g_scripts;
-std::vector<CCode*> g_globalInitCodes;
-std::unordered_map<const void*, CScript*> g_functionCache;
-std::unordered_map<int32_t, CScript*> g_codeIndexCache;
-std::unordered_map<int, QBObjectBase*> g_staticsCache;
-// Constructors known by name only (struct literals): their statics go with the game like the scripts'.
-std::unordered_map<std::string, QBObjectBase*> g_namedStatics;
 
 char* CopyText(const char* text) {
     size_t n = std::strlen(text ? text : "") + 1;
@@ -36,12 +30,12 @@ char* CopyText(const char* text) {
 }
 
 void ClearTable() {
-    for (CScript* s : g_scripts) delete s;
-    g_scripts.clear();
-    g_functionCache.clear();
-    g_codeIndexCache.clear();
-    g_staticsCache.clear();
-    g_namedStatics.clear();
+    for (CScript* s : Scripts().scripts) delete s;
+    Scripts().scripts.clear();
+    Scripts().functionCache.clear();
+    Scripts().codeIndexCache.clear();
+    Scripts().staticsCache.clear();
+    Scripts().namedStatics.clear();
 }
 }  // namespace
 
@@ -84,32 +78,32 @@ QBObjectBase* Statics_Create(const char* className) {
 }
 
 QBObjectBase* Statics_ForName(const char* name) {
-    QBObjectBase*& s = g_namedStatics[name];
+    QBObjectBase*& s = Scripts().namedStatics[name];
     if (!s) s = Statics_Create(name);
     return s;
 }
 
 void Script_Init() {
-    Console_PrintfDebug("Script_Init called with Script_Main_number %d\n", int(g_scripts.size()));
+    Console_PrintfDebug("Script_Init called with Script_Main_number %d\n", int(Scripts().scripts.size()));
     ClearTable();
 }
 
 void Script_Free() {
-    Console_PrintfDebug("Script_Free called with %d and global %d\n", int(g_scripts.size()), int(g_globalInitCodes.size()));
+    Console_PrintfDebug("Script_Free called with %d and global %d\n", int(Scripts().scripts.size()), int(Scripts().globalInitCodes.size()));
     ClearTable();
-    for (CCode* c : g_globalInitCodes) delete c;
-    g_globalInitCodes.clear();
+    for (CCode* c : Scripts().globalInitCodes) delete c;
+    Scripts().globalInitCodes.clear();
 }
 
 void Script_Load(const std::vector<ScriptChunkEntry>& entries) {
     ClearTable();
-    g_scripts.resize(entries.size(), nullptr);
+    Scripts().scripts.resize(entries.size(), nullptr);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i].present) continue;
         auto* s = new CScript;
         s->name = CopyText(entries[i].name);
         s->codeIndex = entries[i].codeIndex;
-        g_scripts[i] = s;
+        Scripts().scripts[i] = s;
     }
 }
 
@@ -117,31 +111,27 @@ int Script_Add(const char* name, int32_t codeIndex) {
     auto* s = new CScript;
     s->name = CopyText(name);
     s->codeIndex = codeIndex;
-    g_scripts.push_back(s);
-    g_functionCache.clear();
-    g_codeIndexCache.clear();
-    return int(g_scripts.size()) - 1;
+    Scripts().scripts.push_back(s);
+    Scripts().functionCache.clear();
+    Scripts().codeIndexCache.clear();
+    return int(Scripts().scripts.size()) - 1;
 }
 
-namespace {
-void (*g_beforeGlobalInit)() = nullptr;
-}  // namespace
-
-void Script_SetBeforeGlobalInit(void (*hook)()) { g_beforeGlobalInit = hook; }
+void Script_SetBeforeGlobalInit(void (*hook)()) { Scripts().beforeGlobalInit = hook; }
 
 bool Script_Prepare(const std::vector<int32_t>& globalInitCodeIndices) {
     Method_Prototype();
-    for (CScript* s : g_scripts) {
+    for (CScript* s : Scripts().scripts) {
         if (!s || s->PrepareCode()) continue;
         Error_Raise("COMPILATION ERROR in Script: %s\n%s", s->name, Error_LastText());
         return false;
     }
-    if (g_beforeGlobalInit) g_beforeGlobalInit();
+    if (Scripts().beforeGlobalInit) Scripts().beforeGlobalInit();
     QBObjectBase* global = Variable_GlobalObject();
     for (int32_t index : globalInitCodeIndices) {
         if (Room_PendingChange() == -100) break;
         auto* code = new CCode(index, CODE_KIND_SCRIPT - 1);
-        g_globalInitCodes.push_back(code);
+        Scripts().globalInitCodes.push_back(code);
         RValue result{};
         RValue_InitUnset(&result);
         Code_Execute(global, global, code, &result);
@@ -151,16 +141,16 @@ bool Script_Prepare(const std::vector<int32_t>& globalInitCodeIndices) {
 }
 
 CScript* Script_GetByIndex(int index) {
-    return index >= 0 && size_t(index) < g_scripts.size() ? g_scripts[size_t(index)] : nullptr;
+    return index >= 0 && size_t(index) < Scripts().scripts.size() ? Scripts().scripts[size_t(index)] : nullptr;
 }
 
 bool Script_Exists(int id) { return Script_GetByIndex(id >= kScriptIdBase ? id - kScriptIdBase : id) != nullptr; }
-int Script_GetCount() { return int(g_scripts.size()); }
+int Script_GetCount() { return int(Scripts().scripts.size()); }
 
 int Script_IndexByName(const char* name) {
     if (!name) return -1;
-    for (int i = int(g_scripts.size()) - 1; i >= 0; --i)
-        if (CScript* s = g_scripts[size_t(i)]; s && s->name && std::strcmp(s->name, name) == 0) return i;
+    for (int i = int(Scripts().scripts.size()) - 1; i >= 0; --i)
+        if (CScript* s = Scripts().scripts[size_t(i)]; s && s->name && std::strcmp(s->name, name) == 0) return i;
     return -1;
 }
 
@@ -168,8 +158,8 @@ int Script_Find(const char* name) {
     if (!name) return -1;
     char prefixed[1024];
     std::snprintf(prefixed, sizeof prefixed, "%s%s", kScriptPrefix, name);
-    for (int i = int(g_scripts.size()) - 1; i >= 0; --i) {
-        CScript* s = g_scripts[size_t(i)];
+    for (int i = int(Scripts().scripts.size()) - 1; i >= 0; --i) {
+        CScript* s = Scripts().scripts[size_t(i)];
         if (s && s->name && (std::strcmp(s->name, prefixed) == 0 || std::strcmp(s->name, name) == 0))
             return kScriptIdBase + i;
     }
@@ -183,39 +173,39 @@ const char* Script_GetName(int id) {
 }
 
 CScript* Script_FindByFunction(const void* function) {
-    auto it = g_functionCache.find(function);
-    if (it != g_functionCache.end()) return it->second;
+    auto it = Scripts().functionCache.find(function);
+    if (it != Scripts().functionCache.end()) return it->second;
     CScript* found = nullptr;
-    for (CScript* s : g_scripts)
+    for (CScript* s : Scripts().scripts)
         if (s && s->compiled && s->compiled->function == function) {
             found = s;
             break;
         }
-    g_functionCache[function] = found;
+    Scripts().functionCache[function] = found;
     return found;
 }
 
 CScript* Script_FindByCodeIndex(int32_t codeIndex) {
-    auto it = g_codeIndexCache.find(codeIndex);
-    if (it != g_codeIndexCache.end()) return it->second;
+    auto it = Scripts().codeIndexCache.find(codeIndex);
+    if (it != Scripts().codeIndexCache.end()) return it->second;
     CScript* found = nullptr;
-    for (CScript* s : g_scripts)
+    for (CScript* s : Scripts().scripts)
         if (s && s->code && s->code->index == codeIndex) {
             found = s;
             break;
         }
-    g_codeIndexCache[codeIndex] = found;
+    Scripts().codeIndexCache[codeIndex] = found;
     return found;
 }
 
 void Script_ListIds(std::vector<int32_t>& out) {
-    for (size_t i = 0; i < g_scripts.size(); ++i) out.push_back(kScriptIdBase + int32_t(i));
+    for (size_t i = 0; i < Scripts().scripts.size(); ++i) out.push_back(kScriptIdBase + int32_t(i));
 }
 
 QBObjectBase* Script_GetStatics(int id) {
     if (id < kScriptIdBase) return nullptr;
-    auto it = g_staticsCache.find(id);
-    if (it != g_staticsCache.end()) return it->second;
+    auto it = Scripts().staticsCache.find(id);
+    if (it != Scripts().staticsCache.end()) return it->second;
     QBObjectBase* statics = nullptr;
     if (CScript* s = Script_GetByIndex(id - kScriptIdBase)) {
         statics = s->GetStatics();
@@ -226,6 +216,6 @@ QBObjectBase* Script_GetStatics(int id) {
                 break;
             }
     }
-    g_staticsCache[id] = statics;
+    Scripts().staticsCache[id] = statics;
     return statics;
 }

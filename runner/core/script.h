@@ -31,16 +31,17 @@ struct CScript {
 
     CCode* code = nullptr;                              // bytecode mode
     const CompiledFunctionEntry* compiled = nullptr;    // compiled mode
-    QBObjectBase* statics = nullptr;
-    int32_t codeIndex = -1;
-    char* name = nullptr;
+    QBObjectBase* statics = nullptr;  // the script's statics struct; null until asked for
+    int32_t codeIndex = -1;  // the code index it runs; -1: none (the script does nothing)
+    char* name = nullptr;  // owned copy of the script's name
 };
 
 // One record of the script chunk; present false for an empty slot.
 struct ScriptChunkEntry {
+    // Whether the slot holds a script; an empty slot keeps later indices in place.
     bool present = false;
-    const char* name = "";
-    int32_t codeIndex = -1;
+    const char* name = "";  // the script's name, in the game data's strings
+    int32_t codeIndex = -1;  // the code index the script runs; -1: none
 };
 
 // Deletes every record and name and empties the table (Script_Init prints its console line).

@@ -4,16 +4,12 @@
 
 #include "runner/core/builtin_table.h"
 #include "runner/core/code.h"
+#include "runner/core/core_state.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/method.h"
 #include "runner/core/object.h"
 #include "runner/core/rvalue_array.h"
-
-namespace {
-ScriptContext g_defaultContext;
-ScriptContext* g_context = &g_defaultContext;
-}  // namespace
 
 int32_t ScriptContext::CurrentInstanceId() {
     // The running self is the owner token; it is compared, never followed, since array_set_owner
@@ -49,5 +45,5 @@ bool ScriptContext::BindBuiltinFunction(const char* name, RValue* out) {
     return false;
 }
 
-ScriptContext& ScriptContext_Get() { return *g_context; }
-void ScriptContext_Set(ScriptContext* context) { g_context = context ? context : &g_defaultContext; }
+ScriptContext& ScriptContext_Get() { return *g_Core.context; }
+void ScriptContext_Set(ScriptContext* context) { g_Core.context = context ? context : &g_Core.defaultContext; }

@@ -4,6 +4,7 @@
 
 #include "runner/core/builtin_args.h"
 #include "runner/core/code.h"
+#include "runner/core/core_state.h"
 #include "runner/core/engine_exception.h"
 #include "runner/core/gc.h"
 #include "runner/core/js_convert.h"
@@ -22,8 +23,6 @@ VMExecFrame* g_ExceptionHandlingFrame = nullptr;
 UnwindTargets g_UnwindTargets;
 
 namespace {
-bool g_unwinding = false;
-
 void SetPending(const RValue* value) {
     RValue_Assign(&g_PendingException, value);
     g_ExceptionPending = true;
@@ -43,8 +42,8 @@ int32_t TakeTarget(VMTryRecord* r) {
 }
 }  // namespace
 
-bool Exception_IsUnwinding() { return g_unwinding; }
-void Exception_ClearUnwinding() { g_unwinding = false; }
+bool Exception_IsUnwinding() { return Core_State().unwinding; }
+void Exception_ClearUnwinding() { Core_State().unwinding = false; }
 
 void Exception_FindHandler() {
     VMExecFrame* current = g_CurrentFrame;
@@ -56,7 +55,7 @@ void Exception_FindHandler() {
     const bool handled = VM_HasTryHandler();
     for (VMExecFrame* f = handled ? current : nullptr; f; f = f->enclosing) {
         while (f->CallDepth() > 0 && !f->Current().tryRecord) VM_ReturnFromCall(f);
-        g_unwinding = true;
+        Core_State().unwinding = true;
         VMTryRecord* r = f->Current().tryRecord;
         if (r && (r->catchTarget != -1 || r->finallyTarget != -1)) {
             f->pc = TakeTarget(r);
@@ -74,7 +73,7 @@ void Exception_FindHandler() {
         current->self = savedSelf;
         current->other = savedOther;
     }
-    g_unwinding = false;
+    Core_State().unwinding = false;
     const RValue* v = &g_PendingException;
     if (RValue_Kind(v) == KIND_OBJECT && v->obj && v->obj->className && std::strcmp(v->obj->className, "QBVHLException") == 0)
         throw QBVHLException(*v);

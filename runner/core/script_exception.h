@@ -15,10 +15,10 @@ extern bool g_ExceptionPending;
 extern VMExecFrame* g_ExceptionHandlingFrame;
 // Where the interpreter resumes once the search chose a try record.
 struct UnwindTargets {
-    uint8_t* stackPosition = nullptr;
-    int32_t argCount = 0;
-    RValue* args = nullptr;
-    int32_t gcContextDepth = 0;
+    uint8_t* stackPosition = nullptr;  // the stack pointer the catch or finally block starts with
+    int32_t argCount = 0;              // the function's argument count there
+    RValue* args = nullptr;            // the function's arguments there
+    int32_t gcContextDepth = 0;        // collector context entries to keep; those above are popped
 };
 extern UnwindTargets g_UnwindTargets;
 void Exception_ClearUnwinding();

@@ -1,5 +1,6 @@
 #include "runner/core/sprite_facts.h"
 
+#include "runner/core/core_state.h"
 #include "runner/core/instance_skeleton_hooks.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 #include "runner/core/instance.h"
 
 namespace {
-const SpriteTableSource* g_source = nullptr;
+CoreHooks& SpriteHooks() { return Core_State().hooks; }
 }  // namespace
 
 void SpriteFacts::GetScaledBBox(SpriteBox* out, float xscale, float yscale) const {
@@ -70,12 +71,18 @@ bool SpriteFacts::CollideTileInstance(int32_t, const SpriteBox&, float, float, f
     return true;
 }
 
-void SpriteFacts_Install(const SpriteTableSource* source) { g_source = source; }
-const SpriteTableSource* SpriteFacts_Source() { return g_source; }
+void SpriteFacts_Install(const SpriteTableSource* source) { SpriteHooks().sprites = source; }
+const SpriteTableSource* SpriteFacts_Source() { return SpriteHooks().sprites; }
 
-SpriteFacts* SpriteFacts_Get(int32_t index) { return g_source && g_source->get ? g_source->get(index) : nullptr; }
+SpriteFacts* SpriteFacts_Get(int32_t index) {
+    const SpriteTableSource* source = SpriteHooks().sprites;
+    return source && source->get ? source->get(index) : nullptr;
+}
 bool Sprite_Exists(int32_t index) { return SpriteFacts_Get(index) != nullptr; }
-int32_t Sprite_Count() { return g_source && g_source->count ? g_source->count() : 0; }
+int32_t Sprite_Count() {
+    const SpriteTableSource* source = SpriteHooks().sprites;
+    return source && source->count ? source->count() : 0;
+}
 
 int32_t Sprite_GetFrameCount(int32_t index) {
     const SpriteFacts* s = SpriteFacts_Get(index);

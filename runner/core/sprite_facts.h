@@ -20,14 +20,14 @@ constexpr int32_t SPRITE_TYPE_SKELETON = 2;
 
 // Left, top, right, bottom; a sprite's box is in image pixels with inclusive right and bottom.
 struct SpriteBox {
-    float left = 0, top = 0, right = 0, bottom = 0;
+    float left = 0, top = 0, right = 0, bottom = 0;  // edges in the box's space; right >= left when set
 };
 
 // Four corners of a tilemap cell or of its tile in the tileset image: top-left, top-right,
 // bottom-right, bottom-left.
 struct TileQuad {
-    float x[4];
-    float y[4];
+    float x[4];  // corner x, in the order above
+    float y[4];  // corner y, in the order above
 };
 
 class SpriteFacts {
@@ -78,19 +78,19 @@ public:
 
     // The sprite's own fields (see the sprite class).
     int32_t numFrames = 0;
-    int32_t width = 1, height = 1;
-    int32_t xOrigin = 0, yOrigin = 0;
-    SpriteBox bbox;
-    int32_t collisionKind = SPRITE_COLLISION_PRECISE;
-    int32_t spriteType = SPRITE_TYPE_BITMAP;
-    float playbackSpeed = 30.0f;
+    int32_t width = 1, height = 1;  // frame size in image pixels
+    int32_t xOrigin = 0, yOrigin = 0;  // the point placed at the instance's position, image pixels
+    SpriteBox bbox;  // the collision box in image pixels
+    int32_t collisionKind = SPRITE_COLLISION_PRECISE;  // SPRITE_COLLISION_*
+    int32_t spriteType = SPRITE_TYPE_BITMAP;  // SPRITE_TYPE_*
+    float playbackSpeed = 30.0f;  // in the unit playbackSpeedType names
     int32_t playbackSpeedType = 0;  // 1: frames per game frame, else frames per second
 };
 
 // The sprite table's lookup, installed by the table; null uninstalls.
 struct SpriteTableSource {
     SpriteFacts* (*get)(int32_t index) = nullptr;  // null outside the table or for an empty slot
-    int32_t (*count)() = nullptr;
+    int32_t (*count)() = nullptr;                  // table length; null answers 0
 };
 void SpriteFacts_Install(const SpriteTableSource* source);
 const SpriteTableSource* SpriteFacts_Source();

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "runner/core/core_state.h"
 #include "runner/core/gc.h"
 #include "runner/core/js_object.h"
 #include "runner/core/js_property.h"
@@ -41,15 +42,10 @@ void Object_SetPrototype(QBObjectBase* object, QBObjectBase* prototype) {
     if (prototype) GC_WriteBarrier(object, prototype);
 }
 
-namespace {
-// Node-based map: the key's text stays put, so the prototype can keep pointing at it.
-std::map<std::string, QBObjectBase*> g_sharedPrototypes;
-}  // namespace
-
-void Object_ForgetSharedPrototypes() { g_sharedPrototypes.clear(); }
+void Object_ForgetSharedPrototypes() { Core_State().prototypes.shared.clear(); }
 
 QBObjectBase* Object_NewSharedPrototype(const char* className) {
-    auto& prototypes = g_sharedPrototypes;
+    auto& prototypes = Core_State().prototypes.shared;
     auto [it, added] = prototypes.try_emplace(className ? className : "");
     if (!added) return it->second;
     QBObjectBase* p = ObjectPool_Alloc(ObjectPool_DefaultMemberCount(), OBJECT_DEFAULT_KIND_UNSET, OBJECT_KIND_PROTOTYPE);

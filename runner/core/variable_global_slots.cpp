@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runner/core/core_state.h"
 #include "runner/core/engine_globals.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/script_context.h"
@@ -14,8 +15,6 @@
 #include "runner/core/variable_names.h"
 
 namespace {
-int32_t g_globalCount = 0;
-
 // A slot the game named (the compiled code's globals, in link order) is that global's own member,
 // so the slots and compiled code see one value; other slots are keyed apart from every member.
 int32_t SlotKey(int32_t slot) {
@@ -28,9 +27,9 @@ int32_t SlotKey(int32_t slot) {
 }
 }  // namespace
 
-void Variable_SetGlobalCount(int32_t count) { g_globalCount = count > 0 ? count : 0; }
+void Variable_SetGlobalCount(int32_t count) { Core_State().globalCount = count > 0 ? count : 0; }
 // At least the globals the game named.
-int32_t Variable_GlobalCount() { return std::max(g_globalCount, g_PreloadedVariableNames.Used()); }
+int32_t Variable_GlobalCount() { return std::max(Core_State().globalCount, g_PreloadedVariableNames.Used()); }
 
 RValue* Variable_GlobalSlotCell(int32_t slot) {
     QBObjectBase* global = Variable_GlobalObject();

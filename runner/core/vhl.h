@@ -25,15 +25,15 @@
 
 // A row of the game's compiled-function table.
 struct VhlFunction {
-    const char* name;
-    void* function;
+    const char* name;  // the function's name as the game data's code index names it
+    void* function;    // the compiled function
 };
 #define VHL_FN(fn) VhlFunction{#fn, reinterpret_cast<void*>(&fn)}
 
 // A variable the game code names: start-up writes the variable id into *id.
 struct VhlVariableLink {
-    const char* name;
-    int32_t* id;
+    const char* name;  // the variable's name
+    int32_t* id;       // where start-up writes its id (the game code's global)
 };
 
 // Appends the rows to the compiled-function table (in order: their positions are the code indices).

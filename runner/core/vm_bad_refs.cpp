@@ -1,8 +1,6 @@
 #include "runner/core/vm_bad_refs.h"
 
-namespace {
-bool g_ignore = false;
-}  // namespace
+#include "runner/core/core_state.h"
 
-bool VM_BadRefsIgnored() { return g_ignore; }
-void VM_SetBadRefsIgnored(bool on) { g_ignore = on; }
+bool VM_BadRefsIgnored() { return g_Core.badRefsIgnored; }
+void VM_SetBadRefsIgnored(bool on) { g_Core.badRefsIgnored = on; }

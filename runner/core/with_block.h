@@ -15,10 +15,10 @@ class QBObjectBase;
 struct RValue;
 
 struct WithIterator {
-    QBObjectBase* savedSelf = nullptr;
-    QBObjectBase* savedOther = nullptr;
-    QBObjectBase** list = nullptr;  // memory-manager block; slot 0 is null and ends the block
-    int32_t cursor = 0;             // one past the next entry to visit
+    QBObjectBase* savedSelf = nullptr;   // self before the block, put back at its end
+    QBObjectBase* savedOther = nullptr;  // other before the block, put back at its end
+    QBObjectBase** list = nullptr;       // memory-manager block; slot 0 is null and ends the block
+    int32_t cursor = 0;                  // one past the next entry to visit
 
     WithIterator() = default;
     WithIterator(const WithIterator&) = delete;
@@ -61,8 +61,8 @@ public:
     }
 
 private:
-    WithIterator m_it;
-    QBObjectBase*& m_self;
-    QBObjectBase*& m_other;
-    int m_count;
+    WithIterator m_it;       // the block's list and cursor
+    QBObjectBase*& m_self;   // the caller's self, moved over the targets
+    QBObjectBase*& m_other;  // the caller's other, set to the old self during the block
+    int m_count;             // targets found by With_Begin; 0 or less: the body never runs
 };

@@ -2,9 +2,7 @@
 
 #include <atomic>
 
-namespace {
-std::atomic<int32_t> g_AsyncLoadMap{-1};
-}  // namespace
+#include "runner/core/core_state.h"
 
-int32_t AsyncLoad_GetMapId() { return g_AsyncLoadMap.load(std::memory_order_relaxed); }
-void AsyncLoad_SetMapId(int32_t id) { g_AsyncLoadMap.store(id, std::memory_order_relaxed); }
+int32_t AsyncLoad_GetMapId() { return Core_State().asyncLoadMap.load(std::memory_order_relaxed); }
+void AsyncLoad_SetMapId(int32_t id) { Core_State().asyncLoadMap.store(id, std::memory_order_relaxed); }

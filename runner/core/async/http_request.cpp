@@ -2,13 +2,12 @@
 
 #include <cstring>
 
+#include "runner/core/core_state.h"
 #include "runner/core/ds/ds_map_engine.h"
 #include "runner/core/ds/ds_mutex.h"
 
 namespace {
-HTTP_REQ_CONTEXT* g_head = nullptr;
-// Request ids are shared by every kind of request, as game code compares them with one "id" key.
-std::atomic<int32_t> g_nextId{0};
+CoreState& RequestCore() { return Core_State(); }
 }  // namespace
 
 HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* text, int32_t size, HttpCompletion completeFn,
@@ -46,8 +45,8 @@ Mutex& HttpMutex() {
 
 int32_t HttpRequests_Add(HTTP_REQ_CONTEXT* request, bool append) {
     std::lock_guard hold(HttpMutex());
-    request->id = g_nextId.fetch_add(1, std::memory_order_relaxed);
-    HTTP_REQ_CONTEXT** link = &g_head;
+    request->id = RequestCore().nextRequestId.fetch_add(1, std::memory_order_relaxed);
+    HTTP_REQ_CONTEXT** link = &RequestCore().requests;
     if (append)
         while (*link) link = &(*link)->next;
     request->next = *link;
@@ -55,18 +54,18 @@ int32_t HttpRequests_Add(HTTP_REQ_CONTEXT* request, bool append) {
     return request->id;
 }
 
-HTTP_REQ_CONTEXT* HttpRequests_Head() { return g_head; }
+HTTP_REQ_CONTEXT* HttpRequests_Head() { return RequestCore().requests; }
 
 HTTP_REQ_CONTEXT* HttpRequests_Find(int32_t id) {
     std::lock_guard hold(HttpMutex());
-    for (HTTP_REQ_CONTEXT* r = g_head; r; r = r->next)
+    for (HTTP_REQ_CONTEXT* r = RequestCore().requests; r; r = r->next)
         if (r->id == id) return r;
     return nullptr;
 }
 
 bool HttpRequests_Unlink(HTTP_REQ_CONTEXT* request) {
     std::lock_guard hold(HttpMutex());
-    for (HTTP_REQ_CONTEXT** link = &g_head; *link; link = &(*link)->next) {
+    for (HTTP_REQ_CONTEXT** link = &RequestCore().requests; *link; link = &(*link)->next) {
         if (*link != request) continue;
         *link = request->next;
         request->next = nullptr;
@@ -83,8 +82,8 @@ void HttpRequests_Remove(HTTP_REQ_CONTEXT* request) {
 
 void HttpRequests_FreeAll() {
     std::lock_guard hold(HttpMutex());
-    while (HTTP_REQ_CONTEXT* r = g_head) {
-        g_head = r->next;
+    while (HTTP_REQ_CONTEXT* r = RequestCore().requests) {
+        RequestCore().requests = r->next;
         r->next = nullptr;
         if (r->cleanup) r->cleanup(r);
         delete r;

@@ -44,23 +44,23 @@ struct HTTP_REQ_CONTEXT {
     // Grows data to size bytes (new bytes 0xFF), keeping what it holds; never shrinks.
     void GrowData(int32_t size);
 
-    HTTP_REQ_CONTEXT* next = nullptr;
-    std::unique_ptr<uint8_t[]> data;
-    void* userData = nullptr;
-    std::string url;
-    HttpCompletion complete = nullptr;
-    HttpRequestHook cleanup = nullptr;
-    HttpRequestHook poll = nullptr;
-    bool active = true;
-    int32_t id = -1;
-    int32_t headersMap = -1;
-    int32_t flags = 0;
-    int32_t dataSize = 0;
+    HTTP_REQ_CONTEXT* next = nullptr;   // the next listed request; null at the tail
+    std::unique_ptr<uint8_t[]> data;    // the body received (or the dialog's result); dataSize bytes
+    void* userData = nullptr;           // the owner's, passed to complete
+    std::string url;                    // the address asked for; empty for dialogs and posted events
+    HttpCompletion complete = nullptr;  // builds the result when done; null: nothing delivered
+    HttpRequestHook cleanup = nullptr;  // frees the owner's part before the request is deleted
+    HttpRequestHook poll = nullptr;     // called each asynchronous pass before the state is read
+    bool active = true;                 // false: the pass skips it (its transfer was stopped)
+    int32_t id = -1;                    // the request id events carry; -1 until listed
+    int32_t headersMap = -1;            // ds_map of the response headers; -1 once destroyed
+    int32_t flags = 0;                  // the owner's bits; the list does not read them
+    int32_t dataSize = 0;               // bytes of data
     // Written by request threads while the main thread reads them.
     std::atomic<int32_t> state{kHttpStatePending};
-    std::atomic<int32_t> statusCode{200};
-    std::atomic<int32_t> received{0};
-    std::atomic<int32_t> contentLength{-1};
+    std::atomic<int32_t> statusCode{200};    // HTTP status; 200 until a response says otherwise
+    std::atomic<int32_t> received{0};        // body bytes received so far
+    std::atomic<int32_t> contentLength{-1};  // the response's Content-Length; -1: unknown
 };
 
 // "HttpMutex", made on first use.

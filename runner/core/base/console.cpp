@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/log/log_sink.h"
+#include "runner/core/core_state.h"
 #include "runner/core/mutex.h"
 #include "runner/core/debug/event_messages.h"
 #include "runner/core/files/file_system.h"
@@ -34,8 +35,6 @@ ConsoleSettings& Settings() {
     static ConsoleSettings* settings = new ConsoleSettings;
     return *settings;
 }
-
-std::atomic<bool> g_dummyPrints{false};
 
 void AppendToFile(const std::string& name, const char* text) {
     // Output files pass the save-area sandbox like every other file the runner writes by name. A
@@ -131,7 +130,7 @@ tagIConsole& Console_Debug() {
 tagIConsole& Console_Dummy() {
     static DummyConsole silent;
     static TConsole printing(kConsoleFileOutput);
-    if (g_dummyPrints.load(std::memory_order_relaxed)) return printing;
+    if (Core_State().dummyPrints.load(std::memory_order_relaxed)) return printing;
     return silent;
 }
 
@@ -185,7 +184,7 @@ void Console_SetStdoutOutput(bool on) {
     Settings().toStdout = on;
 }
 
-void Console_SetDummyPrints(bool on) { g_dummyPrints.store(on, std::memory_order_relaxed); }
+void Console_SetDummyPrints(bool on) { Core_State().dummyPrints.store(on, std::memory_order_relaxed); }
 
 namespace {
 // The platform layer's lines go to the debug console.

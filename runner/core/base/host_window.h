@@ -3,12 +3,12 @@
 // is linked in; without it there is no window: nothing to drain or quit, no handle, no caption, a
 // base size of 0 x 0.
 struct HostWindow {
-    void (*processMessages)() = nullptr;
-    void (*postQuit)() = nullptr;
-    void* (*handle)() = nullptr;
-    const char* (*caption)() = nullptr;
-    int (*baseWidth)() = nullptr;
-    int (*baseHeight)() = nullptr;
+    void (*processMessages)() = nullptr;  // drains the window's pending events
+    void (*postQuit)() = nullptr;         // asks the window's loop to end
+    void* (*handle)() = nullptr;          // the native window (an SDL_Window*)
+    const char* (*caption)() = nullptr;   // the title text
+    int (*baseWidth)() = nullptr;         // the window's client size before scaling, pixels
+    int (*baseHeight)() = nullptr;        // as baseWidth
 };
 
 // Returns true so that an installer can run from a static initialiser.

@@ -17,13 +17,13 @@
 using JobFunction = void (*)(void* userData);
 
 struct Job : ManagedAlloc {
-    int64_t id;
-    JobFunction function;
-    uint64_t value;
-    void* userData;
+    int64_t id;            // from a process-wide counter, so ids are unique across workers
+    JobFunction function;  // run with userData
+    uint64_t value;        // the submitter's word, kept with the job but not passed to function
+    void* userData;        // passed to function; owned by the submitter
     int32_t releaseToken;  // -1: none
-    int32_t* waitTokens;
-    int32_t waitCount;
+    int32_t* waitTokens;   // owned copy of the tokens the job waits for; null when none
+    int32_t waitCount;     // entries of waitTokens
 };
 
 class JobManager;
@@ -68,25 +68,25 @@ private:
     void InsertLocked(Job* job);
     void StartThreadLocked();
 
-    JobManager* m_manager;
-    bool m_threadWorker;
-    CThread* m_thread = nullptr;
+    JobManager* m_manager;        // the owner, for tokens and the idle settings
+    bool m_threadWorker;          // runs on its own thread; false for the main-thread worker
+    CThread* m_thread = nullptr;  // null until the first push starts it, and after the reaper joined it
     // Keeps m_thread alive while a pusher or the reaper uses its wait lock.
     Mutex m_threadSlotLock;
 
-    Job** m_ring = nullptr;
-    int32_t m_capacity = 8;
-    int32_t m_head = 0;
-    int32_t m_tail = 0;
-    std::atomic<int32_t> m_queued{0};
-    int32_t m_highWater = 0;
+    Job** m_ring = nullptr;            // queued jobs, a ring of m_capacity entries (owned)
+    int32_t m_capacity = 8;            // ring entries; doubled when full
+    int32_t m_head = 0;                // the oldest job's ring entry
+    int32_t m_tail = 0;                // the ring entry the next push fills
+    std::atomic<int32_t> m_queued{0};  // jobs in the ring; read by other threads for the least-loaded choice
+    int32_t m_highWater = 0;           // the most jobs ever queued at once (statistics)
 
-    int m_index;
-    std::atomic<int32_t> m_state{kJobWorkerNoThread};
-    std::atomic<int64_t> m_currentJob{-1};
-    int64_t m_idleSince = 0;
-    int64_t m_lastStartUs = 0;
-    Mutex m_lock{"JobWorker"};
+    int m_index;  // position among the manager's workers
+    std::atomic<int32_t> m_state{kJobWorkerNoThread};  // JobWorkerState
+    std::atomic<int64_t> m_currentJob{-1};  // id of the running job; -1 when none runs
+    int64_t m_idleSince = 0;  // µs time the queue went empty; the thread stops past the idle limit
+    int64_t m_lastStartUs = 0;  // µs the last thread start took
+    Mutex m_lock{"JobWorker"};  // guards the ring
 };
 
 class JobManager : public ManagedAlloc {
@@ -125,16 +125,16 @@ public:
 
 private:
 
-    JobWorker** m_workers = nullptr;
-    int m_workerCount = 0;
-    JobWorker* m_mainWorker = nullptr;
+    JobWorker** m_workers = nullptr;    // the thread workers (owned)
+    int m_workerCount = 0;              // entries of m_workers
+    JobWorker* m_mainWorker = nullptr;  // serviced by the main thread each frame (owned)
     // Token -> refcount; it becomes the engine's int-keyed hash map once that exists.
     std::unordered_map<int32_t, int32_t> m_tokens;
-    int32_t m_nextToken = 0;
-    uint32_t m_reapCounter = 0;
-    std::atomic<int64_t> m_idleLimitUs{9999999};
-    std::atomic<int64_t> m_idleWaitUs{10000000};
-    Mutex m_lock{"JobManager"};
+    int32_t m_nextToken = 0;  // the token the next create hands out; wraps to 0 after INT32_MAX
+    uint32_t m_reapCounter = 0;  // round-robin position of the next worker to reap
+    std::atomic<int64_t> m_idleLimitUs{9999999};  // idle µs before a worker thread stops
+    std::atomic<int64_t> m_idleWaitUs{10000000};  // µs an idle worker sleeps between checks
+    Mutex m_lock{"JobManager"};  // guards m_tokens and m_nextToken
 };
 
 // The runner's job manager, created by start-up.

@@ -7,10 +7,9 @@
 #include "runner/core/base/job_manager.h"
 #include "runner/core/base/raise_error.h"
 #include "runner/core/base/timing.h"
+#include "runner/core/core_state.h"
 
 namespace {
-std::atomic<int64_t> g_jobCounter{0};
-
 constexpr int64_t kBlockedPollUs = 250;
 
 void FreeJob(Job* job) {
@@ -75,7 +74,7 @@ int64_t JobWorker::PushJob(JobFunction function, uint64_t value, void* userData,
                            const int32_t* waitTokens, int32_t waitCount) {
     if (!function) return -1;
     auto* job = new Job;
-    const int64_t id = g_jobCounter.fetch_add(1) + 1;  // kept: once queued, the job may run and be freed
+    const int64_t id = Core_State().jobCounter.fetch_add(1) + 1;  // kept: once queued, the job may run and be freed
     job->id = id;
     job->function = function;
     job->value = value;

@@ -1,53 +1,52 @@
 #include "runner/core/base/random.h"
 
+#include "runner/core/core_state.h"
+
 namespace {
 constexpr uint32_t kTemperMask = 0xDA442D24u;
 
-// The state before any seed: word k = x_k with x_0 = 0 and x_(k+1) = (x_k * 214013 + 2531011) >> 16,
-// so a game that never seeds still draws a spread of values rather than zeros forever.
-struct Words {
-    uint32_t w[16];
-    constexpr Words() : w{} {
-        uint32_t x = 0;
-        for (uint32_t& word : w) {
-            word = x;
-            x = (x * 214013u + 2531011u) >> 16;
-        }
-    }
-};
-constinit Words g_state;
-uint32_t (&g_words)[16] = g_state.w;
-uint32_t g_index = 0;
-uint32_t g_seed = 0;
+RandomGenerator& Generator() { return Core_State().random; }
 }  // namespace
 
+// The state before any seed: word k = x_k with x_0 = 0 and x_(k+1) = (x_k * 214013 + 2531011) >> 16,
+// so a game that never seeds still draws a spread of values rather than zeros forever.
+RandomGenerator::RandomGenerator() : words{} {
+    uint32_t x = 0;
+    for (uint32_t& word : words) {
+        word = x;
+        x = (x * 214013u + 2531011u) >> 16;
+    }
+}
+
 uint32_t Random_SetSeed(uint32_t seed) {
-    g_seed = seed;
+    RandomGenerator& r = Generator();
+    r.seed = seed;
     uint32_t x = seed;
-    for (uint32_t& word : g_words) {
+    for (uint32_t& word : r.words) {
         x = (x * 214013u + 2531011u) >> 16;
         word = x;
     }
-    g_index = 0;
+    r.index = 0;
     return seed;
 }
 
-uint32_t Random_GetSeed() { return g_seed; }
+uint32_t Random_GetSeed() { return Generator().seed; }
 
 uint32_t Random_Next() {
-    uint32_t i = g_index;
-    uint32_t a = g_words[i];
-    uint32_t c = g_words[(i + 13) & 15];
+    RandomGenerator& r = Generator();
+    uint32_t i = r.index;
+    uint32_t a = r.words[i];
+    uint32_t c = r.words[(i + 13) & 15];
     const uint32_t b = a ^ c ^ (a << 16) ^ (c << 15);
-    c = g_words[(i + 9) & 15];
+    c = r.words[(i + 9) & 15];
     c ^= c >> 11;
-    a = g_words[i] = b ^ c;
+    a = r.words[i] = b ^ c;
     const uint32_t d = a ^ ((a << 5) & kTemperMask);
     i = (i + 15) & 15;
-    g_index = i;
-    a = g_words[i];
-    g_words[i] = a ^ b ^ d ^ (a << 2) ^ (b << 18) ^ (c << 28);
-    return g_words[i];
+    r.index = i;
+    a = r.words[i];
+    r.words[i] = a ^ b ^ d ^ (a << 2) ^ (b << 18) ^ (c << 28);
+    return r.words[i];
 }
 
 uint32_t Random_Int(int32_t n) {
@@ -62,13 +61,13 @@ double Random_Real(double x) {
 }
 
 void Random_SaveState(RandomState* out) {
-    for (int i = 0; i < 16; ++i) out->words[i] = g_words[i];
-    out->index = g_index;
-    out->seed = g_seed;
+    for (int i = 0; i < 16; ++i) out->words[i] = Generator().words[i];
+    out->index = Generator().index;
+    out->seed = Generator().seed;
 }
 
 void Random_RestoreState(const RandomState* state) {
-    for (int i = 0; i < 16; ++i) g_words[i] = state->words[i];
-    g_index = state->index & 15;
-    g_seed = state->seed;
+    for (int i = 0; i < 16; ++i) Generator().words[i] = state->words[i];
+    Generator().index = state->index & 15;
+    Generator().seed = state->seed;
 }

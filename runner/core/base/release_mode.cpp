@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "runner/core/core_state.h"
 #include "runner/core/standins/debug_checks.h"
 
 namespace {
-
 struct HandlerPair {
     std::string name;
     BuiltinHandler checked;
@@ -17,9 +17,6 @@ std::vector<HandlerPair>& Pairs() {
     static std::vector<HandlerPair> pairs;
     return pairs;
 }
-
-bool g_checks = true;
-
 }  // namespace
 
 void ReleaseMode_DeclareHandlers(const char* name, BuiltinHandler checked, BuiltinHandler unchecked) {
@@ -34,10 +31,10 @@ void ReleaseMode_DeclareHandlers(const char* name, BuiltinHandler checked, Built
 }
 
 void Runner_SetReleaseMode(bool checks) {
-    g_checks = checks;
+    Core_State().runner.indexChecks = checks;
     DebugChecksEnabled = checks;
     for (const HandlerPair& pair : Pairs())
         Builtin_ReplaceHandler(pair.name.c_str(), checks ? pair.checked : pair.unchecked);
 }
 
-bool Runner_IndexChecks() { return g_checks; }
+bool Runner_IndexChecks() { return Core_State().runner.indexChecks; }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "runner/core/base/console.h"
+#include "runner/core/core_state.h"
 
 static_assert(offsetof(SharedRunnerBlock, outerWidth) == 8);
 static_assert(offsetof(SharedRunnerBlock, windowX) == 16);
@@ -33,27 +34,21 @@ static_assert(offsetof(SharedRunnerBlock, shownWindowCount) == 88);
 static_assert(offsetof(SharedRunnerBlock, placement) == 92);
 
 namespace {
+SharedBlockState& Shared() { return Core_State().sharedBlock; }
 
 constexpr size_t kBlockSize = sizeof(SharedRunnerBlock);
-
-SharedRunnerBlock g_private;
-SharedRunnerBlock* g_block = &g_private;
-int g_handle = -1;
-bool g_mapped = false;
-bool g_inherited = false;
 
 void DefaultExit(int code) {
     std::fflush(nullptr);
     std::_Exit(code);
 }
-ProcessExitHook g_exit = DefaultExit;
 
 void Release() {
-    if (g_mapped) ::munmap(g_block, kBlockSize);
-    if (g_handle >= 0) ::close(g_handle);
-    g_block = &g_private;
-    g_handle = -1;
-    g_mapped = g_inherited = false;
+    if (Shared().mapped) ::munmap(Shared().block, kBlockSize);
+    if (Shared().handle >= 0) ::close(Shared().handle);
+    Shared().block = &Shared().privateCopy;
+    Shared().handle = -1;
+    Shared().mapped = Shared().inherited = false;
 }
 
 void* MapShared(int fd) {
@@ -99,16 +94,16 @@ bool MapInherited(const char* text) {
         SharedRunnerBlock_ExitProcess(1);
         return false;
     }
-    g_block = static_cast<SharedRunnerBlock*>(p);
-    g_handle = fd;
-    g_mapped = g_inherited = true;
+    Shared().block = static_cast<SharedRunnerBlock*>(p);
+    Shared().handle = fd;
+    Shared().mapped = Shared().inherited = true;
     SharedRunnerBlock_ClearHandle();
     WaitUntilReleased();
     return true;
 }
 
 void CreateNew() {
-    g_private = SharedRunnerBlock{};
+    Shared().privateCopy = SharedRunnerBlock{};
     // No close-on-exec: the next runner inherits the descriptor.
     const int fd = ::memfd_create("SharedRunnerBlock", MFD_ALLOW_SEALING);
     if (fd < 0 || ::ftruncate(fd, kBlockSize) != 0 ||
@@ -126,11 +121,10 @@ void CreateNew() {
         ::close(fd);
         return;
     }
-    g_block = new (p) SharedRunnerBlock();
-    g_handle = fd;
-    g_mapped = true;
+    Shared().block = new (p) SharedRunnerBlock();
+    Shared().handle = fd;
+    Shared().mapped = true;
 }
-
 }  // namespace
 
 void SharedRunnerBlock_Init() {
@@ -142,33 +136,34 @@ void SharedRunnerBlock_Init() {
 }
 
 void SharedRunnerBlock_PublishHandle() {
-    if (!g_mapped) return;
+    if (!Shared().mapped) return;
     char text[32];
-    std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(g_handle));
+    std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(Shared().handle));
     ::setenv(kRunnerBlockVariable, text, 1);
 }
 
 void SharedRunnerBlock_ClearHandle() { ::unsetenv(kRunnerBlockVariable); }
 
-SharedRunnerBlock* Runner_SharedBlock() { return g_block; }
-bool SharedRunnerBlock_IsMapped() { return g_mapped; }
-bool SharedRunnerBlock_IsInherited() { return g_inherited; }
-int SharedRunnerBlock_Handle() { return g_mapped ? g_handle : -1; }
-bool Runner_IsFirstOfChain() { return !g_inherited; }
+SharedRunnerBlock* Runner_SharedBlock() { return Shared().block; }
+bool SharedRunnerBlock_IsMapped() { return Shared().mapped; }
+bool SharedRunnerBlock_IsInherited() { return Shared().inherited; }
+int SharedRunnerBlock_Handle() { return Shared().mapped ? Shared().handle : -1; }
+bool Runner_IsFirstOfChain() { return !Shared().inherited; }
 
 int32_t SharedRunnerBlock_HandOverCount() {
-    return std::atomic_ref<int32_t>(g_block->shownWindowCount).load();
+    return std::atomic_ref<int32_t>(Shared().block->shownWindowCount).load();
 }
-void SharedRunnerBlock_CountShownWindow() { std::atomic_ref<int32_t>(g_block->shownWindowCount).fetch_add(1); }
-uint32_t SharedRunnerBlock_NextRunner() { return std::atomic_ref<uint32_t>(g_block->nextRunnerThread).load(); }
+void SharedRunnerBlock_CountShownWindow() { std::atomic_ref<int32_t>(Shared().block->shownWindowCount).fetch_add(1); }
+uint32_t SharedRunnerBlock_NextRunner() { return std::atomic_ref<uint32_t>(Shared().block->nextRunnerThread).load(); }
 void SharedRunnerBlock_SetNextRunner(uint32_t processId) {
-    std::atomic_ref<uint32_t>(g_block->nextRunnerThread).store(processId);
+    std::atomic_ref<uint32_t>(Shared().block->nextRunnerThread).store(processId);
 }
 
 ProcessExitHook SharedRunnerBlock_SetExitHook(ProcessExitHook hook) {
-    const ProcessExitHook previous = g_exit;
-    g_exit = hook ? hook : DefaultExit;
+    ProcessExitHook& exit = Shared().exit;
+    const ProcessExitHook previous = exit ? exit : DefaultExit;
+    exit = hook;
     return previous;
 }
 
-void SharedRunnerBlock_ExitProcess(int code) { g_exit(code); }
+void SharedRunnerBlock_ExitProcess(int code) { (Shared().exit ? Shared().exit : DefaultExit)(code); }

@@ -10,12 +10,12 @@
 // the minimised and maximised points are unused (-1); the rectangle is the client area's position
 // and size as SDL reports them.
 struct WindowPlacementRecord {
-    uint32_t length = 0;  // 44 once written
-    uint32_t flags = 0;
-    uint32_t showCommand = 0;
-    int32_t minX = 0, minY = 0;
-    int32_t maxX = 0, maxY = 0;
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    uint32_t length = 0;                               // 44 once written
+    uint32_t flags = 0;                                // always 0: SDL has no placement flags
+    uint32_t showCommand = 0;                          // 1 normal, 2 minimised, 3 maximised
+    int32_t minX = 0, minY = 0;                        // minimised position: -1, unused
+    int32_t maxX = 0, maxY = 0;                        // maximised position: -1, unused
+    int32_t left = 0, top = 0, right = 0, bottom = 0;  // the client area in screen pixels
 };
 static_assert(sizeof(WindowPlacementRecord) == 44);
 
@@ -25,32 +25,32 @@ static_assert(sizeof(WindowPlacementRecord) == 44);
 // outer size (8, 12) is the client size plus the decoration that SDL reports (none off a desktop).
 struct SharedRunnerBlock {
     int32_t windowWidth = 640;  // client size, what the display and the coordinate conversions use
-    int32_t windowHeight = 480;
-    int32_t outerWidth = 640;
-    int32_t outerHeight = 480;
-    int32_t windowX = 0;
-    int32_t windowY = 0;
+    int32_t windowHeight = 480;  // client height in pixels
+    int32_t outerWidth = 640;  // client width plus decoration
+    int32_t outerHeight = 480;  // client height plus decoration
+    int32_t windowX = 0;  // SDL's window position, screen pixels
+    int32_t windowY = 0;  // as windowX
     int32_t windowedWidth = -1;  // remembered while fullscreen
-    int32_t windowedHeight = -1;
-    uint32_t windowStyle = 0;
-    uint32_t windowedStyle = 0;
-    uint32_t borderlessStyle = 0;
-    uint32_t normalStyle = 0;
+    int32_t windowedHeight = -1;  // as windowedWidth; -1 when never fullscreen
+    uint32_t windowStyle = 0;  // the window's SDL flags without SDL_WINDOW_SHOWN
+    uint32_t windowedStyle = 0;  // the flags the windowed style stands for
+    uint32_t borderlessStyle = 0;  // the flags a borderless window takes
+    uint32_t normalStyle = 0;  // the flags a decorated window takes
     int32_t minWidth = -1;  // size limits, used only when > 0
-    int32_t maxWidth = -1;
-    int32_t minHeight = -1;
-    int32_t maxHeight = -1;
-    uint8_t windowHasFocus = 1;
-    uint8_t fullscreenRequested = 0;
+    int32_t maxWidth = -1;  // as minWidth
+    int32_t minHeight = -1;  // as minWidth
+    int32_t maxHeight = -1;  // as minWidth
+    uint8_t windowHasFocus = 1;  // 1 while the window has keyboard focus
+    uint8_t fullscreenRequested = 0;  // 1: the game asked for fullscreen
     uint8_t exclusiveFullscreenActive = 0;  // entered through a display-mode change
-    uint8_t borderlessFullscreen = 0;
-    uint8_t reserved0[4] = {};
+    uint8_t borderlessFullscreen = 0;  // 1: fullscreen is a borderless desktop-sized window
+    uint8_t reserved0[4] = {};  // keeps mainWindow at offset 72
     uint64_t mainWindow = 0;        // SDL window id
     uint32_t nextRunnerThread = 0;  // the next runner's process id once it may start
     uint8_t presentFlag = 0;        // read by the frame loop's timing choice
-    uint8_t reserved1[3] = {};
+    uint8_t reserved1[3] = {};  // keeps shownWindowCount at offset 88
     int32_t shownWindowCount = 0;  // hand-over counter: a new runner adds 1 after its first frame
-    WindowPlacementRecord placement;
+    WindowPlacementRecord placement;  // the window's placement when the record was last written
 };
 static_assert(sizeof(SharedRunnerBlock) == 136);
 

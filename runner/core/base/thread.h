@@ -46,20 +46,21 @@ public:
 private:
     static void Entry(CThread* self, int priority);
 
-    std::thread m_handle;
-    uint32_t m_error = 0;
-    std::atomic<bool> m_waiting{false};
-    std::atomic<bool> m_running{false};
-    bool m_stop = false;  // guarded by m_termMutex
-    Mutex m_termMutex{"TermMutex"};
-    bool m_passSelf;
-    void* m_userData = nullptr;
-    Function m_function = nullptr;
-    char m_name[16] = {};
+    std::thread m_handle;                // joinable while started and not yet joined
+    uint32_t m_error = 0;                // the system error code when Start failed; 0: none
+    std::atomic<bool> m_waiting{false};  // the thread sleeps in Wait
+    std::atomic<bool> m_running{false};  // between Start and the function's return
+    bool m_stop = false;                 // guarded by m_termMutex
+    Mutex m_termMutex{"TermMutex"};  // guards m_stop
+    bool m_passSelf;                // the function gets this CThread rather than the user data
+    void* m_userData = nullptr;     // the caller's, passed to the function unless m_passSelf
+    Function m_function = nullptr;  // the thread body
+    char m_name[16] = {};           // the system thread name (15 characters and the terminator)
 
     // The wait record lives as long as the thread object, so the thread may wait before Start returns.
     Mutex m_waitLock;
-    std::condition_variable_any m_condition;
+    std::condition_variable_any m_condition;  // Signal wakes Wait through it
+    // times the wait lock is held by its thread, so Wait can release it fully
     std::atomic<int32_t> m_nesting{0};
 };
 

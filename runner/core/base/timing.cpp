@@ -1,10 +1,13 @@
 #include "runner/core/base/timing.h"
 
+#include "runner/core/core_state.h"
+
 #include <atomic>
 #include <cerrno>
 #include <ctime>
 
 namespace {
+TimingState& TimeSource() { return Core_State().timing; }
 constexpr int64_t kMaxSleepUs = 3000000;
 
 int64_t MonotonicUs() {
@@ -13,14 +16,8 @@ int64_t MonotonicUs() {
     return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-std::atomic<int64_t> g_base{-1};
-std::atomic<TimingMessagePump> g_pump{nullptr};
-std::atomic<int32_t> g_sleepMarginMs{10};
-std::atomic<TimingClock> g_clock{nullptr};
-std::atomic<TimingSleeper> g_sleeper{nullptr};
-
 void SleepPlain(int64_t us) {
-    if (TimingSleeper sleeper = g_sleeper.load()) {
+    if (TimingSleeper sleeper = TimeSource().sleeper.load()) {
         sleeper(us);
         return;
     }
@@ -30,15 +27,15 @@ void SleepPlain(int64_t us) {
 }
 }  // namespace
 
-void Timing_Init() { g_base.store(MonotonicUs()); }
+void Timing_Init() { TimeSource().base.store(MonotonicUs()); }
 
 int64_t Timing_GetTime() {
-    if (TimingClock clock = g_clock.load()) return clock();
-    int64_t base = g_base.load();
+    if (TimingClock clock = TimeSource().clock.load()) return clock();
+    int64_t base = TimeSource().base.load();
     if (base < 0) {
         int64_t expected = -1;
         const int64_t now = MonotonicUs();
-        base = g_base.compare_exchange_strong(expected, now) ? now : expected;
+        base = TimeSource().base.compare_exchange_strong(expected, now) ? now : expected;
     }
     return MonotonicUs() - base;
 }
@@ -52,17 +49,17 @@ void Timing_Sleep(int64_t us, bool pumpMessages) {
     }
     const int64_t start = Timing_GetTime();
     const int64_t end = start + us;
-    const int64_t coarseMs = (us - static_cast<int64_t>(g_sleepMarginMs.load()) * 1000) / 1000;
+    const int64_t coarseMs = (us - static_cast<int64_t>(TimeSource().sleepMarginMs.load()) * 1000) / 1000;
     if (coarseMs > 0) SleepPlain(coarseMs * 1000);
     for (;;) {
-        if (TimingMessagePump pump = g_pump.load()) pump();
+        if (TimingMessagePump pump = TimeSource().pump.load()) pump();
         const int64_t now = Timing_GetTime();
         if (now < start || now >= end) break;
     }
 }
 
-void Timing_SetMessagePump(TimingMessagePump pump) { g_pump.store(pump); }
-void Timing_SetSleepMargin(int32_t ms) { g_sleepMarginMs.store(ms < 0 ? 0 : ms); }
-int32_t Timing_GetSleepMargin() { return g_sleepMarginMs.load(); }
-void Timing_SetClock(TimingClock clock) { g_clock.store(clock); }
-void Timing_SetSleeper(TimingSleeper sleeper) { g_sleeper.store(sleeper); }
+void Timing_SetMessagePump(TimingMessagePump pump) { TimeSource().pump.store(pump); }
+void Timing_SetSleepMargin(int32_t ms) { TimeSource().sleepMarginMs.store(ms < 0 ? 0 : ms); }
+int32_t Timing_GetSleepMargin() { return TimeSource().sleepMarginMs.load(); }
+void Timing_SetClock(TimingClock clock) { TimeSource().clock.store(clock); }
+void Timing_SetSleeper(TimingSleeper sleeper) { TimeSource().sleeper.store(sleeper); }

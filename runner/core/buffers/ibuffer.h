@@ -37,7 +37,7 @@ enum BufferDataType : int32_t {
 // Results of typed reads and writes.
 constexpr int kBufferOk = 0;
 constexpr int kBufferBadType = -1;
-constexpr int kBufferFull = -2;       // also: nothing left to read
+constexpr int kBufferFull = -2;         // also: nothing left to read
 constexpr int kBufferFastBadType = -4;  // fast buffers take only single bytes
 
 enum BufferSeek : int32_t { eSeek_Start = 0, eSeek_Relative = 1, eSeek_End = 2 };
@@ -93,17 +93,17 @@ struct IBuffer : ManagedAlloc {
     // A libzip archive reading the used bytes (the buffer must outlive it), or null.
     zip* OpenZip();
 
-    uint8_t* m_pData = nullptr;
-    int32_t m_Size = 0;      // bytes in the block
-    int32_t m_Position = 0;
-    int32_t m_UsedSize = 0;  // high-water mark of writes
-    int32_t m_Kind = eBuffer_Grow;
-    int32_t m_Alignment = 1;
-    bool m_OwnsMemory = true;
-    int32_t m_RefCount = 0;  // asynchronous jobs holding the buffer
-    int32_t m_UseCount = 0;  // audio objects reading the buffer
-    bool m_Orphaned = false;  // destroyed while a job held it: the last release deletes it
-    RValue m_Value;          // scratch value of the typed operations
+    uint8_t* m_pData = nullptr;     // the block of m_Size bytes; null when empty
+    int32_t m_Size = 0;             // bytes in the block
+    int32_t m_Position = 0;         // the seek position for the next read or write, 0..m_Size
+    int32_t m_UsedSize = 0;         // high-water mark of writes
+    int32_t m_Kind = eBuffer_Grow;  // eBuffer_*: what a write past the end does
+    int32_t m_Alignment = 1;        // bytes each value's position is rounded up to; 1: packed
+    bool m_OwnsMemory = true;       // m_pData is freed with the buffer; false for a wrapped block
+    int32_t m_RefCount = 0;         // asynchronous jobs holding the buffer
+    int32_t m_UseCount = 0;         // audio objects reading the buffer
+    bool m_Orphaned = false;        // destroyed while a job held it: the last release deletes it
+    RValue m_Value;                 // scratch value of the typed operations
 
     // The position rounded up to the alignment.
     int64_t AlignedPosition() const;

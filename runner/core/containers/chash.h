@@ -9,14 +9,14 @@ template <class T>
 class CHash {
 public:
     struct Node {
-        Node* prev;
-        Node* next;
-        int32_t key;
-        T* value;
+        Node* prev;   // toward the bucket's head
+        Node* next;   // toward the bucket's tail
+        int32_t key;  // the entry's key
+        T* value;     // the entry's value (ownership as the table's user decides)
     };
     struct Bucket {
-        Node* head;
-        Node* tail;
+        Node* head;  // first node of the bucket; null when empty
+        Node* tail;  // last node, where inserts link
     };
 
     // bucketCount is a power of two.
@@ -81,7 +81,7 @@ private:
         return nullptr;
     }
 
-    Bucket* m_buckets;
-    int m_mask;
-    int m_count = 0;
+    Bucket* m_buckets;  // mask + 1 buckets, a power of two, fixed at construction
+    int m_mask;         // bucket count - 1: a key's bucket is its hash & m_mask
+    int m_count = 0;    // entries held
 };

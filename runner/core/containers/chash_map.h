@@ -44,9 +44,9 @@ template <class K, class V, class KeyOps = CHashMapKey<K>>
 class CHashMap {
 public:
     struct Element {
-        V value;
-        K key;
-        int32_t hash;
+        V value;       // the value stored
+        K key;         // the key stored
+        int32_t hash;  // the key's hash, bit 31 clear and never 0; 0: an empty slot
     };
     // Runs on an entry just before an insert replaces it, Delete removes it or Free releases it.
     using DeleteFn = void (*)(K* key, V* value);
@@ -193,12 +193,12 @@ private:
         }
     }
 
-    int m_capacity = 0;
-    int m_count = 0;
-    int m_mask = 0;
-    int m_threshold = 0;
-    Element* m_elements = nullptr;
-    DeleteFn m_onDelete;
+    int m_capacity = 0;  // element slots; a power of two
+    int m_count = 0;  // entries held
+    int m_mask = 0;  // m_capacity - 1
+    int m_threshold = 0;  // m_count above which the table doubles (60% of m_capacity)
+    Element* m_elements = nullptr;  // open addressing with Robin Hood placement
+    DeleteFn m_onDelete;  // called on values as they are removed or the map is cleared; may be empty
 };
 
 // Text-keyed map of name -> 32-bit value. Keys are the caller's manager copies; never freed here.

@@ -6,8 +6,8 @@ template <class T>
 class SLinkedList {
 public:
     struct Node {
-        Node* next;
-        T item;
+        Node* next;  // null at the tail
+        T item;      // the stored item (a copy)
     };
 
     SLinkedList() = default;
@@ -49,7 +49,7 @@ public:
     int Count() const { return m_count; }
 
 private:
-    Node* m_head = nullptr;
-    Node* m_tail = nullptr;
-    int m_count = 0;
+    Node* m_head = nullptr;  // the first node; null when empty
+    Node* m_tail = nullptr;  // the last node, where appends link
+    int m_count = 0;         // nodes held
 };

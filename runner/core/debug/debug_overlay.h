@@ -19,9 +19,9 @@ constexpr uint32_t kDebugOverlayShown = 0x40000000;
 
 // The overlay's settings besides the open-window bits (RunnerDebugFlags).
 struct DebugOverlaySettings {
-    uint32_t collapsed = 0;
-    float scale = 1.0f;  // 0.5..4
-    float alpha = 0.8f;  // 0..1
+    uint32_t collapsed = 0;  // per debug window bit (kDebug*Window): 1 while the window is collapsed
+    float scale = 1.0f;      // 0.5..4
+    float alpha = 0.8f;      // 0..1
 };
 DebugOverlaySettings& DebugOverlay_Settings();
 
@@ -29,11 +29,11 @@ DebugOverlaySettings& DebugOverlay_Settings();
 struct DebugOverlayHooks {
     void (*beginFrame)() = nullptr;  // after the markers are reset and "Total" is open
     void (*endFrame)() = nullptr;    // after "Total" is closed and fps_real measured
-    void (*initDevice)() = nullptr;
-    void (*deviceRelease)() = nullptr;
-    bool (*wantsMouse)() = nullptr;
-    bool (*wantsKeyboard)() = nullptr;
-    void (*addInputChar)(uint32_t character) = nullptr;
+    void (*initDevice)() = nullptr;  // the graphics device exists: make the overlay's resources
+    void (*deviceRelease)() = nullptr;  // the device goes: free them
+    bool (*wantsMouse)() = nullptr;  // the overlay's interface has the mouse
+    bool (*wantsKeyboard)() = nullptr;  // the overlay's interface has the keyboard
+    void (*addInputChar)(uint32_t character) = nullptr;  // a typed character, as a code point
 };
 void DebugOverlay_Install(const DebugOverlayHooks& hooks);
 
@@ -54,7 +54,7 @@ constexpr uint32_t kDebugMarkerTotalColour = 0xFF000080u;
 struct DebugMarker {
     int64_t start = 0, end = 0;  // microseconds of Timing_GetTime
     uint32_t colour = 0;         // ImGui colour word
-    const char* label = "";
+    const char* label = "";  // static text shown with the bar
 };
 void DebugMarker_Push(uint32_t colour, const char* label);
 void DebugMarker_Pop();

@@ -42,7 +42,7 @@ public:
     void Clear() { bytes_.clear(); }
 
 private:
-    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> bytes_;  // the reply so far, little-endian values
 };
 
 class DebugRequest {
@@ -70,8 +70,8 @@ public:
 private:
     bool Read(void* out, size_t n);
 
-    const uint8_t* data_;
-    size_t size_;
-    size_t offset_ = 0;
-    bool overrun_ = false;
+    const uint8_t* data_;   // the request's bytes, owned by the caller
+    size_t size_;           // bytes of data_
+    size_t offset_ = 0;     // the next byte read
+    bool overrun_ = false;  // a read asked for more than remained: it read zeros
 };

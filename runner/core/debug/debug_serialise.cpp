@@ -6,6 +6,7 @@
 
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/code.h"
+#include "runner/core/core_state.h"
 #include "runner/core/ds/ds_table.h"
 #include "runner/core/gc_array_thing.h"
 #include "runner/core/gc_globals.h"
@@ -21,9 +22,6 @@
 #include "runner/core/vm_frame.h"
 
 namespace {
-
-int32_t g_knownMemberNames = -1;
-
 // A counted list: placeholder now, the real count patched by Close.
 struct CountedList {
     DebugReply& out;
@@ -34,7 +32,7 @@ struct CountedList {
 };
 
 void WriteMemberKey(DebugReply& out, int32_t id, int32_t sent) {
-    if (g_knownMemberNames >= 0 && id >= VARIABLE_MEMBER_ID_BASE + g_knownMemberNames) {
+    if (Core_State().knownMemberNames >= 0 && id >= VARIABLE_MEMBER_ID_BASE + Core_State().knownMemberNames) {
         out.S32(-1);
         out.String(Variable_NameOf(id));
         return;
@@ -74,7 +72,6 @@ void F32Of(DebugReply& out, QBObjectBase* instance, const char* name) { out.F32(
 void U32Of(DebugReply& out, QBObjectBase* instance, const char* name) {
     out.U32(uint32_t(int64_t(BuiltinReal(instance, name))));
 }
-
 }  // namespace
 
 QBObjectBase* Debug_LiveObjectAt(uint64_t address) {
@@ -98,7 +95,7 @@ RValueArray* Debug_LiveArrayAt(uint64_t address) {
     return nullptr;
 }
 
-void Debug_SetKnownMemberNames(int32_t count) { g_knownMemberNames = count; }
+void Debug_SetKnownMemberNames(int32_t count) { Core_State().knownMemberNames = count; }
 
 void Debug_WriteRValue(DebugReply& out, const RValue* value) {
     out.U32(value->kind);

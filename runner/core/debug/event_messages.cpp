@@ -7,20 +7,10 @@
 #include <vector>
 
 #include "runner/core/buffers/ibuffer.h"
+#include "runner/core/core_state.h"
 
 namespace {
-struct EventMessage {
-    int32_t kind;
-    std::string text;
-};
-
-struct EventState {
-    std::vector<EventMessage> messages;
-    bool overflowed = false;
-    bool captureOn = false;
-    std::string capture;
-};
-EventState g_events;
+DebugEventState& Events() { return Core_State().debugEvents; }
 
 void WriteU16(IBuffer* buffer, uint32_t value) {
     RValue v{};
@@ -40,7 +30,7 @@ void WriteCounted(IBuffer* buffer, const std::string& text) {
 }  // namespace
 
 void Debug_AddEventMessage(int kind, const char* format, ...) {
-    EventState& s = g_events;
+    DebugEventState& s = Events();
     if (int(s.messages.size()) >= kEventMessageLimit) {
         s.overflowed = true;
         return;
@@ -56,26 +46,26 @@ void Debug_AddEventMessage(int kind, const char* format, ...) {
     s.messages.push_back({kind, text});
 }
 
-int Debug_EventMessageCount() { return int(g_events.messages.size()); }
-bool Debug_EventMessagesOverflowed() { return g_events.overflowed; }
+int Debug_EventMessageCount() { return int(Events().messages.size()); }
+bool Debug_EventMessagesOverflowed() { return Events().overflowed; }
 
 void Debug_WriteEventMessages(IBuffer* buffer) {
-    EventState& s = g_events;
+    DebugEventState& s = Events();
     if (!buffer) return;
     WriteU16(buffer, uint32_t(s.messages.size()));
-    for (const EventMessage& m : s.messages) {
+    for (const DebugEventState::Message& m : s.messages) {
         WriteU16(buffer, uint32_t(m.kind));
         WriteCounted(buffer, m.text);
     }
-    std::vector<EventMessage>().swap(s.messages);
+    std::vector<DebugEventState::Message>().swap(s.messages);
     s.overflowed = false;
 }
 
-void Debug_SetConsoleCapture(bool on) { g_events.captureOn = on; }
-bool Debug_ConsoleCaptureOn() { return g_events.captureOn; }
+void Debug_SetConsoleCapture(bool on) { Events().captureOn = on; }
+bool Debug_ConsoleCaptureOn() { return Events().captureOn; }
 
 void Debug_AppendLog(const char* line) {
-    EventState& s = g_events;
+    DebugEventState& s = Events();
     if (!s.captureOn || !line) return;
     const size_t length = std::strlen(line);
     if (s.capture.capacity() < kConsoleCaptureLimit + 2) s.capture.reserve(kConsoleCaptureLimit + 2);
@@ -85,8 +75,8 @@ void Debug_AppendLog(const char* line) {
 
 void Debug_WriteConsoleCapture(IBuffer* buffer) {
     if (!buffer) return;
-    WriteCounted(buffer, g_events.capture);
-    g_events.capture.clear();
+    WriteCounted(buffer, Events().capture);
+    Events().capture.clear();
 }
 
-void Debug_FreeEventMessages() { g_events = EventState{}; }
+void Debug_FreeEventMessages() { Events() = DebugEventState{}; }

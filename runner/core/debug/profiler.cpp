@@ -2,6 +2,7 @@
 
 #include "runner/core/base/timing.h"
 #include "runner/core/buffers/ibuffer.h"
+#include "runner/core/core_state.h"
 #include "runner/core/debug/profiler_state.h"
 #include "runner/core/files/file_system.h"
 #include "runner/core/files/save_area.h"
@@ -17,8 +18,6 @@ constexpr const char* kMarkerNames[kProfileMarkerCount] = {
     "SpriteDrawSimple", "SoundTick", "ProcessMessages", "Mainloop_Process", "RoomSpeedSync", "DoAStep",
     "RoundTrip", "ProfileCode", "TickDebugger", "Start_Frame", "End_Frame",
 };
-
-ProfilerState g_state;
 
 void ResetCollection(ProfilerState& s) {
     s.frames = 0;
@@ -41,12 +40,12 @@ void WriteTyped(IBuffer* buffer, int type, double value) {
 }
 }  // namespace
 
-ProfilerState& Profiler_State() { return g_state; }
+ProfilerState& Profiler_State() { return g_Core.profiler; }
 
 const char* Profiler_MarkerName(int id) { return id >= 0 && id < kProfileMarkerCount ? kMarkerNames[id] : nullptr; }
 
 void Profiler::Init(const char* dumpFile, int dumpSeconds, const char* dataFile) {
-    ProfilerState& s = g_state;
+    ProfilerState& s = g_Core.profiler;
     s = ProfilerState{};
     s.initialised = true;
     s.dataFile = dataFile ? dataFile : "";
@@ -67,7 +66,7 @@ void Profiler::Init(const char* dumpFile, int dumpSeconds, const char* dataFile)
 }
 
 void Profiler::BeginFrame() {
-    ProfilerState& s = g_state;
+    ProfilerState& s = g_Core.profiler;
     if (!s.initialised || !s.enabled || s.suspended) {
         g_ProfilerActive = 0;
         s.frameStart = 0;
@@ -85,7 +84,7 @@ void Profiler::BeginFrame() {
 }
 
 void Profiler::EndFrame() {
-    ProfilerState& s = g_state;
+    ProfilerState& s = g_Core.profiler;
     s.inFrame = false;
     if (!g_ProfilerActive) return;
     ++s.frames;
@@ -102,7 +101,7 @@ void Profiler::EndFrame() {
 }
 
 void Profiler::BeginStep() {
-    ProfilerState& s = g_state;
+    ProfilerState& s = g_Core.profiler;
     s.stepStart = Timing_GetTime() - s.overhead;
     s.lastStep = 0;
     if (g_ProfilerActive) PushMark(kProfileGroupEngine, kMarkDoAStep);
@@ -110,14 +109,14 @@ void Profiler::BeginStep() {
 
 void Profiler::EndStep() {
     if (!g_ProfilerActive) return;
-    ProfilerState& s = g_state;
+    ProfilerState& s = g_Core.profiler;
     PopMark();
     s.lastStep = Timing_GetTime() - (s.overhead + s.stepStart);
     s.stepTotal += s.lastStep;
 }
 
 void Profiler::PushMark(int group, int id) {
-    ProfilerState& s = g_state;
+    ProfilerState& s = g_Core.profiler;
     if (!s.initialised) return;
     const int64_t t0 = Timing_GetTime();
     const uint32_t key = Profiler_Key(group, id);
@@ -145,7 +144,7 @@ void Profiler::PushMark(int group, int id) {
 }
 
 void Profiler::PopMark() {
-    ProfilerState& s = g_state;
+    ProfilerState& s = g_Core.profiler;
     if (s.stack.empty()) return;
     const int64_t t = Timing_GetTime() - s.overhead;
     const ProfileOpenMark top = s.stack.back();
@@ -157,19 +156,19 @@ void Profiler::PopMark() {
 }
 
 void Profiler::SetEnabled(bool on) {
-    g_state.enabled = on;
+    g_Core.profiler.enabled = on;
     if (!on) g_ProfilerActive = 0;
 }
 
 void Profiler::SetPaused(bool on) {
-    g_state.suspended = on;
+    g_Core.profiler.suspended = on;
     if (on) g_ProfilerActive = 0;
 }
 
-bool Profiler::IsPaused() { return g_state.suspended; }
+bool Profiler::IsPaused() { return g_Core.profiler.suspended; }
 
 void Profiler::WriteCapture(IBuffer* buffer) {
-    ProfilerState& s = g_state;
+    ProfilerState& s = g_Core.profiler;
     if (!buffer) return;
     if (s.inFrame || s.frames == 0) {
         WriteTyped(buffer, eBufferType_S32, 0);
@@ -194,16 +193,16 @@ void Profiler::WriteCapture(IBuffer* buffer) {
 }
 
 void Profiler::Finish() {
-    const ProfilerState& s = g_state;
+    const ProfilerState& s = g_Core.profiler;
     if (s.initialised && s.dumping && !s.dumpPath.empty()) DumpToFile();
 }
 
 void Profiler::Free() {
-    if (!g_state.initialised) return;
-    g_state = ProfilerState{};
+    if (!g_Core.profiler.initialised) return;
+    g_Core.profiler = ProfilerState{};
     g_ProfilerActive = 0;
 }
 
-int32_t Profiler::FrameCount() { return g_state.frames; }
-int64_t Profiler::LastFrameOverhead() { return g_state.lastOverhead; }
-const char* Profiler::DumpPath() { return g_state.dumpPath.c_str(); }
+int32_t Profiler::FrameCount() { return g_Core.profiler.frames; }
+int64_t Profiler::LastFrameOverhead() { return g_Core.profiler.lastOverhead; }
+const char* Profiler::DumpPath() { return g_Core.profiler.dumpPath.c_str(); }

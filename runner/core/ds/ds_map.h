@@ -7,26 +7,26 @@
 #include "runner/core/ds/ds_container.h"
 
 struct DsMapEntry {
-    RValue key;
+    RValue key;    // an owned copy of the key
     RValue value;  // the kind word may carry a nesting mark
 };
 
 struct DsHashNode {
-    DsHashNode* prev;
-    DsHashNode* next;
-    int32_t hash;
+    DsHashNode* prev;   // toward the bucket's first node
+    DsHashNode* next;   // toward its last node
+    int32_t hash;       // CRC-32 of the key (DsMap_HashKey)
     DsMapEntry* entry;  // owned
 };
 
 struct DsHashBucket {
-    DsHashNode* first;
-    DsHashNode* last;
+    DsHashNode* first;  // oldest node; null when the bucket is empty
+    DsHashNode* last;   // newest node, where inserts link
 };
 
 struct DsHashTable {
-    DsHashBucket* buckets;
-    int32_t mask;  // bucket count - 1
-    int32_t count;
+    DsHashBucket* buckets;  // mask + 1 buckets, fixed at creation
+    int32_t mask;           // bucket count - 1
+    int32_t count;          // entries held
 
     // Appends a node {hash, entry} to bucket (hash & mask).
     void Insert(int32_t hash, DsMapEntry* entry);
@@ -100,5 +100,5 @@ private:
     DsMapEntry* NewEntry(const RValue* key, const RValue* value);
     void FreeEntries();
 
-    DsHashTable m_table{};
+    DsHashTable m_table{};  // the entries, owned
 };

@@ -1,5 +1,6 @@
 #include "runner/core/ds/ds_nested.h"
 
+#include "runner/core/core_state.h"
 #include "runner/core/ds/ds_container.h"
 #include "runner/core/ds/ds_mutex.h"
 #include "runner/core/ds/ds_table.h"
@@ -8,14 +9,12 @@
 #include "runner/core/rvalue_string.h"
 
 namespace {
-uint32_t g_StampCounter = 1;
-uint32_t g_CurrentMapStamp = 1;
-uint32_t g_CurrentListStamp = 1;
+DsStamps& Stamps() { return Core_State().dsStamps; }
 }  // namespace
 
-uint32_t Ds_StampCounter() { return g_StampCounter; }
-uint32_t Ds_CurrentMapStamp() { return g_CurrentMapStamp; }
-uint32_t Ds_CurrentListStamp() { return g_CurrentListStamp; }
+uint32_t Ds_StampCounter() { return Stamps().counter; }
+uint32_t Ds_CurrentMapStamp() { return Stamps().currentMap; }
+uint32_t Ds_CurrentListStamp() { return Stamps().currentList; }
 
 bool Ds_NestedId(const RValue* value, int32_t* id) {
     switch (RValue_Kind(value)) {
@@ -43,10 +42,10 @@ void Ds_DestroyNested(uint32_t markedKind, int32_t id) {
     uint32_t* current;
     if (markedKind & DS_MARK_MAP) {
         kind = DS_KIND_MAP;
-        current = &g_CurrentMapStamp;
+        current = &Stamps().currentMap;
     } else if (markedKind & DS_MARK_LIST) {
         kind = DS_KIND_LIST;
-        current = &g_CurrentListStamp;
+        current = &Stamps().currentList;
     } else {
         return;
     }
@@ -55,8 +54,8 @@ void Ds_DestroyNested(uint32_t markedKind, int32_t id) {
     // stops cycles through several structures and a structure that names itself while cleared
     // directly, which the stamp alone lets through.
     if (!ds || ds->Clearing() || ds->destructionStamp >= *current) return;
-    ++g_StampCounter;
-    *current = g_StampCounter;
-    ds->destructionStamp = g_StampCounter;
+    ++Stamps().counter;
+    *current = Stamps().counter;
+    ds->destructionStamp = Stamps().counter;
     Ds_DestroyAt(kind, id);
 }

@@ -49,9 +49,9 @@ private:
     void FillHole(int32_t i);
     void ProxyFor(const RValue* a, const RValue* b);
 
-    int32_t m_count = 0;
-    int32_t m_valueCapacity = 0;
-    RValue* m_values = nullptr;
-    int32_t m_priorityCapacity = 0;
-    RValue* m_priorities = nullptr;
+    int32_t m_count = 0;             // elements held; m_values and m_priorities are parallel
+    int32_t m_valueCapacity = 0;     // entries allocated in m_values
+    RValue* m_values = nullptr;      // the values, owned copies, unsorted
+    int32_t m_priorityCapacity = 0;  // entries allocated in m_priorities
+    RValue* m_priorities = nullptr;  // each value's priority, owned copies
 };

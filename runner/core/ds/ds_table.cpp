@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "runner/core/core_state.h"
 #include "runner/core/ds/ds_container.h"
 #include "runner/core/ds/ds_mutex.h"
 #include "runner/core/builtin_args.h"
@@ -11,8 +12,6 @@
 #include "runner/core/rvalue_string.h"
 
 namespace {
-DsTable g_Tables[DS_KIND_LAST + 1];
-
 const RValue kUndefined = {{0}, 0, KIND_UNDEFINED};
 
 uint32_t RefTypeOf(const RValue* v) { return static_cast<uint32_t>(static_cast<uint64_t>(v->i64) >> 32); }
@@ -37,7 +36,7 @@ bool ReadableAsIndex(const RValue* v, uint32_t refType) {
 }
 }  // namespace
 
-DsTable* Ds_Table(int kind) { return kind >= DS_KIND_FIRST && kind <= DS_KIND_LAST ? &g_Tables[kind] : nullptr; }
+DsTable* Ds_Table(int kind) { return kind >= DS_KIND_FIRST && kind <= DS_KIND_LAST ? &Core_State().dsTables[kind] : nullptr; }
 
 int32_t DsTable_AllocIndex(DsTable* t) {
     for (int32_t i = 0; i < t->count; ++i)

@@ -11,17 +11,22 @@
 #include <cstring>
 #include <string>
 
+#include "runner/core/core_state.h"
+
 namespace {
 size_t PlainWrite(const void* data, size_t size, FILE* file) { return std::fwrite(data, 1, size, file); }
 
-std::atomic<FileWriteHook> g_writeHook{PlainWrite};
-std::atomic<unsigned> g_tempCounter{0};
+// The installed write function, else fwrite.
+FileWriteHook WriteHook() {
+    const FileWriteHook hook = Core_State().hooks.fileWrite.load();
+    return hook ? hook : PlainWrite;
+}
 
 // A new file beside path, opened exclusively (so two writers never share one); mode 0666 so the
 // umask decides the permissions as for any new file.
 FILE* CreateTemporary(const std::string& path, std::string& tempPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(g_tempCounter++);
+        tempPath = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(Core_State().tempCounter++);
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             FILE* file = ::fdopen(fd, "wb");
@@ -66,7 +71,7 @@ void RemoveStaleTemporaries(const std::string& path) {
 }
 }  // namespace
 
-void File_SetWriteHook(FileWriteHook hook) { g_writeHook = hook ? hook : PlainWrite; }
+void File_SetWriteHook(FileWriteHook hook) { Core_State().hooks.fileWrite = hook; }
 
 namespace {
 // Creates the temporary, lets fill write into it, then flushes, syncs and renames it over path.
@@ -90,7 +95,7 @@ bool WriteThroughTemporary(const char* path, Fill fill) {
 
 bool File_WriteAtomic(const char* path, const void* bytes, size_t length) {
     if (!path || !*path || (!bytes && length)) return false;
-    return WriteThroughTemporary(path, [&](FILE* file) { return length == 0 || g_writeHook.load()(bytes, length, file) == length; });
+    return WriteThroughTemporary(path, [&](FILE* file) { return length == 0 || WriteHook()(bytes, length, file) == length; });
 }
 
 bool File_WriteAtomicFrom(const char* path, FileChunkReader read, void* user) {
@@ -100,7 +105,7 @@ bool File_WriteAtomicFrom(const char* path, FileChunkReader read, void* user) {
         for (;;) {
             const long long n = read(user, chunk, sizeof chunk);
             if (n <= 0) return n == 0;
-            if (g_writeHook.load()(chunk, size_t(n), file) != size_t(n)) return false;
+            if (WriteHook()(chunk, size_t(n), file) != size_t(n)) return false;
         }
     });
 }

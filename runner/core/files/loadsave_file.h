@@ -10,8 +10,8 @@
 
 // A growable byte buffer holding the whole file; writes past the end grow it.
 struct LoadSaveBuffer {
-    std::vector<uint8_t> bytes;
-    int64_t position = 0;
+    std::vector<uint8_t> bytes;  // the file's whole contents
+    int64_t position = 0;        // the next byte read or written, 0..Size()
 
     size_t Size() const { return bytes.size(); }
     size_t ReadBytes(void* out, size_t count);
@@ -20,10 +20,10 @@ struct LoadSaveBuffer {
 };
 
 struct LoadSaveFile : ManagedAlloc {
-    LoadSaveBuffer buffer;
-    bool textMode = false;
+    LoadSaveBuffer buffer;     // the file in memory
+    bool textMode = false;     // opened as text (a UTF-8 byte order mark was skipped at open)
     char* fileName = nullptr;  // null when the file is not written back
-    bool writeBack = false;
+    bool writeBack = false;    // opened for writing: closing writes the buffer to fileName
 };
 
 // Mode letters as in C ('r', 'w', 'a', '+', 't'; order free, presence only). Reads look in the save

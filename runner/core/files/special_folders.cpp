@@ -14,6 +14,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "runner/core/core_state.h"
 #include "runner/core/mutex.h"
 #include "runner/core/standins/game_header.h"
 #include "runner/core/base/host_window.h"
@@ -25,12 +26,8 @@
 #include "runner/core/files/file_system.h"
 
 namespace {
+FolderState& Folders() { return Core_State().folders; }
 constexpr uint32_t kRoamingSaveFlag = 1u << 13;
-
-Mutex g_folderLock;
-std::string g_savePrePend;
-std::string g_tempDirectory;
-std::string g_cacheDirectory;
 
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
@@ -73,25 +70,25 @@ std::string Folder_SafeName(const std::string& name) {
 }
 
 std::string Win32_GetSavePrePend() {
-    std::lock_guard<Mutex> guard(g_folderLock);
+    std::lock_guard<Mutex> guard(Folders().lock);
     const std::string name = Folder_SafeName(Runner_GetGameName());
-    if (!g_savePrePend.empty() || name.empty()) return g_savePrePend;
+    if (!Folders().savePrePend.empty() || name.empty()) return Folders().savePrePend;
     bool roaming = (Runner_GetWindowFlags() & kRoamingSaveFlag) != 0;
     std::string base = roaming ? Folder_Xdg("XDG_CONFIG_HOME", ".config") : Folder_Xdg("XDG_DATA_HOME", ".local/share");
-    if (base.empty()) return g_savePrePend;
-    g_savePrePend = Path_WithSlash(base) + name + "/";
-    Console_Dummy().Output("SavePrePend = %s\n", g_savePrePend.c_str());
-    return g_savePrePend;
+    if (base.empty()) return Folders().savePrePend;
+    Folders().savePrePend = Path_WithSlash(base) + name + "/";
+    Console_Dummy().Output("SavePrePend = %s\n", Folders().savePrePend.c_str());
+    return Folders().savePrePend;
 }
 
 void Win32_ResetSavePrePend() {
-    std::lock_guard<Mutex> guard(g_folderLock);
-    g_savePrePend.clear();
+    std::lock_guard<Mutex> guard(Folders().lock);
+    Folders().savePrePend.clear();
 }
 
 void TempDirectory_Create() {
-    std::lock_guard<Mutex> guard(g_folderLock);
-    if (!g_tempDirectory.empty()) return;
+    std::lock_guard<Mutex> guard(Folders().lock);
+    if (!Folders().tempDirectory.empty()) return;
     std::string base = TempPath("temporary");
     if (base.empty()) return;
     std::string name = Folder_SafeName(Runner_GetGameName());
@@ -99,7 +96,7 @@ void TempDirectory_Create() {
     for (long long n = static_cast<long long>(std::time(nullptr));; ++n) {
         std::string folder = base + name + "." + std::to_string(n) + "/";
         if (::mkdir(folder.c_str(), 0700) == 0) {
-            g_tempDirectory = folder;
+            Folders().tempDirectory = folder;
             AllowEverywhere(folder);
             return;
         }
@@ -112,20 +109,20 @@ void TempDirectory_Create() {
 }
 
 const char* TempDirectory_Get() {
-    std::lock_guard<Mutex> guard(g_folderLock);
-    return g_tempDirectory.empty() ? nullptr : g_tempDirectory.c_str();
+    std::lock_guard<Mutex> guard(Folders().lock);
+    return Folders().tempDirectory.empty() ? nullptr : Folders().tempDirectory.c_str();
 }
 
 void TempDirectory_Delete() {
-    std::lock_guard<Mutex> guard(g_folderLock);
-    if (g_tempDirectory.empty()) return;
-    Directory_DeleteRecursive(g_tempDirectory.c_str());
-    g_tempDirectory.clear();
+    std::lock_guard<Mutex> guard(Folders().lock);
+    if (Folders().tempDirectory.empty()) return;
+    Directory_DeleteRecursive(Folders().tempDirectory.c_str());
+    Folders().tempDirectory.clear();
 }
 
 const char* CacheDirectory_Get() {
-    std::lock_guard<Mutex> guard(g_folderLock);
-    if (!g_cacheDirectory.empty()) return g_cacheDirectory.c_str();
+    std::lock_guard<Mutex> guard(Folders().lock);
+    if (!Folders().cacheDirectory.empty()) return Folders().cacheDirectory.c_str();
     std::string name = Folder_SafeName(Runner_GetGameName());
     if (name.empty()) return nullptr;
     std::string base = Folder_Xdg("XDG_CACHE_HOME", ".cache");
@@ -138,14 +135,14 @@ const char* CacheDirectory_Get() {
         Console_PrintfDebug("Unable to create cache directory %s (%u)\n", folder.c_str(), static_cast<unsigned>(errno));
         return nullptr;
     }
-    g_cacheDirectory = folder;
+    Folders().cacheDirectory = folder;
     AllowEverywhere(folder);
-    return g_cacheDirectory.c_str();
+    return Folders().cacheDirectory.c_str();
 }
 
 void CacheDirectory_Reset() {
-    std::lock_guard<Mutex> guard(g_folderLock);
-    g_cacheDirectory.clear();
+    std::lock_guard<Mutex> guard(Folders().lock);
+    Folders().cacheDirectory.clear();
 }
 
 const char* Runner_GetExePath() {
@@ -157,16 +154,12 @@ const char* Runner_GetExePath() {
     return path.c_str();
 }
 
-namespace {
-std::atomic<bool> g_messageBoxesShown{true};
-}
-
-void Win32_SetMessageBoxesShown(bool shown) { g_messageBoxesShown = shown; }
-bool Win32_MessageBoxesShown() { return g_messageBoxesShown; }
+void Win32_SetMessageBoxesShown(bool shown) { Folders().messageBoxesShown = shown; }
+bool Win32_MessageBoxesShown() { return Folders().messageBoxesShown; }
 
 namespace {
 bool ShowBox(Uint32 kind, const char* text) {
-    return g_messageBoxesShown && SDL_ShowSimpleMessageBox(kind, HostWindow_Caption(), text,
+    return Folders().messageBoxesShown && SDL_ShowSimpleMessageBox(kind, HostWindow_Caption(), text,
                                                            static_cast<SDL_Window*>(HostWindow_Handle())) == 0;
 }
 }  // namespace

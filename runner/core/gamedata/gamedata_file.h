@@ -15,9 +15,9 @@
 
 // One chunk: its tag, the absolute offset of its payload and the payload's size.
 struct GameDataChunk {
-    uint32_t tag = 0;
-    uint32_t offset = 0;
-    uint32_t size = 0;
+    uint32_t tag = 0;  // four ASCII characters, the first in the low byte ("FORM", "OBJT", ...)
+    uint32_t offset = 0;  // absolute file offset of the payload (after the 8-byte chunk header)
+    uint32_t size = 0;    // payload bytes
     uint32_t End() const { return offset + size; }
 };
 
@@ -89,11 +89,11 @@ private:
     template <typename T>
     T Read(uint64_t offset) const;
 
-    std::vector<uint8_t> bytes_;        // handed-over bytes; empty for a mapped file
-    std::shared_ptr<uint8_t> mapping_;  // the mapped file, unmapped with the last holder
-    uint8_t* data_ = nullptr;
-    size_t size_ = 0;
-    std::vector<GameDataChunk> chunks_;
+    std::vector<uint8_t> bytes_;         // handed-over bytes; empty for a mapped file
+    std::shared_ptr<uint8_t> mapping_;   // the mapped file, unmapped with the last holder
+    uint8_t* data_ = nullptr;            // the file's bytes, from bytes_ or mapping_
+    size_t size_ = 0;                    // bytes at data_
+    std::vector<GameDataChunk> chunks_;  // the chunks in file order, from IndexChunks
 };
 
 template <typename T>
@@ -119,8 +119,8 @@ public:
     std::vector<uint32_t> CountedList(uint64_t at, const char* what) const;
 
 private:
-    const GameDataFile& file_;
-    const GameDataChunk& chunk_;
+    const GameDataFile& file_;    // the file read from; outlives the reader
+    const GameDataChunk& chunk_;  // the chunk whose payload bounds every read
 };
 
 // Records may share lists, so a hostile file could expand a small block into a huge table; a real file
@@ -134,7 +134,7 @@ public:
     }
 
 private:
-    uint64_t left_;
+    uint64_t left_;  // list entries still allowed
 };
 
 // Reads a chunk of "u32 count, then count record offsets": entry i is read by `read(offset, budget)`,

@@ -7,40 +7,40 @@
 #include "runner/core/gamedata/gamedata_file.h"
 
 struct ObjectPoint {
-    float x = 0;
-    float y = 0;
+    float x = 0;  // sprite pixels from the origin
+    float y = 0;  // sprite pixels from the origin
 };
 
 // One event of an object: the event type is the position of its list in the event table.
 struct ObjectEventRecord {
-    int32_t type = 0;
-    int32_t number = 0;
+    int32_t type = 0;        // event type (kEvent*)
+    int32_t number = 0;      // event number within the type (a key, an alarm, a collision's object...)
     int32_t codeIndex = -1;  // -1: no code (also when the entry has no action)
 };
 
 struct ObjectRecord {
     const char* name = nullptr;  // points into the loaded block
-    int32_t spriteIndex = -1;
-    bool visible = true;
-    bool managed = false;
-    bool solid = false;
-    int32_t depth = 0;
-    bool persistent = false;
-    int32_t parentIndex = -1;
-    int32_t maskIndex = -1;
+    int32_t spriteIndex = -1;    // -1: no sprite (GameData_ObjectSpriteIndex decodes it)
+    bool visible = true;         // instances start visible
+    bool managed = false;        // instances take part in rollback multiplayer
+    bool solid = false;          // instances start solid
+    int32_t depth = 0;           // instances' starting depth
+    bool persistent = false;     // instances survive room changes
+    int32_t parentIndex = -1;    // -1: no parent
+    int32_t maskIndex = -1;      // -1: the sprite is the mask
     // Physics block (format version 6 and up; friction, awake and kinematic from version 9).
     bool usesPhysics = false;
-    bool isSensor = false;
-    int32_t shape = 0;
-    float density = 0;
-    float restitution = 0;
-    int32_t group = 0;
-    float linearDamping = 0;
-    float angularDamping = 0;
-    float friction = 0.2f;
-    bool awake = true;
-    bool kinematic = false;
-    std::vector<ObjectPoint> points;
+    bool isSensor = false;                  // contacts are reported but not resolved
+    int32_t shape = 0;                      // 0 circle, 1 box, 2 polygon
+    float density = 0;                      // kilograms per square metre
+    float restitution = 0;                  // 0..1
+    int32_t group = 0;                      // collision group (see CObject)
+    float linearDamping = 0;                // per second
+    float angularDamping = 0;               // per second
+    float friction = 0.2f;                  // Coulomb friction; 0.2 in records before version 9
+    bool awake = true;                      // always true before version 9
+    bool kinematic = false;                 // always false before version 9
+    std::vector<ObjectPoint> points;        // the physics shape's points
     std::vector<ObjectEventRecord> events;  // in table order: by type, then as listed
 };
 

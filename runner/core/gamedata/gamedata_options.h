@@ -24,19 +24,21 @@ constexpr uint32_t kOptionDefaultFlags = (1u << 4) | (1u << 9) | (1u << 10) | (1
 
 struct OptionPair {
     const char* name = nullptr;  // texts point into the loaded block
-    const char* value = nullptr;
+    const char* value = nullptr;  // the option's text; "" when empty
 };
 
 struct OptionsRecord {
+    // the chunk had the newer layout (negative first word): flags 24, 25, 27-29 are read
     bool newLayout = true;
-    uint32_t flags = kOptionDefaultFlags;
+    uint32_t flags = kOptionDefaultFlags;  // option bits by their old-layout order; a chunk replaces them
+    // a stored number the game options keep as they are (offset 16, or 20 in the old layout)
     int32_t valueA = 100;
-    uint32_t windowColour = 0xFFFFFF;  // BGR
-    int32_t valueB = 0;
-    int32_t valueC = 0;
-    const char* loadingImage = nullptr;
-    int32_t loadingAlpha = 255;  // the chunk stores 0 or 1
-    std::vector<OptionPair> pairs;
+    uint32_t windowColour = 0xFFFFFF;    // BGR
+    int32_t valueB = 0;                  // as valueA (offset 36, or 56)
+    int32_t valueC = 0;                  // as valueA (offset 40, or 84)
+    const char* loadingImage = nullptr;  // the loading screen image's name; null: none
+    int32_t loadingAlpha = 255;          // the chunk stores 0 or 1
+    std::vector<OptionPair> pairs;  // named extra options ("@@SleepMargin", "@@DrawColour", ...)
 
     bool Flag(uint32_t bit) const { return (flags >> bit) & 1; }
 };

@@ -6,16 +6,16 @@
 #include <vector>
 
 struct PathPoint {
-    float x = 0;
-    float y = 0;
-    float speed = 100;
+    float x = 0;        // room pixels
+    float y = 0;        // room pixels
+    float speed = 100;  // percent of the instance's path speed here
 };
 
 class CPath {
 public:
     struct Evaluated {
-        float x, y, speed;
-        float distance;  // along the polyline from its first point
+        float x, y, speed;  // a point of the polyline, as PathPoint
+        float distance;     // along the polyline from its first point
     };
 
     static constexpr int32_t kMaxPrecision = 8;
@@ -69,10 +69,10 @@ private:
     void Subdivide(int32_t depth, PathPoint a, PathPoint b, PathPoint c);
     void AddEvaluated(const PathPoint& p) { m_evaluated.push_back({p.x, p.y, p.speed, 0}); }
 
-    std::vector<PathPoint> m_points;
-    std::vector<Evaluated> m_evaluated;
-    int32_t m_kind = 0;
-    bool m_closed = true;
-    int32_t m_precision = 4;
-    float m_length = 0;
+    std::vector<PathPoint> m_points;     // the control points as edited
+    std::vector<Evaluated> m_evaluated;  // the polyline instances follow; rebuilt by every edit
+    int32_t m_kind = 0;                  // 0 straight lines, 1 smooth curve
+    bool m_closed = true;                // the last point joins back to the first
+    int32_t m_precision = 4;             // smoothing subdivision depth, 1..kMaxPrecision
+    float m_length = 0;                  // the polyline's length in pixels
 };

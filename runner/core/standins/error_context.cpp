@@ -2,34 +2,30 @@
 // change, and the debugger link only when one is installed. Input and the quit request belong to the input and window code.
 #include "runner/core/standins/error_context.h"
 
+#include "runner/core/core_state.h"
 
 namespace {
-ErrorEventContext g_event;
-ErrorCodeUnit g_unit;
-bool g_hasUnit = false;
-int32_t g_pendingRoom = -1;
-bool g_gameActive = false;
-ErrorDebuggerHooks g_debugger;
+CoreState& ErrorCore() { return Core_State(); }
 }  // namespace
 
-const ErrorEventContext& ErrorContext_Event() { return g_event; }
-void ErrorContext_SetEvent(const ErrorEventContext& context) { g_event = context; }
+const ErrorEventContext& ErrorContext_Event() { return ErrorCore().errorEvent; }
+void ErrorContext_SetEvent(const ErrorEventContext& context) { ErrorCore().errorEvent = context; }
 
 bool ErrorContext_CodeUnit(ErrorCodeUnit* out) {
-    if (g_hasUnit) *out = g_unit;
-    return g_hasUnit;
+    if (ErrorCore().hasErrorUnit) *out = ErrorCore().errorUnit;
+    return ErrorCore().hasErrorUnit;
 }
 void ErrorContext_SetCodeUnit(const ErrorCodeUnit* unit) {
-    g_hasUnit = unit != nullptr;
-    g_unit = unit ? *unit : ErrorCodeUnit{};
+    ErrorCore().hasErrorUnit = unit != nullptr;
+    ErrorCore().errorUnit = unit ? *unit : ErrorCodeUnit{};
 }
 
-void Room_SetPendingChange(int32_t code) { g_pendingRoom = code; }
-int32_t Room_PendingChange() { return g_pendingRoom; }
-bool Runner_GameActive() { return g_gameActive; }
-void Runner_SetGameActive(bool active) { g_gameActive = active; }
-bool Debug_IsConnected() { return g_debugger.connected && g_debugger.connected(); }
+void Room_SetPendingChange(int32_t code) { ErrorCore().pendingRoom = code; }
+int32_t Room_PendingChange() { return ErrorCore().pendingRoom; }
+bool Runner_GameActive() { return ErrorCore().gameActive; }
+void Runner_SetGameActive(bool active) { ErrorCore().gameActive = active; }
+bool Debug_IsConnected() { return ErrorCore().hooks.errorDebugger.connected && ErrorCore().hooks.errorDebugger.connected(); }
 void Debug_PausedLoopWithError(const char* text) {
-    if (g_debugger.pausedLoopWithError) g_debugger.pausedLoopWithError(text);
+    if (ErrorCore().hooks.errorDebugger.pausedLoopWithError) ErrorCore().hooks.errorDebugger.pausedLoopWithError(text);
 }
-void ErrorContext_InstallDebugger(const ErrorDebuggerHooks& hooks) { g_debugger = hooks; }
+void ErrorContext_InstallDebugger(const ErrorDebuggerHooks& hooks) { ErrorCore().hooks.errorDebugger = hooks; }

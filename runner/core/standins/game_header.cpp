@@ -3,9 +3,10 @@
 
 #include <string>
 
+#include "runner/core/core_state.h"
+
 namespace {
-std::string g_name, g_gameFolder, g_workingDirectory;
-uint32_t g_windowFlags = 0;
+RunnerFacts& HeaderFacts() { return Core_State().runner; }
 
 std::string WithSlash(const char* folder) {
     std::string text = folder ? folder : "";
@@ -14,11 +15,11 @@ std::string WithSlash(const char* folder) {
 }
 }  // namespace
 
-const char* Runner_GetGameName() { return g_name.c_str(); }
-void Runner_SetGameName(const char* name) { g_name = name ? name : ""; }
-const char* Runner_GetGameFolder() { return g_gameFolder.c_str(); }
-void Runner_SetGameFolder(const char* folder) { g_gameFolder = WithSlash(folder); }
-const char* Runner_GetWorkingDirectory() { return g_workingDirectory.c_str(); }
-void Runner_SetWorkingDirectory(const char* folder) { g_workingDirectory = WithSlash(folder); }
-uint32_t Runner_GetWindowFlags() { return g_windowFlags; }
-void Runner_SetWindowFlags(uint32_t flags) { g_windowFlags = flags; }
+const char* Runner_GetGameName() { return HeaderFacts().name.c_str(); }
+void Runner_SetGameName(const char* name) { HeaderFacts().name = name ? name : ""; }
+const char* Runner_GetGameFolder() { return HeaderFacts().gameFolder.c_str(); }
+void Runner_SetGameFolder(const char* folder) { HeaderFacts().gameFolder = WithSlash(folder); }
+const char* Runner_GetWorkingDirectory() { return HeaderFacts().workingDirectory.c_str(); }
+void Runner_SetWorkingDirectory(const char* folder) { HeaderFacts().workingDirectory = WithSlash(folder); }
+uint32_t Runner_GetWindowFlags() { return HeaderFacts().windowFlags; }
+void Runner_SetWindowFlags(uint32_t flags) { HeaderFacts().windowFlags = flags; }

@@ -1,11 +1,12 @@
 #include "runner/core/standins/runner_state.h"
 
+#include "runner/core/core_state.h"
+
 namespace {
-bool g_running = false;
-bool g_headless = false;
+RunnerFacts& StateFacts() { return Core_State().runner; }
 }  // namespace
 
-bool Runner_IsGameRunning() { return g_running; }
-void Runner_SetGameRunning(bool running) { g_running = running; }
-bool Runner_IsHeadless() { return g_headless; }
-void Runner_SetHeadless(bool headless) { g_headless = headless; }
+bool Runner_IsGameRunning() { return StateFacts().running; }
+void Runner_SetGameRunning(bool running) { StateFacts().running = running; }
+bool Runner_IsHeadless() { return StateFacts().headless; }
+void Runner_SetHeadless(bool headless) { StateFacts().headless = headless; }

@@ -13,11 +13,11 @@ struct VMExecFrame;
 // One operand: its declared type, its effective type (VM_DOUBLE, VM_INT, VM_LONG, VM_BOOL or
 // VM_STRING; a float counts as a double) and its number or string.
 struct VMOperand {
-    uint32_t declared = 0;
-    uint32_t type = 0;
-    double d = 0;
-    int32_t i = 0;
-    int64_t l = 0;
+    uint32_t declared = 0;      // the type the instruction declares for it (VM_* codes)
+    uint32_t type = 0;          // the effective type, VM_DOUBLE .. VM_STRING
+    double d = 0;               // VM_DOUBLE and VM_BOOL operands
+    int32_t i = 0;              // VM_INT operands
+    int64_t l = 0;              // VM_LONG operands
     RValueString* s = nullptr;  // a string operand's reference, released with the operand
     RValue raw{};               // a value operand as it was on the stack
     const char* error = nullptr;  // the operand cannot take part: "illegal array use", ...
@@ -29,19 +29,19 @@ struct VMOperand {
 
 // Result of an operation: its type (as an operand's) and its number or string reference.
 struct VMResult {
-    uint32_t type = 0;
-    double d = 0;
-    int32_t i = 0;
-    int64_t l = 0;
-    RValueString* s = nullptr;
+    uint32_t type = 0;          // VM_* of the result
+    double d = 0;               // a VM_DOUBLE or VM_BOOL result
+    int32_t i = 0;              // a VM_INT result
+    int64_t l = 0;              // a VM_LONG result
+    RValueString* s = nullptr;  // a VM_STRING result: a new reference the slot takes
 };
 
 // How an operation names its errors and treats strings.
 struct VMBinaryOp {
-    const char* rightPrefix;  // before the operand error of the right operand
-    const char* leftPrefix;
-    const char* pairError;    // effective pair not accepted
-    const char* stringError;  // a string that does not parse (null: strings stay strings)
+    const char* rightPrefix;            // before the operand error of the right operand
+    const char* leftPrefix;             // before the operand error of the left operand
+    const char* pairError;              // effective pair not accepted
+    const char* stringError;            // a string that does not parse (null: strings stay strings)
     const char* stringErrorRightValue;  // the same for a string held in the right value (null: stringError)
     bool bareOperandErrors;   // mul: "Variable is malformed", arrays on the left included
     bool intStringInFourBytes;  // add: (int, string) gives an int slot

@@ -4,19 +4,11 @@
 #include <vector>
 
 #include "runner/core/code.h"
+#include "runner/core/core_state.h"
 #include "runner/core/vm/vm_buffer.h"
 
 namespace {
-
-VMBreakpoint g_slots[VM_BREAKPOINT_SLOTS];
-
-// Words of cleared slots still patched in the code: the next restore writes them back, so a break
-// word never stays behind once no slot knows the word it replaced.
-struct PendingRestore {
-    uint8_t* address;
-    uint32_t word;
-};
-std::vector<PendingRestore> g_pending;
+BreakpointState& Breakpoints() { return Core_State().breakpoints; }
 
 void Write(uint8_t* address, uint32_t word) { std::memcpy(address, &word, 4); }
 
@@ -34,31 +26,30 @@ bool IsInstructionWord(const uint8_t* address) {
     }
     return false;
 }
-
 }  // namespace
 
 void VM_ClearBreakpoints() {
-    for (VMBreakpoint& s : g_slots) s = VMBreakpoint{};
-    g_pending.clear();
+    for (VMBreakpoint& s : Breakpoints().slots) s = VMBreakpoint{};
+    Breakpoints().pending.clear();
 }
 
 int32_t VM_SetBreakpoint(uint8_t* address, const uint8_t* condition, int32_t conditionLength) {
     if (!address) return VM_BREAKPOINT_SLOTS - 1;
     for (int32_t i = 0; i < VM_BREAKPOINT_SLOTS - 1; ++i)
-        if (g_slots[i].address == address) return i;
+        if (Breakpoints().slots[i].address == address) return i;
     if (!IsInstructionWord(address)) return VM_BREAKPOINT_SLOTS - 1;
     for (int32_t i = 0; i < VM_BREAKPOINT_SLOTS - 1; ++i) {
-        VMBreakpoint& s = g_slots[i];
+        VMBreakpoint& s = Breakpoints().slots[i];
         if (s.address) continue;
         s.address = address;
         s.condition = conditionLength > 0 ? condition : nullptr;
         s.conditionLength = s.condition ? conditionLength : 0;
         std::memcpy(&s.savedWord, address, 4);
         // A word a cleared slot left patched is not the instruction's own.
-        for (auto p = g_pending.begin(); p != g_pending.end(); ++p)
+        for (auto p = Breakpoints().pending.begin(); p != Breakpoints().pending.end(); ++p)
             if (p->address == address) {
                 s.savedWord = p->word;
-                g_pending.erase(p);
+                Breakpoints().pending.erase(p);
                 break;
             }
         return i;
@@ -68,29 +59,29 @@ int32_t VM_SetBreakpoint(uint8_t* address, const uint8_t* condition, int32_t con
 
 void VM_ClearBreakpoint(int32_t slot) {
     if (slot < 0 || slot >= VM_BREAKPOINT_SLOTS) return;
-    VMBreakpoint& s = g_slots[slot];
-    if (s.address) g_pending.push_back({s.address, s.savedWord});
+    VMBreakpoint& s = Breakpoints().slots[slot];
+    if (s.address) Breakpoints().pending.push_back({s.address, s.savedWord});
     s = VMBreakpoint{};
 }
 
 void VM_RestoreBreakpoints() {
-    for (const PendingRestore& p : g_pending) Write(p.address, p.word);
-    g_pending.clear();
-    for (const VMBreakpoint& s : g_slots)
+    for (const BreakpointState::PendingRestore& p : Breakpoints().pending) Write(p.address, p.word);
+    Breakpoints().pending.clear();
+    for (const VMBreakpoint& s : Breakpoints().slots)
         if (s.address) Write(s.address, s.savedWord);
 }
 
 void VM_ArmBreakpoints() {
-    for (const VMBreakpoint& s : g_slots)
+    for (const VMBreakpoint& s : Breakpoints().slots)
         if (s.address) Write(s.address, VM_BREAKPOINT_WORD);
 }
 
 const VMBreakpoint* VM_FindBreakpoint(const uint8_t* address) {
     for (int32_t i = 0; i < VM_BREAKPOINT_SLOTS - 1; ++i)
-        if (g_slots[i].address && g_slots[i].address == address) return &g_slots[i];
+        if (Breakpoints().slots[i].address && Breakpoints().slots[i].address == address) return &Breakpoints().slots[i];
     return nullptr;
 }
 
 const VMBreakpoint& VM_BreakpointSlot(int32_t slot) {
-    return g_slots[slot >= 0 && slot < VM_BREAKPOINT_SLOTS ? slot : VM_BREAKPOINT_SLOTS - 1];
+    return Breakpoints().slots[slot >= 0 && slot < VM_BREAKPOINT_SLOTS ? slot : VM_BREAKPOINT_SLOTS - 1];
 }

@@ -26,16 +26,17 @@ public:
     // Lets go of the tables; the last buffer over the bytes frees them and drops the cache entry.
     void ReleaseDispatch();
 
-    int32_t size = 0;
-    int32_t localsCount = 0;
-    int32_t argumentWord = 0;
-    const uint8_t* code = nullptr;
-    VMHandler* handlers = nullptr;
+    int32_t size = 0;               // bytes of code
+    int32_t localsCount = 0;        // local variable slots a frame of the unit makes
+    int32_t argumentWord = 0;       // low 13 bits: declared arguments; the bits above: code flags
+    const uint8_t* code = nullptr;  // the instruction words; owned when m_ownsCode
+    VMHandler* handlers = nullptr;  // per instruction number, the handler; null until BuildDispatch
+    // byte offset / 4 -> instruction number, -1 inside one; null until BuildDispatch
     int32_t* offsetMap = nullptr;
 
 private:
-    VMDispatchTables* m_tables = nullptr;
-    bool m_ownsCode = false;
+    VMDispatchTables* m_tables = nullptr;  // the shared tables handlers and offsetMap point into
+    bool m_ownsCode = false;               // code was copied for this buffer and is freed with it
 };
 
 // Checks bytecode before it may run: whole instructions up to the end, known opcodes, the operands

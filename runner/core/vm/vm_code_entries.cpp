@@ -3,14 +3,14 @@
 #include <string>
 
 #include "runner/core/base/console.h"
+#include "runner/core/core_state.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/vm/vm_breakpoints.h"
 #include "runner/core/vm/vm_buffer.h"
 #include "runner/core/vm/vm_debug_link.h"
 
 namespace {
-std::vector<BytecodeEntry> g_entries;
-std::vector<const char*> g_strings;
+CodeEntryState& CodeEntries() { return Core_State().codeEntries; }
 }  // namespace
 
 int VMCode_SetEntries(std::vector<BytecodeEntry> entries, std::vector<const char*> strings) {
@@ -18,12 +18,12 @@ int VMCode_SetEntries(std::vector<BytecodeEntry> entries, std::vector<const char
     VM_ClearBreakpoints();
     VM_ResetDebugCounters();
     Code_ClearSourceLineCache();
-    g_entries = std::move(entries);
-    g_strings = std::move(strings);
+    CodeEntries().entries = std::move(entries);
+    CodeEntries().strings = std::move(strings);
     int refused = 0;
-    for (BytecodeEntry& e : g_entries) {
+    for (BytecodeEntry& e : CodeEntries().entries) {
         std::string why;
-        if (VMBuffer_Check(e.bytecode, e.length, e.start, uint32_t(g_strings.size()), &why)) continue;
+        if (VMBuffer_Check(e.bytecode, e.length, e.start, uint32_t(CodeEntries().strings.size()), &why)) continue;
         e.refused = true;
         ++refused;
         const std::string text = std::string("Error on load\nCode ") + (e.name ? e.name : "<unnamed>") +
@@ -36,26 +36,26 @@ int VMCode_SetEntries(std::vector<BytecodeEntry> entries, std::vector<const char
 void VMCode_Clear() {
     VM_ClearBreakpoints();
     Code_ClearSourceLineCache();
-    g_entries.clear();
-    g_strings.clear();
+    CodeEntries().entries.clear();
+    CodeEntries().strings.clear();
 }
 
 const BytecodeEntry* VMCode_Entry(int32_t index) {
-    return index >= 0 && size_t(index) < g_entries.size() ? &g_entries[size_t(index)] : nullptr;
+    return index >= 0 && size_t(index) < CodeEntries().entries.size() ? &CodeEntries().entries[size_t(index)] : nullptr;
 }
 
-const char* VMCode_String(uint32_t index) { return index < g_strings.size() ? g_strings[index] : nullptr; }
-uint32_t VMCode_StringCount() { return uint32_t(g_strings.size()); }
-
-namespace {
-const char* const* g_evaluationStrings = nullptr;
-uint32_t g_evaluationCount = 0;
-}  // namespace
+// The interpreter's string pushes read these: through the global reference, no call in the way.
+const char* VMCode_String(uint32_t index) {
+    const std::vector<const char*>& strings = g_Core.codeEntries.strings;
+    return index < strings.size() ? strings[index] : nullptr;
+}
+uint32_t VMCode_StringCount() { return uint32_t(CodeEntries().strings.size()); }
 
 void VMCode_SetEvaluationStrings(const char* const* strings, uint32_t count) {
-    g_evaluationStrings = strings;
-    g_evaluationCount = strings ? count : 0;
+    CodeEntries().evaluationStrings = strings;
+    CodeEntries().evaluationCount = strings ? count : 0;
 }
 const char* VMCode_EvaluationString(uint32_t index) {
-    return index < g_evaluationCount ? g_evaluationStrings[index] : nullptr;
+    const CodeEntryState& e = g_Core.codeEntries;
+    return index < e.evaluationCount ? e.evaluationStrings[index] : nullptr;
 }

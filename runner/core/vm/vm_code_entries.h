@@ -8,15 +8,15 @@
 #include "runner/core/debug/source_lines.h"
 
 struct BytecodeEntry {
-    const char* name = nullptr;
+    const char* name = nullptr;         // the unit's name, in the game data's strings
     const uint8_t* bytecode = nullptr;  // inside the loaded game data
-    uint32_t length = 0;
-    uint16_t localsCount = 0;
-    uint16_t argumentWord = 0;  // bits 0-12 declared argument count, 13-15 flags
-    uint32_t start = 0;
-    bool refused = false;  // failed the load checks: its units run nothing
-    CodeLineTable lines;           // from the debug file (empty without one)
-    const char* source = nullptr;  // the source text the lines point into
+    uint32_t length = 0;                // bytes of bytecode
+    uint16_t localsCount = 0;           // local variable slots a frame makes
+    uint16_t argumentWord = 0;          // bits 0-12 declared argument count, 13-15 flags
+    uint32_t start = 0;                 // byte offset of the first instruction run
+    bool refused = false;               // failed the load checks: its units run nothing
+    CodeLineTable lines;                // from the debug file (empty without one)
+    const char* source = nullptr;       // the source text the lines point into
 };
 
 // Installs the rows and the string table; each row's bytecode is checked and a damaged row is

@@ -9,17 +9,17 @@ struct VMExecFrame;
 
 // The debugger's controls (owned by the link).
 struct VMStepState {
-    bool connected = false;
-    int32_t mode = -1;               // -1 none, 0 step into, 1 step over, 2 step out
-    const char* source = nullptr;    // recorded with the step request
-    int32_t line = -1;
-    int32_t depth = 0;
-    bool pauseRequested = false;
+    bool connected = false;           // a debugger is attached
+    int32_t mode = -1;                // -1 none, 0 step into, 1 step over, 2 step out
+    const char* source = nullptr;     // recorded with the step request
+    int32_t line = -1;                // the source line the step started on; -1: none
+    int32_t depth = 0;                // the call depth the step started at (step over and out compare it)
+    bool pauseRequested = false;      // the debugger asked to pause at the next instruction
     bool suspendBreakpoints = false;  // breakpoints are not armed again after a pause
 };
 
 struct VMDebugLink {
-    VMStepState* state = nullptr;
+    VMStepState* state = nullptr;  // the controls; null while no link is installed
     // Holds the game while the debugger inspects it; frame is where the interpreter stopped.
     void (*pausedLoop)(VMExecFrame* frame) = nullptr;
     // Keeps the link serviced during long scripts.

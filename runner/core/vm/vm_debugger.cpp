@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/core/code.h"
+#include "runner/core/core_state.h"
 #include "runner/core/debug/profiler.h"
 #include "runner/core/debug/source_lines.h"
 #include "runner/core/vm/vm_breakpoints.h"
@@ -12,26 +13,24 @@
 #include "runner/core/vm_frame.h"
 
 namespace {
-
 constexpr int32_t kServiceEvery = 20000;            // instructions
 constexpr int64_t kServiceInterval = 500000;        // microseconds
 constexpr uint32_t kStopWord = 0xFF0F0000u;         // break, sub-operation 0
 
-const VMDebugLink* g_link = nullptr;
-int32_t g_instructions = 0;
-int64_t g_lastService = 0;
-
 bool SameText(const char* a, const char* b) { return a == b || (a && b && std::strcmp(a, b) == 0); }
-
 }  // namespace
 
-void VM_InstallDebugLink(const VMDebugLink* link) { g_link = link; }
-const VMDebugLink* VM_DebugLink() { return g_link; }
-bool VM_DebuggerConnected() { return g_link && g_link->state && g_link->state->connected; }
+// Through Core_State(): a link may be installed before the interpreter's reference is bound.
+void VM_InstallDebugLink(const VMDebugLink* link) { Core_State().debugger.link = link; }
+const VMDebugLink* VM_DebugLink() { return g_Core.debugger.link; }
+bool VM_DebuggerConnected() {
+    const VMDebugLink* link = g_Core.debugger.link;
+    return link && link->state && link->state->connected;
+}
 
 void VM_ResetDebugCounters() {
-    g_instructions = 0;
-    g_lastService = 0;
+    g_Core.debugger.instructions = 0;
+    g_Core.debugger.lastService = 0;
 }
 
 int32_t VM_FrameLine(const VMExecFrame* f, const char** source) {
@@ -50,13 +49,14 @@ int32_t VM_CallDepth() {
 
 uint32_t VM_DebugCheck(VMExecFrame* f, uint32_t word) {
     if (!VM_DebuggerConnected()) return word;
-    VMStepState& state = *g_link->state;
-    if (++g_instructions >= kServiceEvery) {
-        g_instructions = 0;
-        const int64_t now = g_link->now ? g_link->now() : 0;
-        if (now - g_lastService > kServiceInterval) {
-            g_lastService = now;
-            if (g_link->tick) g_link->tick();
+    VMDebuggerState& d = g_Core.debugger;
+    VMStepState& state = *d.link->state;
+    if (++d.instructions >= kServiceEvery) {
+        d.instructions = 0;
+        const int64_t now = d.link->now ? d.link->now() : 0;
+        if (now - d.lastService > kServiceInterval) {
+            d.lastService = now;
+            if (d.link->tick) d.link->tick();
         }
     }
     bool stop = state.pauseRequested;
@@ -84,23 +84,25 @@ uint8_t* VM_Break(uint32_t, uint8_t* sp, const uint8_t*, VMExecFrame* f) {
     const uint8_t* at = f->code + f->at;
     const VMBreakpoint* slot = VM_FindBreakpoint(at);
     bool pause = true;
+    const VMDebugLink* link = g_Core.debugger.link;
     if (slot && slot->condition) {
         double value = 0;
-        const bool evaluated = g_link && g_link->evaluateCondition &&
-                               g_link->evaluateCondition(slot->condition, slot->conditionLength, &value);
+        const bool evaluated =
+            link && link->evaluateCondition && link->evaluateCondition(slot->condition, slot->conditionLength, &value);
         pause = !evaluated || value > 0.5;
     }
     const bool connected = VM_DebuggerConnected();
     if (pause && connected) Profiler::SetPaused(true);
     f->pc = f->at;
     VM_RestoreBreakpoints();
-    if (pause && connected && g_link->pausedLoop) g_link->pausedLoop(f);
+    if (pause && connected && link->pausedLoop) link->pausedLoop(f);
 
     // The restored instruction runs with its own word; the breakpoints are armed again afterwards,
     // also when it throws.
     struct Rearm {
         ~Rearm() {
-            if (!(g_link && g_link->state && g_link->state->suspendBreakpoints)) VM_ArmBreakpoints();
+            const VMDebugLink* l = g_Core.debugger.link;
+            if (!(l && l->state && l->state->suspendBreakpoints)) VM_ArmBreakpoints();
         }
     } rearm;
     uint32_t word;

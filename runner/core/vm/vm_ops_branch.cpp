@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runner/core/base/host_window.h"
+#include "runner/core/core_state.h"
 #include "runner/core/memory_manager.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/variable_access.h"
@@ -17,9 +18,7 @@
 #include "runner/core/with_block.h"
 
 namespace {
-
 constexpr uint32_t kPumpEvery = 4096;
-uint32_t g_branches = 0;
 
 constexpr uint32_t kStructTargetBit = 1u << 23;
 constexpr uint32_t kLeaveEarly = 0xF0;
@@ -32,7 +31,7 @@ void Jump(uint32_t word, VMExecFrame* f) {
 
 // Every branch counts; a long loop in bytecode still lets the window handle its messages.
 void Count() {
-    if (++g_branches % kPumpEvery == 0) HostWindow_ProcessMessages();
+    if (++g_Core.branches % kPumpEvery == 0) HostWindow_ProcessMessages();
 }
 
 uint8_t* PushSlot(uint8_t* sp, int64_t v) { return VM_Push(sp, v); }
@@ -71,7 +70,6 @@ bool Stacked(uint8_t* sp, int64_t bytes, VMExecFrame* f) {
     VM_StackUnderflow(f);
     return false;
 }
-
 }  // namespace
 
 uint8_t* VM_DoB(uint32_t word, uint8_t* sp, const uint8_t*, VMExecFrame* f) {

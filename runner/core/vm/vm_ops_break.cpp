@@ -2,6 +2,7 @@
 // and refs. Sub-operation 0 is the debugger's breakpoint.
 #include <cstring>
 
+#include "runner/core/core_state.h"
 #include "runner/core/gc.h"
 #include "runner/core/object.h"
 #include "runner/core/runtime_errors.h"
@@ -16,7 +17,6 @@
 #include "runner/core/vm_frame.h"
 
 namespace {
-
 constexpr int32_t kMaxIndex = 32000;
 constexpr const char* kStaticsReady = "[[StaticsInitialised]]";
 
@@ -34,10 +34,6 @@ enum SubOperation {
     kIsNullish = -10,
     kPushRef = -11,
 };
-
-// The array owner pushac opened for writing, and the second slot savearef keeps.
-GCArrayThing* g_savedArrayOwner = nullptr;
-GCArrayThing* g_savedArrayOwnerSecond = nullptr;
 
 bool Stacked(uint8_t* sp, int64_t bytes, VMExecFrame* f) {
     if (sp + bytes <= f->stackStart) return true;
@@ -84,7 +80,7 @@ uint8_t* PushElementRef(uint8_t* sp, VMExecFrame* f) {
         RValue* element = RValue_ArrayMakeWritable(holder, index);
         if (element && RValue_Kind(element) != KIND_ARRAY) Variable_MakeEmptyArray(nullptr, element);
         if (element && element->arr && !element->arr->owner) element->arr->owner = g_CurrentArrayOwner;
-        g_savedArrayOwner = holder->arr->handle;
+        g_Core.savedArrayOwner = holder->arr->handle;
         out.ptr = element;
         out.kind = KIND_PTR;
     }
@@ -105,11 +101,11 @@ uint8_t* PopElement(uint8_t* sp, VMExecFrame* f) {
         Error_Raise("Variable Index [%d] out of range [%d]", index,
                     RValue_Kind(holder) == KIND_ARRAY && holder->arr ? holder->arr->length : 0);
     } else {
-        GC_PushContext(g_savedArrayOwner);
+        GC_PushContext(g_Core.savedArrayOwner);
         RValue_SetArrayElement(holder, value, f->self, index);
         GC_PopContext(1);
     }
-    g_savedArrayOwner = nullptr;
+    g_Core.savedArrayOwner = nullptr;
     RValue_Release(value);
     RValue_Release(pointer);
     return sp + 36;
@@ -126,7 +122,6 @@ uint8_t* PushRef(uint8_t* sp, const uint8_t* operand) {
     v.kind = KIND_REF;
     return VM_Push(sp, v);
 }
-
 }  // namespace
 
 uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFrame* f) {
@@ -154,11 +149,11 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFr
             Statics(f)->SetMemberReal(kStaticsReady, 1, 0);
             return sp;
         case kSaveArrayRef:
-            g_savedArrayOwnerSecond = g_savedArrayOwner;
+            g_Core.savedArrayOwnerSecond = g_Core.savedArrayOwner;
             return sp;
         case kRestoreArrayRef:
-            g_savedArrayOwner = g_savedArrayOwnerSecond;
-            g_savedArrayOwnerSecond = nullptr;
+            g_Core.savedArrayOwner = g_Core.savedArrayOwnerSecond;
+            g_Core.savedArrayOwnerSecond = nullptr;
             return sp;
         case kIsNullish: {
             if (!Stacked(sp, 16, f)) return sp;
