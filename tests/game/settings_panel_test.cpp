@@ -272,7 +272,7 @@ TEST_F(SettingsPanel, TheGameEndSavesAnOpenPanel) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
-            ended = K().Steps() + 2;  // the step that reads the message, and the one the loop finishes
+            ended = K().Steps() + 1;  // the loop's message pass after the next step reads it
         }
         for (int n = 0; n < 20 && Run_GetRunState() == kRunStateRunning; ++n) K().Step();
         EXPECT_EQ(Run_GetRunState(), kRunStateStopped);

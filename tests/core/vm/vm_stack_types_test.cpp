@@ -7,7 +7,7 @@
 
 #include "runner/core/vm/vm_buffer.h"
 #include "runner/core/vm/vm_stack_types.h"
-#include "tests/support/bytecode_assembler.h"
+#include "tools/gamedata/bytecode_assembler.h"
 
 namespace VH_UNITY_ID {
 
@@ -43,7 +43,7 @@ TEST(VMStackTypes, SlotsAreReadAsTheTypesTheyWerePushedAs) {
          "instruction at offset 8 meets another way to the same instruction with another stack depth"},
         {"push.s \"hi\"\npush.s \"hi\"\nadd.s.s",
          "instruction at offset 16 computes with a string reference, which an expression may not"},
-        {"push.i 100001\npush.v ?.#100002", "instruction at offset 4 takes its target from the stack"},
+        {"push.i 100001\npush.v ?.#100002", "instruction at offset 8 takes its target from the stack"},
         {"word 0xBBF00000", "instruction at offset 0 runs a with-block, which an expression may not"},
         {"push.i 0\nbreak.e -2", "instruction at offset 4 uses an array reference, which an expression may not"},
         {"push.v self.#100001\npop.v.~ self.#100002", "instruction at offset 8 deletes, which an expression may not"},
