@@ -10,10 +10,11 @@ class GameDataFile;
 struct GameDataChunk;
 
 struct AssetChunkReader {
-    uint32_t tag = 0;
-    void (*init)() = nullptr;
+    uint32_t tag = 0;          // the chunk's four characters, first in the low byte
+    void (*init)() = nullptr;  // empties the table before a game is read; may be null
+    // Reads the chunk into the table; a damaged chunk throws GameDataError.
     void (*read)(const GameDataFile& file, const GameDataChunk& chunk) = nullptr;
-    void (*finalise)() = nullptr;
+    void (*finalise)() = nullptr;  // frees the table when the game ends; may be null
     // Run when graphics start (textures of the table's own images); may be null.
     void (*initTextures)() = nullptr;
 };

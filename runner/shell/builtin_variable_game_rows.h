@@ -13,7 +13,9 @@ void BuiltinVar_ResetCaptions();
 
 // The captions and their switches; show-score-set is true once the game assigned show_score.
 struct CaptionValues {
+    // The caption_score, caption_lives and caption_health texts; unset until the game sets them.
     RValue score{}, lives{}, health{};
+    // show_score, show_lives and show_health; scoreShowSet as said above.
     bool showScore = true, showLives = false, showHealth = false, scoreShowSet = false;
 };
 CaptionValues& BuiltinVar_Captions();

@@ -11,27 +11,28 @@
 // What the command line set for this run (flags the other subsystems read are also pushed to them).
 struct RunnerCommandLine {
     bool newCodePath = true;   // "-oldexec" clears it
-    bool debug = false;
-    bool trace = false;
-    bool vmTrace = false;
-    bool extensionTrace = false;
-    bool noAudio = false;
+    bool debug = false;            // "-debug": the overlay shown, physics asserts become errors
+    bool trace = false;            // "-trace": every script call is printed
+    bool vmTrace = false;          // "-vmtrace": every instruction is printed
+    bool extensionTrace = false;   // "-ext": calls into extensions are printed
+    bool noAudio = false;          // "-noaudio": no audio device is opened, sounds play silently
     bool noDirectInput = false;  // only the Xbox pads' four gamepad slots
-    bool inAWindow = false;
-    bool miniDumps = false;
-    bool fullMiniDump = false;
-    bool headless = false;
-    bool outputDebugString = false;
-    std::string miniDumpDir;
+    bool inAWindow = false;       // "-inawindow": the window never starts fullscreen
+    bool miniDumps = false;       // "-minidump" (or "-fullminidump"): a crash writes a report
+    bool fullMiniDump = false;    // "-fullminidump": that report holds the whole memory map too
+    bool headless = false;        // "-headless": no message boxes, no collector, crash reports on; kept across restarts
+    bool outputDebugString = false;  // "-outputdebugstring": console lines also go to the debug log
+    std::string miniDumpDir;      // "-minidumpdir": where crash reports go; empty: the save folder
     std::string exitGame;        // "-exit": the game started when this one ends
     std::string dir, qbDebugPath;  // accepted, kept, unused
     InputFileOptions inputFile;  // "-record" and "-playback" name the one raw input file
     std::string recordInputFile;  // "-record-input": the played input as script lines
     bool seedGiven = false;       // "-seed n": the game's random numbers start from n
-    uint32_t seed = 0;
+    uint32_t seed = 0;            // that n, as read (base 10, wrapping)
+    // "-output" and "-debugoutput": files the console and the debug console are copied to; empty: none.
     std::string outputFile, debugOutputFile;
-    std::string profileDumpFile;
-    int profileDumpValue = 0;
+    std::string profileDumpFile;  // "-profiledump file n": the profiler writes its frames there
+    int profileDumpValue = 0;     // that n, handed to the profiler (the seconds it records)
     // "-monitor": -1 primary ("main"), -2 every monitor ("span"), else the monitor index.
     int wallpaperMonitor = -1;
 };

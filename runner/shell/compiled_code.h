@@ -10,18 +10,19 @@ struct StackTraceFrame;
 
 struct CompiledCodeDescriptor {
     const uint8_t* embeddedData = nullptr;  // game data carried in the executable (then no file is read)
-    uint32_t embeddedSize = 0;
+    uint32_t embeddedSize = 0;  // its length in bytes; 0 with no embedded data
     int32_t globalCount = 0;  // the first globalCount variable links are the global variables
-    int32_t memberCount = 0;
+    int32_t memberCount = 0;  // the rest are instance members: variableCount - globalCount of them
     // Variable links: a slot starts at -1, or at 100000 + n for a member id the code fixes itself.
     const VhlVariableLink* variables = nullptr;
-    int32_t variableCount = 0;
+    int32_t variableCount = 0;  // entries in variables
     // Built-ins and scripts the code calls by id (the slot gets the function id).
     const VhlVariableLink* functionLinks = nullptr;
-    int32_t functionLinkCount = 0;
+    int32_t functionLinkCount = 0;  // entries in functionLinks
     // The compiled-function table, appended to the runtime's table in this order at load.
     const VhlFunction* functions = nullptr;
-    int32_t functionCount = 0;
+    int32_t functionCount = 0;  // entries in functions
+    // The head of the compiled code's call-frame chain, read for error stack traces; null: none kept.
     StackTraceFrame** traceHead = nullptr;
     // The data file's CODE rows must name these functions row for row (the game's own table, whose
     // rows the data's events index); a data file built from another table is refused at start-up.

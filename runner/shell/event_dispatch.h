@@ -15,9 +15,9 @@ constexpr int kEventMaxDepth = 32;
 
 // The current-event state (event_type, event_number, event_object).
 struct EventState {
-    int32_t type = -1;
-    int32_t number = -1;
-    int32_t object = -1;
+    int32_t type = -1;    // the event kind running (runner/core/event_codes.h); -1 outside events
+    int32_t number = -1;  // its subkind (the key, alarm or user number); -1 outside events
+    int32_t object = -1;  // the object whose event runs (a parent's, for an inherited one); -1 none
 };
 EventState& Event_Current();
 

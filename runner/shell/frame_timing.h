@@ -11,16 +11,16 @@ int64_t FrameTiming_Budget(double clockFps, int speed, int64_t elapsed);
 // ratio to the refresh rate is within 0.1 of a whole n below 5, the display paces the frame
 // (interval at least n, no runner-side wait).
 struct VsyncPacing {
-    int swapInterval = 0;
-    bool displayPaces = false;
+    int swapInterval = 0;        // vertical blanks per present: 0 (no wait) up to 4
+    bool displayPaces = false;   // the present's wait alone keeps the speed: the loop does not sleep
 };
 VsyncPacing FrameTiming_Vsync(float refreshRate, int speed, bool fixedSpeed, bool vsyncOn);
 
 // Frames counted per whole second of the microsecond clock.
 struct FpsCounter {
-    int64_t secondStart = 0;
-    int32_t framesThisSecond = 0;
-    int32_t fps = 0;
+    int64_t secondStart = 0;       // the microsecond tick of the current whole second's first frame
+    int32_t framesThisSecond = 0;  // frames counted since then
+    int32_t fps = 0;               // the last completed second's count (what fps reads); 0 at first
     void Reset(int64_t now);
     // One frame at now: a tick in a new whole second publishes the count first.
     void Frame(int64_t now);

@@ -9,17 +9,17 @@
 #include <string_view>
 
 struct IniKey {
-    std::string name;
-    std::string value;
+    std::string name;   // as written, case kept; lookups compare it byte for byte
+    std::string value;  // unquoted; Save quotes it again
     int32_t order;  // position among the keys added to the section
 };
 
 struct IniSection {
-    std::string name;
-    int32_t keyCount = 0;
-    int32_t creationId = 0;
+    std::string name;         // between the brackets, blanks around it dropped
+    int32_t keyCount = 0;     // keys held now (the map's size, kept for the built-ins)
+    int32_t creationId = 0;   // when it was added in this file: Save writes sections in this order
     int32_t nextOrder = 0;  // orders are never reused, so a deletion cannot tie two keys
-    std::map<std::string, IniKey> keys;
+    std::map<std::string, IniKey> keys;  // by name; Save writes them by order, not by name
 };
 
 class IniFile {
@@ -56,13 +56,13 @@ private:
     bool LoadText();
     IniSection& AddSection(const std::string& name);
 
-    std::string m_fileName;
-    bool m_hasName = false;
-    std::string m_text;
-    bool m_hasText = false;
-    size_t m_position = 0;
-    int32_t m_lineCounter = 0;
-    std::map<std::string, IniSection> m_sections;
-    int32_t m_nextSectionId = 0;
-    bool m_dirty = false;
+    std::string m_fileName;     // the save-area name Save writes; empty for a parsed text
+    bool m_hasName = false;     // made with a name: Save writes the file, and Parse may read it
+    std::string m_text;         // the text being parsed; kept only while parsing needs it
+    bool m_hasText = false;     // m_text holds the file (or the string) to parse
+    size_t m_position = 0;      // the parser's byte offset in m_text
+    int32_t m_lineCounter = 0;  // newlines passed: a key with no value before the line ends is dropped
+    std::map<std::string, IniSection> m_sections;  // by name
+    int32_t m_nextSectionId = 0;  // the creationId the next new section gets
+    bool m_dirty = false;         // changed since reading: Save has something to write
 };

@@ -41,8 +41,8 @@ public:
 
 private:
     void FlushSteps();
-    std::FILE* m_file = nullptr;
-    long m_steps = 0;
+    std::FILE* m_file = nullptr;  // open while recording; null before and after
+    long m_steps = 0;  // steps without input since the last line, written as one count
 };
 
 // Starts recording into path: header lines first (each ending in a newline), then the steps from the

@@ -21,13 +21,13 @@ public:
 private:
     bool Matches(const CInstance* instance) const;
 
-    ObjectInstanceNode* m_node = nullptr;
-    size_t m_roomWalk = 0;
-    size_t m_deactivatedWalk = 0;
-    CObject* m_object = nullptr;
-    QBObjectBase* m_single = nullptr;
-    int32_t m_target = 0;
+    ObjectInstanceNode* m_node = nullptr;  // the object list's node at hand (phase 0); null at its end
+    size_t m_roomWalk = 0;                 // index into the room's active list (phase -2)
+    size_t m_deactivatedWalk = 0;          // index into the room's deactivated list (phase 3)
+    CObject* m_object = nullptr;           // the target object; null for the other target kinds
+    QBObjectBase* m_single = nullptr;      // the one instance of phase -1, cleared once it is passed
+    int32_t m_target = 0;                  // the target Init was given
     int32_t m_phase = -1;  // -2 room walk, -1 single, 0 object list, 1 changes, 2 activations, 3 deactivated
-    int32_t m_index = 0;
-    bool m_includeDeactivated = false;
+    int32_t m_index = 0;                   // index into the pending change or activation list (phases 1, 2)
+    bool m_includeDeactivated = false;     // phase 3 runs; the with-deactivated commands set it
 };

@@ -14,20 +14,20 @@
 #include "runner/shell/gamedata/gamedata_walk.h"
 
 struct DebugInfoFile {
-    std::optional<GameDataFile> file;
+    std::optional<GameDataFile> file;  // the whole debug file; empty when there is none or it was damaged
     std::vector<uint32_t> entryIndex;    // "DBGI": per code unit, an index into the record offsets
-    std::vector<uint32_t> recordOffsets;
+    std::vector<uint32_t> recordOffsets;  // byte offsets of the units' line records in the file
     std::optional<GameDataChunk> scripts;    // "SCPT"
     std::optional<GameDataChunk> instances;  // "INST"
 };
 
 struct LoadedGame {
-    std::optional<GameDataFile> data;
-    GameDataPreScan scan;
-    CompiledCodeDescriptor descriptor;
-    DebugInfoFile debug;
-    std::string iniPath;
-    std::time_t startTime = 0;
+    std::optional<GameDataFile> data;   // the game data block; empty before the load and after the free
+    GameDataPreScan scan;               // the header and chunk places, read before anything else
+    CompiledCodeDescriptor descriptor;  // what the compiled game handed over; empty without one
+    DebugInfoFile debug;                // source lines for error messages and the debugger
+    std::string iniPath;                // where "options.ini" was looked for, found or not
+    std::time_t startTime = 0;          // wall-clock seconds at start-up (the game's start date)
     std::optional<GameDataChunk> texturePageEntries;  // "TPAG"
     std::vector<int32_t> globalScripts;               // "GLOB"
     std::vector<int32_t> gameEndScripts;              // "VHEN"

@@ -13,36 +13,39 @@ struct MainLoopHooks {
     // input, no splash, and a first room that is never started (the loop then ends after one frame).
     void (*createWindow)(int width, int height) = nullptr;  // "Create Window"
     bool (*initGraphics)() = nullptr;                       // false ends start-up
-    void (*ioInit)() = nullptr;
+    void (*ioInit)() = nullptr;               // input start-up, before the first frame
     void (*processMessages)() = nullptr;       // drains the window's messages; also after each frame
     void (*splash)() = nullptr;                // headless runs skip it
-    void (*startFrame)() = nullptr;
+    void (*startFrame)() = nullptr;           // after the splash, before the debugger link
     void (*initRemoteInterface)() = nullptr;   // "Debug Init Remote Interface": the debugger link
     void (*runStart)() = nullptr;              // the first room (Run_Start); the run state is running
     void (*runTick)() = nullptr;               // one frame: Run_Tick
     void (*runEndGame)() = nullptr;            // Run_EndGame, once the loop has stopped
     void (*ioEnd)() = nullptr;                 // input shutdown at Runner_End
-    void (*windowDestroy)() = nullptr;
+    void (*windowDestroy)() = nullptr;        // the last process step: the window goes
 
     // Frame stages, in the order a frame runs them.
     void (*startGame)() = nullptr;            // Run_StartGame (first Run_Start of a run)
-    void (*audioUpdate)() = nullptr;
+    void (*audioUpdate)() = nullptr;          // under the buffer lock, even while the debugger pauses
     void (*displayResizeRequest)() = nullptr; // while the display's reset countdown is above 1
     void (*displayReset)() = nullptr;         // when it reaches 1
-    void (*beginFrame)() = nullptr;
+    void (*beginFrame)() = nullptr;           // the graphics frame opens before the game step
+    // Closes it; present is false while a room change is pending or drawing is off, so a half
+    // changed room never shows.
     void (*endFrame)(bool present) = nullptr;
-    void (*drawVirtualKeys)() = nullptr;
+    void (*drawVirtualKeys)() = nullptr;      // over the finished frame, before it closes
     bool (*changeRoom)() = nullptr;           // Run_ChangeRoom: true when the game ends
-    void (*applyRenderStates)() = nullptr;
-    void (*performQueuedLoad)() = nullptr;
-    void (*updateInput)() = nullptr;
+    void (*applyRenderStates)() = nullptr;    // the render states game code changed, sent to the device
+    void (*performQueuedLoad)() = nullptr;    // a game_load asked for last step, done before input
+    void (*updateInput)() = nullptr;          // keys, mouse and pads read for this step
     void (*update)() = nullptr;               // Run_Update: the event passes
-    void (*textureUpdate)() = nullptr;
-    void (*removeDeadInstances)() = nullptr;
-    void (*drawFrame)() = nullptr;
+    void (*textureUpdate)() = nullptr;        // textures loaded in the background made usable
+    void (*removeDeadInstances)() = nullptr;  // before drawing, so destroyed instances never draw
+    void (*drawFrame)() = nullptr;            // the room's draw events into the views
+    // Instances made during drawing or video callbacks joined to the room; runs twice a step.
     void (*processPendingInstances)() = nullptr;
-    void (*videoUpdate)() = nullptr;
-    void (*gcStep)() = nullptr;
+    void (*videoUpdate)() = nullptr;          // the playing video's next frame, drawn or not
+    void (*gcStep)() = nullptr;               // the collector's share of the step, skipped on a room change
     void (*debugTick)() = nullptr;           // after the profiler's frame end, paused or not
     void (*afterRestart)() = nullptr;        // Run_ChangeRoom, once a restart has started the game
     bool (*drawEnabled)() = nullptr;          // draw_enable_drawevent; null: on

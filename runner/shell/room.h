@@ -19,29 +19,35 @@ struct RoomLayers;
 
 constexpr int kRoomViewCount = 8;
 
+// One of a room's eight views: the part of the room it shows and where on the window it goes.
 struct RoomView {
-    bool visible = false;
+    bool visible = false;  // drawn and hit-tested only while set (and views are enabled)
+    // The room rectangle shown, in room pixels; the default is the header's 640 x 480.
     float viewX = 0, viewY = 0, viewWidth = 640, viewHeight = 480;
+    // Where it is drawn on the application surface, in its pixels.
     int32_t portX = 0, portY = 0, portWidth = 640, portHeight = 480;
-    float angle = 0;
+    float angle = 0;  // the view's rotation in degrees, counter-clockwise
+    // How close (room pixels) the followed instance may come to the view's edges before it scrolls.
     int32_t borderH = 32, borderV = 32;
+    // The most the view scrolls a step to follow, in room pixels; -1 means at once.
     int32_t speedH = -1, speedV = -1;
-    int32_t followObject = -1;
-    int32_t surface = -1;
-    int32_t camera = -1;
+    int32_t followObject = -1;  // the object (or instance id) followed; -1 follows nothing
+    int32_t surface = -1;       // the surface drawn to in place of the window; -1 draws to the window
+    int32_t camera = -1;        // the camera made from these values on load; -1 before then
 };
 
 // A placed instance of a room template (codes are entries of the code table).
 struct RoomInstanceEntry {
-    float x = 0, y = 0;
-    int32_t objectIndex = -1;
-    int32_t id = 0;
-    CCode* creationCode = nullptr;
-    CCode* preCreateCode = nullptr;
+    float x = 0, y = 0;         // where it is placed, in room pixels
+    int32_t objectIndex = -1;   // the object it is an instance of; -1 until read
+    int32_t id = 0;             // the instance id it is made with (unique across the game)
+    CCode* creationCode = nullptr;   // run after its Create event; null for none
+    CCode* preCreateCode = nullptr;  // sets its variables before the Create event; null for none
+    // Its drawing scale (1: the sprite's size) and frames advanced a step (1: one per step).
     float scaleX = 1, scaleY = 1, imageSpeed = 1;
-    float imageIndex = 0;
-    uint32_t colour = 0xFFFFFFFF;
-    float angle = 0;
+    float imageIndex = 0;           // the sprite frame it starts on
+    uint32_t colour = 0xFFFFFFFF;   // blend colour and alpha, ABGR; white opaque draws unchanged
+    float angle = 0;                // its image angle in degrees, counter-clockwise
     std::string layerName;  // layer the instance is placed on (empty: by its depth)
 };
 
@@ -92,23 +98,24 @@ public:
     void RemoveDeadInstances(bool atRoomEnd = false);
     void CleanUpPersistentInstances();
 
-    std::string name;
-    std::string caption;
+    std::string name;     // how room_get_name and the room's asset name find it; unique by use
+    std::string caption;  // the window caption of old-style games; empty keeps the window's
+    // Steps a second it asks for, and its size in room pixels.
     int32_t speed = 30, width = 640, height = 480;
-    bool persistent = false;
-    uint32_t colour = 0xC0C0C0;
-    bool showColour = true;
-    bool viewsEnabled = false;
+    bool persistent = false;       // kept with its instances when left, entered again as it was left
+    uint32_t colour = 0xC0C0C0;    // the background cleared to, BGR
+    bool showColour = true;        // whether that background is drawn before the layers
+    bool viewsEnabled = false;     // the views draw; without, the whole room shows in the window
     bool clearDisplayBuffer = false;       // the record's flag bit 1
     bool clearViewportBackground = true;   // the record's flag bit 2 clear
-    CCode* creationCode = nullptr;
+    CCode* creationCode = nullptr;         // run once on entry, after the instances' Create events
     // The physics settings (room_get_info reads them) and the world made from them, owned.
     bool physicsWorld = false;
-    float physicsGravityX = 0, physicsGravityY = 0;
-    float physicsPixToMeters = 0.1f;
-    CPhysicsWorld* physics = nullptr;
-    RoomView views[kRoomViewCount];
-    std::vector<RoomInstanceEntry> records;
+    float physicsGravityX = 0, physicsGravityY = 0;  // gravity in metres a second squared
+    float physicsPixToMeters = 0.1f;                 // metres one room pixel stands for
+    CPhysicsWorld* physics = nullptr;                // null when the room has no physics world
+    RoomView views[kRoomViewCount];                  // the eight views, in their number's order
+    std::vector<RoomInstanceEntry> records;          // the placed instances, in creation order
     std::vector<int32_t> creationOrder;   // ids of the instances made at room creation
     RoomLayers* layers;                   // owned; null without the layer area
     std::vector<int32_t> sequenceList;    // sequences the room's data places on a layer of their own

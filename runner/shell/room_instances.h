@@ -8,11 +8,12 @@
 class CInstance;
 
 struct RoomInstances {
-    int32_t index = 0;
+    int32_t index = 0;                    // the room's index in the room table
     std::vector<CInstance*> active;       // list order
-    std::vector<CInstance*> deactivated;
-    bool activeNeedsCleanUp = false;
-    bool deactivatedNeedsCleanUp = false;
+    std::vector<CInstance*> deactivated;  // instances deactivated by game code, skipped by every pass
+    // A list holds instances marked for removal, dropped at the next clean-up rather than mid-walk.
+    bool activeNeedsCleanUp = false;       // ... on the active list
+    bool deactivatedNeedsCleanUp = false;  // ... on the deactivated list
 };
 
 // Null when no room runs.

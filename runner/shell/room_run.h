@@ -12,8 +12,8 @@ class CRoom;
 
 // A persistent instance carried to the next room, with the name of the layer it was on.
 struct CarriedInstance {
-    CInstance* instance = nullptr;
-    std::string layerName;
+    CInstance* instance = nullptr;  // never null once carried
+    std::string layerName;          // re-placed on the layer of that name there; else by its depth
 };
 std::vector<CarriedInstance>& Run_PersistentList();
 // The running room of that index (the current one, or a persistent room kept from a visit); null

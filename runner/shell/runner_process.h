@@ -16,7 +16,7 @@ public:
     const char* what() const noexcept override { return "runner exit"; }
 
 private:
-    int m_code;
+    int m_code;  // the process exit code; 0 for a normal end
 };
 
 // Sets the exit code and ends the run at once (unwinds to the process entry).

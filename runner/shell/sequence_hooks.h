@@ -14,7 +14,7 @@ struct SequenceHooks {
     void (*performRoomEvent)(CRoom* room, int32_t type, int32_t number) = nullptr;
     // The messages of sprites backed by a sequence, delivered and then emptied.
     void (*broadcastSpriteEvents)() = nullptr;
-    void (*clearSpriteEvents)() = nullptr;
+    void (*clearSpriteEvents)() = nullptr;  // empties them once delivered, each step
     // The animation step of an instance whose sprite plays a sequence of its own; false (nothing
     // done) for other sprites, which step their frames themselves.
     bool (*updateInstanceAnimation)(CInstance* instance) = nullptr;

@@ -8,12 +8,13 @@
 class CInstance;
 class QBObjectBase;
 
+// Who asks and what may answer a collision query.
 struct ShapeQuery {
-    QBObjectBase* self = nullptr;
-    int32_t target = -3;
-    bool precise = false;
-    bool notme = false;
-    std::vector<CInstance*>* list = nullptr;
+    QBObjectBase* self = nullptr;  // the calling instance (what notme leaves out); null outside one
+    int32_t target = -3;           // an object, an instance id or -3 (all), as the iterator takes
+    bool precise = false;          // test the sprites' pixels, not only their boxes
+    bool notme = false;            // the caller never answers
+    std::vector<CInstance*>* list = nullptr;  // every hit appended here; null: stop at the first
 };
 
 CInstance* Command_CollisionPoint(const ShapeQuery& q, float x, float y);

@@ -22,8 +22,8 @@ public:
     TrialPosition& operator=(const TrialPosition&) = delete;
 
 private:
-    CInstance* m_i;
-    float m_x, m_y;
-    InstanceBox m_box;
-    uint32_t m_flags;
+    CInstance* m_i;      // the instance moved for the trial, put back on destruction
+    float m_x, m_y;      // its position before the trial
+    InstanceBox m_box;   // its bounding box before the trial, so no recomputation is needed
+    uint32_t m_flags;    // its flags before: only the box-dirty bit is put back
 };

@@ -54,8 +54,8 @@ bool Window_HasFocus();
 // Resize request: pending flag, requested size (-1 unknown) and the frame countdown before the
 // display resizes (10).
 struct WindowResizeRequest {
-    bool pending = false;
-    int width = -1, height = -1;
+    bool pending = false;         // set by window_set_size, cleared once the display resized
+    int width = -1, height = -1;  // the size asked for, in pixels; -1 before any request
 };
 const WindowResizeRequest& Window_GetResizeRequest();
 void Window_ClearResizeRequest();

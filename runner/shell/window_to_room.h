@@ -35,6 +35,6 @@ void Window_GetAppSurfaceRect(int* left, int* top, int* right, int* bottom);
 // or with keep-aspect the surface's proportions centred with equal margins (not rounded). The one
 // letterbox of the window: the picture and the pointer positions both come from it.
 struct Letterbox {
-    double left, top, width, height;
+    double left, top, width, height;  // in the area's pixels, fractions kept
 };
 Letterbox Window_Letterbox(double surfaceWidth, double surfaceHeight, double width, double height, bool keepAspect);

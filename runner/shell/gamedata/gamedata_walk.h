@@ -15,7 +15,7 @@ struct GameDataPreScan {
     bool newCodeFormat = false;           // header version >= 15
     std::vector<uint32_t> stringOffsets;  // "STRG"
     bool codeLoaded = false;              // a "CODE" chunk was seen
-    std::vector<uint32_t> codeOffsets;
+    std::vector<uint32_t> codeOffsets;  // "CODE": each row's entry offset, 0 for an empty row
     std::optional<GameDataChunk> variables;   // "VARI", linked by the start-up
     std::optional<GameDataChunk> extensions;  // "EXTN"
 };

@@ -78,10 +78,10 @@ protected:
     CTimeSource(int32_t id, int32_t kind) : m_kind(kind), m_id(id) {}
     void DeleteChildren() noexcept;
 
-    int64_t m_pendingDelta = 0;
-    std::vector<CConfigurableTimeSource*> m_children;
-    int32_t m_kind = TS_KIND_ROOT;
-    int32_t m_id = -1;
+    int64_t m_pendingDelta = 0;  // microseconds collected by a root and not yet handed down
+    std::vector<CConfigurableTimeSource*> m_children;  // owned, in creation order (the firing order)
+    int32_t m_kind = TS_KIND_ROOT;  // a TimeSourceKind, fixed at construction
+    int32_t m_id = -1;              // roots 0 to 2, then one more per source made; never reused until reset
 };
 
 // The game-time root: a state that start, pause and resume change with its whole tree.
@@ -96,7 +96,7 @@ public:
     int32_t State() const { return m_state; }
 
 private:
-    int32_t m_state = TS_STATE_ACTIVE;
+    int32_t m_state = TS_STATE_ACTIVE;  // a TimeSourceState; the game-time root never stops
 };
 
 // The id the next configurable source takes.

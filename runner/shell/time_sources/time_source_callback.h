@@ -18,5 +18,5 @@ public:
     void Drop();
 
 private:
-    QBObjectBase* m_method;
+    QBObjectBase* m_method;  // the method kept alive; null once dropped
 };

@@ -62,21 +62,26 @@ private:
     void CopyArguments(const RValue* args);
     void Invoke();
 
-    int32_t m_state = TS_STATE_INITIAL;
+    int32_t m_state = TS_STATE_INITIAL;  // a TimeSourceState; only active sources count time
+    // Time counted towards the next firing: microseconds, or passes for frame units. A firing keeps
+    // the overshoot past the period.
     int64_t m_elapsed = 0;
-    int64_t m_period = 0;
-    bool m_destroyMark = false;
-    CTimeSource* m_parent;
+    int64_t m_period = 0;  // in the same units, clipped to at least 1 microsecond or 1 frame
+    bool m_destroyMark = false;  // the update removes it (and its subtree) after this pass
+    CTimeSource* m_parent;       // never null: a root or another configurable source
+    // The collector root that keeps a method callback alive; null for a script or no callback.
     TSCallback_GCProxy* m_proxy = nullptr;
-    RValue m_callback;
+    RValue m_callback;  // the script index or method called; unset before Configure
     RValue m_args;  // the private copy (an array value), unset when there is none
-    int32_t m_argc = 0;
-    int32_t m_units = TS_UNITS_SECONDS;
-    int64_t m_repetitions = 0;
-    int64_t m_remaining = 0;
-    int64_t m_completed = 0;
+    int32_t m_argc = 0;                  // elements in m_args, passed as the callback's arguments
+    int32_t m_units = TS_UNITS_SECONDS;  // a TimeSourceUnits: how m_elapsed and m_period count
+    int64_t m_repetitions = 0;  // firings asked for: 1 and up, or -1 for ever (0 only before Configure)
+    int64_t m_remaining = 0;    // firings left before it stops; -1 for ever; back to m_repetitions on start
+    int64_t m_completed = 0;    // firings done since it was last configured or reset
+    // 0: a seconds source fires at the pass nearest its expiry (possibly just before); 1: at the
+    // first pass at or after it.
     int32_t m_expiry = 1;
-    bool m_inCallback = false;
+    bool m_inCallback = false;  // its callback runs now (what FindInCallback looks for)
 };
 
 // A call_later source: its last repetition marks it, and the update removes it.
