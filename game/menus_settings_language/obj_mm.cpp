@@ -91,7 +91,7 @@ void Refit(QBObjectBase* self, QBObjectBase* other) {
         const auto onArt = [&](QBObjectBase* i) {
             Add(i, v_x, x - x0);
             Add(i, v_y, y - y0);
-            SetScale(i, s);
+            Scale(i, s);
         };
         game::With(mm, other, asset::obj_arma_shine, onArt);
         game::With(mm, other, asset::obj_mm_head, [&](QBObjectBase* head) {
