@@ -127,6 +127,27 @@ TEST_F(BytecodeOperations, BitwiseShiftsAndUnaryOperations) {
     ExpectNumbers(rows);
 }
 
+// A float or double beyond an integer's range, or NaN, converts to that integer's most negative
+// value (a float to a double goes through a 64-bit integer); one in range truncates toward zero.
+TEST_F(BytecodeOperations, RealsBeyondTheIntegersConvertToTheMostNegative) {
+    const std::string nan = "push.d 0\npush.d 0\ndiv.d.d\n";
+    const std::string nanFloat = nan + "conv.d.f\n";
+    const std::vector<std::string> codes = {
+        "push.f -1e30\nconv.f.d\nconv.d.v",   nanFloat + "conv.f.d\nconv.d.v",
+        "push.f -2.75\nconv.f.d\nconv.d.v",   "push.f 3e9\nconv.f.i\nconv.i.v",
+        nanFloat + "conv.f.l\nconv.l.v",       "push.f -3e9\nconv.f.l\nconv.l.v",
+        "push.d 1e19\nconv.d.l\nconv.l.v",    nan + "conv.d.i\nconv.i.v",
+        "push.d -2147483648.9\nconv.d.i\nconv.i.v",
+    };
+    const double min64 = -9223372036854775808.0, min32 = -2147483648.0;
+    const double expected[][2] = {{KIND_NUMBER, min64}, {KIND_NUMBER, min64}, {KIND_NUMBER, -2},
+                                  {KIND_NUMBER, min32}, {KIND_INT64, min64}, {KIND_INT64, -3e9},
+                                  {KIND_INT64, min64},  {KIND_NUMBER, min32}, {KIND_NUMBER, min32}};
+    std::vector<NumberRow> rows;
+    for (size_t i = 0; i < codes.size(); ++i) rows.push_back({codes[i].c_str(), uint32_t(expected[i][0]), expected[i][1]});
+    ExpectNumbers(rows);
+}
+
 TEST_F(BytecodeOperations, StringsRepeatAndJoin) {
     const std::vector<std::pair<const char*, const char*>> rows = {
         {"push.i 3\npush.s \"ab\"\nmul.s.i\nconv.s.v", "ababab"},

@@ -12,6 +12,7 @@
 #include "runner/core/gc.h"
 #include "runner/core/method.h"
 #include "runner/core/method_invoke.h"
+#include "runner/core/number_text.h"
 #include "runner/core/object.h"
 #include "runner/core/ref_types.h"
 #include "runner/core/runtime_errors.h"
@@ -134,7 +135,7 @@ int32_t DeclaredLength(const CScriptRef* m) {
     const RValue* declared = m->FindMember("length");
     if (!declared) return 0;
     switch (RValue_Kind(declared)) {
-        case KIND_NUMBER: return int32_t(declared->real);
+        case KIND_NUMBER: return Real_TruncToInt32(declared->real);
         case KIND_INT32: return declared->i32;
         case KIND_INT64: return int32_t(declared->i64);
         default: return 0;

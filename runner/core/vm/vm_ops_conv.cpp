@@ -118,7 +118,7 @@ uint8_t* VM_DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecFrame* f) {
     switch (to) {
         case VM_DOUBLE: {
             double d = 0;
-            if (from == VM_FLOAT) d = double(int64_t(s.fl));
+            if (from == VM_FLOAT) d = double(Real_TruncToInt64(s.fl));  // truncated on the way, as the runtime does
             else if (from == VM_INT) d = s.i;
             else if (from == VM_LONG) d = double(s.l);
             else if (from == VM_BOOL) d = s.i ? 1.0 : 0.0;

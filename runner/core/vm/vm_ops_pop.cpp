@@ -6,6 +6,7 @@
 #include "runner/core/code.h"
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
+#include "runner/core/number_text.h"
 #include "runner/core/object.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
@@ -139,7 +140,7 @@ bool Store(VMExecFrame* f, VMVariableRef& r, const RValue* v) {
             RValue* t = &r.targetValue;
             const uint32_t kind = RValue_Kind(t);
             if (kind == KIND_ARRAY) {
-                RValue_SetArrayElement(t, v, f->self, int32_t(r.key.real));
+                RValue_SetArrayElement(t, v, f->self, Real_TruncToInt32(r.key.real));
                 return true;
             }
             if (kind == KIND_OBJECT && t->obj) {

@@ -6,6 +6,7 @@
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/instance.h"
+#include "runner/core/number_text.h"
 #include "runner/core/object.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_array.h"
@@ -125,7 +126,7 @@ ReadFail ReadByTarget(VMExecFrame* f, const VMVariableRef& r, RValue* out) {
                 const RValue* key = &r.key;
                 if (kind == KIND_ARRAY) {
                     RValue whole = *t;
-                    ok = RValue_ReadArrayElement(out, &whole, f->self, int32_t(key->real));
+                    ok = RValue_ReadArrayElement(out, &whole, f->self, Real_TruncToInt32(key->real));
                 } else if (kind == KIND_OBJECT && t->obj) {
                     const char* name = RValue_Kind(key) == KIND_STRING ? RValueString_Text(key->str) : "";
                     if (const RValue* m = t->obj->FindMember(name)) RValue_CopyInit(out, m);
