@@ -291,7 +291,11 @@ struct CoreState {
 
 // Made on first use and never destroyed: hooks are installed from static initialisers, and job,
 // request and timing threads and objects freed at exit may still reach it after static objects end.
-CoreState& Core_State();
+// Inline, so the call gate's and the tables' lookups read the record without a call.
+inline CoreState& Core_State() {
+    static CoreState* const state = new CoreState;
+    return *state;
+}
 // The same record for the interpreter's per-instruction paths: a global reference, so that no call
 // or initialisation guard stands in the loop. Bound during static initialisation; code that may run
 // from a static initialiser uses Core_State().

@@ -120,7 +120,7 @@ uint32_t VertexBuilder_StrideOf(int layout) {
 void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) {
     Batcher& b = Batch();
     int reserve;
-    if (texture != b.texture || type != b.type || layout != b.layout || GR_RenderStates().AnyDirty() || b.noAppend ||
+    if (texture != b.texture || type != b.type || layout != b.layout || Gfx_State().renderStates.AnyDirty() || b.noAppend ||
         int64_t(b.count) + n > b.vertexCapacity) {
         const int previous = b.count;
         const bool overflowed = int64_t(previous) + n > b.vertexCapacity;
@@ -154,7 +154,7 @@ void VertexBuilder_UnallocVerts(int n) { Batch().count = std::max(0, Batch().cou
 void VertexBuilder_Flush() {
     Batcher& b = Batch();
     if (b.type == -1) {
-        GR_RenderStates().ApplyDirty();
+        Gfx_State().renderStates.ApplyDirty();
         return;
     }
     // A fan of c vertices is c - 2 triangles; a fan of fewer than 3 (or an emptied batch) draws nothing.
@@ -180,7 +180,7 @@ void VertexBuilder_Flush() {
         }
     }
     CloseBatch();
-    GR_RenderStates().ApplyDirty();
+    Gfx_State().renderStates.ApplyDirty();
 }
 
 int VertexBuilder_GetMaxVerts() { return kVertexBuilderMaxVerts; }

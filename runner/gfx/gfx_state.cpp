@@ -2,12 +2,6 @@
 
 #include "runner/gfx/image/png_reader.h"
 
-// Never destroyed: the texture load manager's threads and frees at exit still reach it.
-GfxState& Gfx_State() {
-    static auto* state = new GfxState;
-    return *state;
-}
-
 D3DDisplay& GR_D3D_Display() { return Gfx_State().display; }
 D3DStateShadow& GR_D3D_StateShadow() { return Gfx_State().stateShadow; }
 RenderStateManager& GR_RenderStates() { return Gfx_State().renderStates; }

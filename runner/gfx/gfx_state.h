@@ -272,4 +272,9 @@ struct GfxState {
     PNGReader* pngReader = nullptr;
 };
 
-GfxState& Gfx_State();
+// Never destroyed: the texture load manager's threads and frees at exit still reach it. Inline, so
+// the batcher's per-quad paths read it without a call.
+inline GfxState& Gfx_State() {
+    static GfxState* const state = new GfxState;
+    return *state;
+}
