@@ -244,10 +244,9 @@ TEST_F(PhysicsParticleBehaviourTest, BoxesFloatOrSinkByTheirDensity) {
     const double light = submerged(0.25), half = submerged(0.5), heavy = submerged(2);
     EXPECT_GT(light, 0.1);
     EXPECT_LT(light, half);
-    // Half under, within 0.15: the box still bobs by about a tenth of its height.
-    EXPECT_GT(half, 0.35);
-    EXPECT_LT(half, 0.65);
-    EXPECT_GT(heavy, 1.5) << "on the floor";
+    EXPECT_GT(half, 0.4);
+    EXPECT_LT(half, 0.6);
+    EXPECT_GT(heavy, 1.5) << "sunk well under";
 }
 
 TEST_F(PhysicsParticleBehaviourTest, BadValuesAreRefusedBeforeTheSolverSeesThem) {
