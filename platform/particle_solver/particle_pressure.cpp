@@ -6,7 +6,9 @@
 // and what they carry is the body's load passed down a chain of particles, not the water's
 // pressure, so a body sank as far as the chains happened to let it. Measured from the pool's
 // surface, a body sinks until the water it displaces weighs what it does. Without gravity there is
-// no weight: the pressure is what the particle's contacts push with (their virial).
+// no weight, a pool shut in on every side has no surface to measure from, and powder holds a body
+// up as sand does, by its grains: for those the pressure is what the particle's contacts push with
+// (their virial).
 #include <algorithm>
 #include <cmath>
 
@@ -23,21 +25,19 @@ constexpr float kCovered = 0.5f;
 
 void ParticleStep::MeasurePressure() {
     const int32_t n = system->GetParticleCount();
+    // The virial of the particle's share of each contact's push over the area a particle fills, a
+    // square of the fill's spacing.
+    const float perLength = 1 / (4 * diameter * kParticleSpacing);
     pressure.assign(size_t(n), 0.0f);
+    for (size_t k = 0; k < contacts.size(); ++k) {
+        const Contact& c = contacts[k];
+        const float share = c.impulse * contactInfo[k].distance * perLength;
+        pressure[size_t(c.a)] += share;
+        pressure[size_t(c.b)] += share;
+    }
     b2Vec2 up = -system->gravityScale * system->world->GetGravity();
     const float g = up.Normalize();
-    if (!(g > 0)) {
-        // The virial of the particle's share of each contact's push over the area a particle
-        // fills, a square of the fill's spacing.
-        const float perLength = 1 / (4 * diameter * kParticleSpacing);
-        for (size_t k = 0; k < contacts.size(); ++k) {
-            const Contact& c = contacts[k];
-            const float share = c.impulse * contactInfo[k].distance * perLength;
-            pressure[size_t(c.a)] += share;
-            pressure[size_t(c.b)] += share;
-        }
-        return;
-    }
+    if (!(g > 0)) return;
     // Pools: movable particles joined through contacts; and which particles something lies on.
     poolOf.resize(size_t(n));
     covered.assign(size_t(n), 0);
@@ -71,7 +71,7 @@ void ParticleStep::MeasurePressure() {
     const float perDepth = g * dt / (diameter * kParticleSpacing);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t r = root(i);
-        if (poolCount[size_t(r)] == 0) continue;
+        if (poolCount[size_t(r)] == 0 || (system->flags[size_t(i)] & kParticlePowder)) continue;
         const float depth = poolLevel[size_t(r)] / float(poolCount[size_t(r)]) - b2Dot(x[size_t(i)], up);
         pressure[size_t(i)] = std::max(depth, 0.0f) * perDepth;
     }
