@@ -15,6 +15,14 @@ void ParticleStep::AddSlot(b2Body* body) {
     // About the centre of mass: the library's inertia is about the body's origin.
     const float inertia = body->GetInertia() - body->GetMass() * b2Dot(body->GetLocalCenter(), body->GetLocalCenter());
     s.invInertia = dynamic && !body->IsFixedRotation() && inertia > 0 ? 1 / inertia : 0;
+    // The body's area, as its mass at a density of one.
+    float area = 0;
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        b2MassData unit;
+        f->GetShape()->ComputeMass(&unit, 1);
+        area += unit.mass;
+    }
+    s.denser = dynamic && area > 0 && body->GetMass() > system->GetDensity() * area;
     s.impulse = b2Vec2(0, 0);
     s.angularImpulse = 0;
     slots.push_back(s);

@@ -173,6 +173,16 @@ void ParticleStep::SolveFixtures() {
         c.impulse = total;
         v[size_t(c.index)] += push * c.normal;
         ApplyToBody(s, -mass * push * c.normal, p);
+        // Water cannot hold up a body denser than itself: what the capped push leaves of the
+        // closing (and of the overlap) moves the particle alone, out of the sinking body's way,
+        // as the water under a stone flows aside. Without it the particles under the body formed a
+        // floor that only the position pass wore away. A lighter body comes to rest where its
+        // capped pushes hold it, and the water beneath it stays put; powder holds up even a
+        // denser body by its grains, as sand does.
+        if (s.denser && !(system->flags[size_t(c.index)] & kParticlePowder)) {
+            const float after = b2Dot(v[size_t(c.index)] - BodyVelocityAt(s, p), c.normal);
+            if (after < target) v[size_t(c.index)] += (target - after) * c.normal;
+        }
     }
 }
 

@@ -58,6 +58,7 @@ private:
         b2Vec2 velocity;            // of the centre
         float angularVelocity;
         float invMass, invInertia;  // 0 for static and kinematic bodies
+        bool denser;                // a dynamic body denser than the particles: it sinks
         b2Vec2 impulse;             // linear impulse taken so far
         float angularImpulse;       // about the centre
     };

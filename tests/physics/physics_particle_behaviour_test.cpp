@@ -211,7 +211,7 @@ TEST_F(PhysicsParticleBehaviourTest, SolidGroupsDoNotInterleave) {
 TEST_F(PhysicsParticleBehaviourTest, BoxesFloatOrSinkByTheirDensity) {
     // Water 2 m deep in a cup 3 m wide; a box 0.8 m square dropped on it: how much of it is under
     // the surface (half a fill spacing above the top particles, as the settled area counts it).
-    auto submerged = [&](double density) {
+    auto drop = [&](double density) {
         Restart();
         CInstance* self = Room(10, 2);
         P("physics_particle_set_radius", {1});
@@ -221,6 +221,10 @@ TEST_F(PhysicsParticleBehaviourTest, BoxesFloatOrSinkByTheirDensity) {
         CInstance* box = Instance(100002);
         Call(self, "physics_fixture_bind", {Box(self, 4, 4, density), 100002});
         box->physicsObject->SetPosition(0, -2.6f);
+        return box;
+    };
+    auto submerged = [&](double density) {
+        CInstance* box = drop(density);
         // It bobs as the water settles round it: the mean over the last four seconds.
         Frames(360);
         double sum = 0;
@@ -247,6 +251,14 @@ TEST_F(PhysicsParticleBehaviourTest, BoxesFloatOrSinkByTheirDensity) {
     EXPECT_GT(half, 0.4);
     EXPECT_LT(half, 0.6);
     EXPECT_GT(heavy, 1.5) << "sunk well under";
+    // Twice as dense as water, it sinks as a stone does: through the 2 m of water to the floor
+    // (its bottom within a particle radius of it) in a few seconds, not at the pace the water
+    // under it is worn away. Nothing but the water stands in its way.
+    CInstance* stone = drop(2);
+    int frames = 0;
+    do Frames(10), frames += 10;
+    while (frames < 300 && stone->y + 4 < -1);
+    EXPECT_LT(frames, 300) << "still " << -(stone->y + 4) / kPixelsPerMetre << " m above the floor after 5 s";
 }
 
 TEST_F(PhysicsParticleBehaviourTest, BadValuesAreRefusedBeforeTheSolverSeesThem) {
