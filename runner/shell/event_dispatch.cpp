@@ -16,7 +16,7 @@ namespace {
 // Restores the depth, the current-event state and the error report's event however the event
 // ends.
 struct DepthGuard {
-    EventRunState& events = Shell_State().events;
+    EventRunState& events = g_Shell.events;
     EventState saved = events.current;
     ErrorEventContext savedContext = ErrorContext_Event();
     DepthGuard() { ++events.depth; }
@@ -54,7 +54,7 @@ bool PassesRoomChangeFilter(QBObjectBase* target, int32_t type) {
 
 }  // namespace
 
-EventState& Event_Current() { return Shell_State().events.current; }
+EventState& Event_Current() { return g_Shell.events.current; }
 void Event_SetPerformHook(EventPerformHook hook) { Shell_State().events.performHook = hook; }
 
 bool Instance_IsLive(const CInstance* instance) {
@@ -100,7 +100,7 @@ void PerformObjectEvent(QBObjectBase* instance, QBObjectBase* other, int32_t obj
 
 void PerformEvent(CInstance* instance, CInstance* other, int32_t type, int32_t number) {
     if (!instance) return;
-    if (const EventPerformHook hook = Shell_State().events.performHook) {
+    if (const EventPerformHook hook = g_Shell.events.performHook) {
         if (instance->object && instance->object->HasEvent(type, number)) hook(instance, other, type, number);
         return;
     }

@@ -365,7 +365,7 @@ void Room_FreeAll() {
     Rooms().order.clear();
 }
 
-CRoom* Room_Current() { return Rooms().current; }
+CRoom* Room_Current() { return g_Shell.rooms.current; }
 void Room_GetCurrentSize(int* width, int* height) {
     *width = Rooms().current ? Rooms().current->width : 1;
     *height = Rooms().current ? Rooms().current->height : 1;

@@ -28,7 +28,10 @@ bool CurrentRoomLists(const std::vector<CInstance*>** active, const std::vector<
 [[maybe_unused]] const bool g_collisionRoomInstalled = Collision_SetRoomSource(CurrentRoomLists);
 }  // namespace
 
-RoomInstances* RoomInstances_Current() { return Rooms().installedLists ? Rooms().installedLists : Room_Current(); }
+RoomInstances* RoomInstances_Current() {
+    RoomInstances* installed = g_Shell.rooms.installedLists;
+    return installed ? installed : Room_Current();
+}
 void RoomInstances_SetCurrent(RoomInstances* room) { Rooms().installedLists = room; }
 
 void RoomInstances_SetOrder(const std::vector<int32_t>& order) {

@@ -230,3 +230,7 @@ inline ShellState& Shell_State() {
     static ShellState* const state = new ShellState;
     return *state;
 }
+// The same record for the per-event paths (the event dispatch, the current room): a global
+// reference, so that no initialisation guard stands in them. Bound during static initialisation;
+// code that may run from a static initialiser uses Shell_State().
+extern ShellState& g_Shell;
