@@ -303,6 +303,93 @@ TEST_F(GlTintTest, ConstantsUpdatedBetweenDrawsReachEachDraw) {
     EXPECT_EQ(px[7], kRed) << "right column";
 }
 
+// Contents written through a map and then the earlier contents given again: the device holds only
+// the contents it uploaded last, and a map makes them unknown.
+TEST_F(GlTintTest, ContentsGivenAgainAfterAMapWriteReachTheDraw) {
+    GpuShader* tint = nullptr;
+    GpuBuffer* cb = nullptr;
+    MakeTint(&tint, &cb);
+    ASSERT_FALSE(HasFatalFailure());
+    device_->SetConstantBuffers(GpuStage::Pixel, 0, 1, &cb);
+    GpuView* rtv = nullptr;
+    GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
+    device_->SetRenderTargets(1, &rtv, nullptr);
+    SetViewport(0, 0, 4, 4);
+    std::swap(ps_, tint);
+    const float green[8] = {0, 1, 0, 1}, red[8] = {1, 0, 0, 1};
+    device_->UpdateSubresource(cb, green, 0);
+    DrawColoured({{-1, -1, 0, kRed}, {-1, 3, 0, kRed}, {0, -1, 0, kRed}});  // the left part
+    GpuMapped m;
+    ASSERT_EQ(device_->Map(cb, GpuMap::WriteDiscard, &m), GPU_OK);
+    std::memcpy(m.data, red, sizeof red);
+    device_->Unmap(cb);
+    device_->UpdateSubresource(cb, green, 0);
+    DrawColoured({{0, -1, 0, kRed}, {0, 3, 0, kRed}, {3, -1, 0, kRed}});  // the right part
+    std::swap(ps_, tint);
+    const std::vector<uint32_t> px = Read(t);
+    EXPECT_EQ(px[4], kGreen) << "left column";
+    EXPECT_EQ(px[7], kGreen) << "right column";
+}
+
+// Textures and samplers reach GL at the draw: a texture deleted while set is gone from its unit, and
+// the next one set there is sampled, whether or not GL gives it the freed name, the sampler kept.
+TEST_F(GlDeviceTest, ATextureMadeAfterADeletedOneIsSampledWhenSet) {
+    const char vs[] =
+        "in vec3 in_POSITION0; in vec2 in_TEXCOORD0; out vec2 v_uv;\n"
+        "void main() { gl_Position = vec4(in_POSITION0, 1.0); v_uv = in_TEXCOORD0; }\n";
+    const char ps[] =
+        "uniform sampler2D vh_Sampler0; in vec2 v_uv; out vec4 vh_FragColor;\n"
+        "void main() { vh_FragColor = texture(vh_Sampler0, v_uv); }\n";
+    GpuShader *tvs = nullptr, *tps = nullptr;
+    ASSERT_EQ(device_->CreateShader(GpuStage::Vertex, vs, sizeof vs - 1, &tvs), GPU_OK);
+    ASSERT_EQ(device_->CreateShader(GpuStage::Pixel, ps, sizeof ps - 1, &tps), GPU_OK);
+    keep_.push_back(tvs);
+    keep_.push_back(tps);
+    const GpuInputElement el[] = {{"POSITION", 0, GpuElementFormat::Float3, 0}, {"TEXCOORD", 0, GpuElementFormat::Float2, 12}};
+    GpuInputLayout* layout = nullptr;
+    ASSERT_EQ(device_->CreateInputLayout(el, 2, tvs, &layout), GPU_OK);
+    keep_.push_back(layout);
+    GpuSamplerDesc sdesc;
+    sdesc.minLinear = sdesc.magLinear = false;
+    GpuSamplerState* sampler = nullptr;
+    ASSERT_EQ(device_->CreateSamplerState(sdesc, &sampler), GPU_OK);
+    keep_.push_back(sampler);
+    struct V { float x, y, z, u, v; };
+    const V quad[6] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {-1, -1, 0, 0, 1},
+                       {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}, {-1, -1, 0, 0, 1}};
+    GpuBufferDesc bd;
+    bd.byteWidth = sizeof quad;
+    bd.bind = GPU_BIND_VERTEX;
+    GpuBuffer* vb = nullptr;
+    ASSERT_EQ(device_->CreateBuffer(bd, quad, &vb), GPU_OK);
+    keep_.push_back(vb);
+
+    GpuView* rtv = nullptr;
+    GpuTexture* t = MakeTarget(2, 2, GpuFormat::RGBA8, &rtv);
+    device_->SetRenderTargets(1, &rtv, nullptr);
+    SetViewport(0, 0, 2, 2);
+    device_->SetShader(GpuStage::Vertex, tvs);
+    device_->SetShader(GpuStage::Pixel, tps);
+    device_->SetInputLayout(layout);
+    device_->SetVertexBuffer(vb, sizeof(V), 0);
+    device_->SetSamplers(0, 1, &sampler);
+    device_->SetTopology(GpuTopology::TriangleList);
+    GpuTextureDesc td;
+    td.width = td.height = 2;
+    for (uint32_t colour : {kRed, kGreen}) {
+        const uint32_t pixels[4] = {colour, colour, colour, colour};
+        GpuTexture* src = nullptr;
+        ASSERT_EQ(device_->CreateTexture2D(td, pixels, 8, &src), GPU_OK);
+        GpuView* srv = nullptr;
+        ASSERT_EQ(device_->CreateView(GpuViewKind::ShaderResource, src, &srv), GPU_OK);
+        device_->SetShaderResources(0, 1, &srv);
+        device_->Draw(6, 0);
+        EXPECT_EQ(Read(t), std::vector<uint32_t>(4, colour));
+        srv->Release();
+        src->Release();  // deleted while still set on unit 0
+    }
+}
+
 // Equal descriptions share one sampler while it lives; a new one is made after the last release.
 TEST_F(GlDeviceTest, EqualSamplerDescriptionsShareOneSampler) {
     GpuSamplerDesc nearest;
