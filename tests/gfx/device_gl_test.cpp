@@ -37,6 +37,46 @@ int CountRows(const std::vector<uint32_t>& px, int w, uint32_t colour, int* firs
     return rows;
 }
 
+// Sets up drawing a quad over the whole target that samples unit 0 (nearest); the objects made go
+// into keep.
+void SetTexturedQuad(GpuDevice* device, std::vector<GpuObject*>& keep) {
+    const char vs[] =
+        "in vec3 in_POSITION0; in vec2 in_TEXCOORD0; out vec2 v_uv;\n"
+        "void main() { gl_Position = vec4(in_POSITION0, 1.0); v_uv = in_TEXCOORD0; }\n";
+    const char ps[] =
+        "uniform sampler2D vh_Sampler0; in vec2 v_uv; out vec4 vh_FragColor;\n"
+        "void main() { vh_FragColor = texture(vh_Sampler0, v_uv); }\n";
+    GpuShader *tvs = nullptr, *tps = nullptr;
+    ASSERT_EQ(device->CreateShader(GpuStage::Vertex, vs, sizeof vs - 1, &tvs), GPU_OK);
+    keep.push_back(tvs);
+    ASSERT_EQ(device->CreateShader(GpuStage::Pixel, ps, sizeof ps - 1, &tps), GPU_OK);
+    keep.push_back(tps);
+    const GpuInputElement el[] = {{"POSITION", 0, GpuElementFormat::Float3, 0}, {"TEXCOORD", 0, GpuElementFormat::Float2, 12}};
+    GpuInputLayout* layout = nullptr;
+    ASSERT_EQ(device->CreateInputLayout(el, 2, tvs, &layout), GPU_OK);
+    keep.push_back(layout);
+    GpuSamplerDesc sdesc;
+    sdesc.minLinear = sdesc.magLinear = false;
+    GpuSamplerState* sampler = nullptr;
+    ASSERT_EQ(device->CreateSamplerState(sdesc, &sampler), GPU_OK);
+    keep.push_back(sampler);
+    struct V { float x, y, z, u, v; };
+    const V quad[6] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {-1, -1, 0, 0, 1},
+                       {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}, {-1, -1, 0, 0, 1}};
+    GpuBufferDesc bd;
+    bd.byteWidth = sizeof quad;
+    bd.bind = GPU_BIND_VERTEX;
+    GpuBuffer* vb = nullptr;
+    ASSERT_EQ(device->CreateBuffer(bd, quad, &vb), GPU_OK);
+    keep.push_back(vb);
+    device->SetShader(GpuStage::Vertex, tvs);
+    device->SetShader(GpuStage::Pixel, tps);
+    device->SetInputLayout(layout);
+    device->SetVertexBuffer(vb, sizeof(V), 0);
+    device->SetSamplers(0, 1, &sampler);
+    device->SetTopology(GpuTopology::TriangleList);
+}
+
 class GlOrientation : public GlDeviceTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
@@ -172,23 +212,7 @@ TEST_P(GlOrientation, ClockwiseIsFrontAndNegativeDepthIsClipped) {
 }
 
 TEST_P(GlOrientation, UploadedRowZeroIsSampledAtTheTop) {
-    const char vs[] =
-        "in vec3 in_POSITION0; in vec2 in_TEXCOORD0; out vec2 v_uv;\n"
-        "void main() { gl_Position = vec4(in_POSITION0, 1.0); v_uv = in_TEXCOORD0; }\n";
-    const char ps[] =
-        "uniform sampler2D vh_Sampler0; in vec2 v_uv; out vec4 vh_FragColor;\n"
-        "void main() { vh_FragColor = texture(vh_Sampler0, v_uv); }\n";
-    GpuShader *tvs = nullptr, *tps = nullptr;
-    ASSERT_EQ(device_->CreateShader(GpuStage::Vertex, vs, sizeof vs - 1, &tvs), GPU_OK);
-    ASSERT_EQ(device_->CreateShader(GpuStage::Pixel, ps, sizeof ps - 1, &tps), GPU_OK);
-    keep_.push_back(tvs);
-    keep_.push_back(tps);
-    const GpuInputElement el[] = {{"POSITION", 0, GpuElementFormat::Float3, 0}, {"TEXCOORD", 0, GpuElementFormat::Float2, 12}};
-    GpuInputLayout* layout = nullptr;
-    ASSERT_EQ(device_->CreateInputLayout(el, 2, tvs, &layout), GPU_OK);
-    keep_.push_back(layout);
-
-    // 2x2 source: top row red, bottom row green; one mip level, default (mipmapping) sampler.
+    // 2x2 source: top row red, bottom row green; one mip level.
     const uint32_t pixels[4] = {kRed, kRed, kGreen, kGreen};
     GpuTextureDesc td;
     td.width = td.height = 2;
@@ -199,32 +223,14 @@ TEST_P(GlOrientation, UploadedRowZeroIsSampledAtTheTop) {
     GpuView* srv = nullptr;
     ASSERT_EQ(device_->CreateView(GpuViewKind::ShaderResource, src, &srv), GPU_OK);
     keep_.push_back(srv);
-    GpuSamplerDesc sdesc;
-    sdesc.minLinear = sdesc.magLinear = false;
-    GpuSamplerState* sampler = nullptr;
-    ASSERT_EQ(device_->CreateSamplerState(sdesc, &sampler), GPU_OK);
-    keep_.push_back(sampler);
 
     GpuView* rtv = nullptr;
     GpuTexture* t = MakeTarget(2, 2, GpuFormat::RGBA8, &rtv);
     device_->SetRenderTargets(1, &rtv, nullptr);
     SetViewport(0, 0, 2, 2);
-    struct V { float x, y, z, u, v; };
-    const V quad[6] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {-1, -1, 0, 0, 1},
-                       {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}, {-1, -1, 0, 0, 1}};
-    GpuBufferDesc bd;
-    bd.byteWidth = sizeof quad;
-    bd.bind = GPU_BIND_VERTEX;
-    GpuBuffer* vb = nullptr;
-    ASSERT_EQ(device_->CreateBuffer(bd, quad, &vb), GPU_OK);
-    keep_.push_back(vb);
-    device_->SetShader(GpuStage::Vertex, tvs);
-    device_->SetShader(GpuStage::Pixel, tps);
-    device_->SetInputLayout(layout);
-    device_->SetVertexBuffer(vb, sizeof(V), 0);
+    SetTexturedQuad(device_, keep_);
+    ASSERT_FALSE(HasFatalFailure());
     device_->SetShaderResources(0, 1, &srv);
-    device_->SetSamplers(0, 1, &sampler);
-    device_->SetTopology(GpuTopology::TriangleList);
     device_->Draw(6, 0);
     EXPECT_EQ(Read(t), std::vector<uint32_t>(pixels, pixels + 4));
 }
@@ -334,46 +340,12 @@ TEST_F(GlTintTest, ContentsGivenAgainAfterAMapWriteReachTheDraw) {
 // Textures and samplers reach GL at the draw: a texture deleted while set is gone from its unit, and
 // the next one set there is sampled, whether or not GL gives it the freed name, the sampler kept.
 TEST_F(GlDeviceTest, ATextureMadeAfterADeletedOneIsSampledWhenSet) {
-    const char vs[] =
-        "in vec3 in_POSITION0; in vec2 in_TEXCOORD0; out vec2 v_uv;\n"
-        "void main() { gl_Position = vec4(in_POSITION0, 1.0); v_uv = in_TEXCOORD0; }\n";
-    const char ps[] =
-        "uniform sampler2D vh_Sampler0; in vec2 v_uv; out vec4 vh_FragColor;\n"
-        "void main() { vh_FragColor = texture(vh_Sampler0, v_uv); }\n";
-    GpuShader *tvs = nullptr, *tps = nullptr;
-    ASSERT_EQ(device_->CreateShader(GpuStage::Vertex, vs, sizeof vs - 1, &tvs), GPU_OK);
-    ASSERT_EQ(device_->CreateShader(GpuStage::Pixel, ps, sizeof ps - 1, &tps), GPU_OK);
-    keep_.push_back(tvs);
-    keep_.push_back(tps);
-    const GpuInputElement el[] = {{"POSITION", 0, GpuElementFormat::Float3, 0}, {"TEXCOORD", 0, GpuElementFormat::Float2, 12}};
-    GpuInputLayout* layout = nullptr;
-    ASSERT_EQ(device_->CreateInputLayout(el, 2, tvs, &layout), GPU_OK);
-    keep_.push_back(layout);
-    GpuSamplerDesc sdesc;
-    sdesc.minLinear = sdesc.magLinear = false;
-    GpuSamplerState* sampler = nullptr;
-    ASSERT_EQ(device_->CreateSamplerState(sdesc, &sampler), GPU_OK);
-    keep_.push_back(sampler);
-    struct V { float x, y, z, u, v; };
-    const V quad[6] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {-1, -1, 0, 0, 1},
-                       {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}, {-1, -1, 0, 0, 1}};
-    GpuBufferDesc bd;
-    bd.byteWidth = sizeof quad;
-    bd.bind = GPU_BIND_VERTEX;
-    GpuBuffer* vb = nullptr;
-    ASSERT_EQ(device_->CreateBuffer(bd, quad, &vb), GPU_OK);
-    keep_.push_back(vb);
-
     GpuView* rtv = nullptr;
     GpuTexture* t = MakeTarget(2, 2, GpuFormat::RGBA8, &rtv);
     device_->SetRenderTargets(1, &rtv, nullptr);
     SetViewport(0, 0, 2, 2);
-    device_->SetShader(GpuStage::Vertex, tvs);
-    device_->SetShader(GpuStage::Pixel, tps);
-    device_->SetInputLayout(layout);
-    device_->SetVertexBuffer(vb, sizeof(V), 0);
-    device_->SetSamplers(0, 1, &sampler);
-    device_->SetTopology(GpuTopology::TriangleList);
+    SetTexturedQuad(device_, keep_);
+    ASSERT_FALSE(HasFatalFailure());
     GpuTextureDesc td;
     td.width = td.height = 2;
     for (uint32_t colour : {kRed, kGreen}) {
