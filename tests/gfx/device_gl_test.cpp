@@ -6,6 +6,7 @@
 #include "platform/gpu/gpu_gl_device.h"
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -285,56 +286,50 @@ TEST_F(GlTintTest, ConstantBufferFeedsUniformBlock) {
     EXPECT_EQ(Read(t)[5], kGreen);
 }
 
-// Constants updated between two draws of one frame: each draw sees its own, though the update
-// gives the buffer fresh storage while the first draw may still be queued.
-TEST_F(GlTintTest, ConstantsUpdatedBetweenDrawsReachEachDraw) {
-    GpuShader* tint = nullptr;
-    GpuBuffer* cb = nullptr;
-    MakeTint(&tint, &cb);
-    ASSERT_FALSE(HasFatalFailure());
-    device_->SetConstantBuffers(GpuStage::Pixel, 0, 1, &cb);
-    GpuView* rtv = nullptr;
-    GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
-    device_->SetRenderTargets(1, &rtv, nullptr);
-    SetViewport(0, 0, 4, 4);
-    std::swap(ps_, tint);
+// Constants between two draws of one frame: each draw sees its own, though an update gives the
+// buffer fresh storage while the first draw may still be queued, and contents given again after a
+// map wrote others reach the draw (the device holds only what it uploaded last; a map makes that
+// unknown).
+TEST_F(GlTintTest, ConstantsChangedBetweenDrawsReachEachDraw) {
     const float green[8] = {0, 1, 0, 1}, red[8] = {1, 0, 0, 1};
-    device_->UpdateSubresource(cb, green, 0);
-    DrawColoured({{-1, -1, 0, kRed}, {-1, 3, 0, kRed}, {0, -1, 0, kRed}});  // the left part
-    device_->UpdateSubresource(cb, red, 0);
-    DrawColoured({{0, -1, 0, kRed}, {0, 3, 0, kRed}, {3, -1, 0, kRed}});  // the right part
-    std::swap(ps_, tint);
-    const std::vector<uint32_t> px = Read(t);
-    EXPECT_EQ(px[4], kGreen) << "left column";
-    EXPECT_EQ(px[7], kRed) << "right column";
-}
-
-// Contents written through a map and then the earlier contents given again: the device holds only
-// the contents it uploaded last, and a map makes them unknown.
-TEST_F(GlTintTest, ContentsGivenAgainAfterAMapWriteReachTheDraw) {
-    GpuShader* tint = nullptr;
-    GpuBuffer* cb = nullptr;
-    MakeTint(&tint, &cb);
-    ASSERT_FALSE(HasFatalFailure());
-    device_->SetConstantBuffers(GpuStage::Pixel, 0, 1, &cb);
-    GpuView* rtv = nullptr;
-    GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
-    device_->SetRenderTargets(1, &rtv, nullptr);
-    SetViewport(0, 0, 4, 4);
-    std::swap(ps_, tint);
-    const float green[8] = {0, 1, 0, 1}, red[8] = {1, 0, 0, 1};
-    device_->UpdateSubresource(cb, green, 0);
-    DrawColoured({{-1, -1, 0, kRed}, {-1, 3, 0, kRed}, {0, -1, 0, kRed}});  // the left part
-    GpuMapped m;
-    ASSERT_EQ(device_->Map(cb, GpuMap::WriteDiscard, &m), GPU_OK);
-    std::memcpy(m.data, red, sizeof red);
-    device_->Unmap(cb);
-    device_->UpdateSubresource(cb, green, 0);
-    DrawColoured({{0, -1, 0, kRed}, {0, 3, 0, kRed}, {3, -1, 0, kRed}});  // the right part
-    std::swap(ps_, tint);
-    const std::vector<uint32_t> px = Read(t);
-    EXPECT_EQ(px[4], kGreen) << "left column";
-    EXPECT_EQ(px[7], kGreen) << "right column";
+    struct Case {
+        const char* name;
+        std::function<void(GpuDevice*, GpuBuffer*)> between;
+        uint32_t right;
+    };
+    const Case cases[] = {
+        {"updated", [&](GpuDevice* d, GpuBuffer* cb) { d->UpdateSubresource(cb, red, 0); }, kRed},
+        {"mapped, then the same update again",
+         [&](GpuDevice* d, GpuBuffer* cb) {
+             GpuMapped m;
+             ASSERT_EQ(d->Map(cb, GpuMap::WriteDiscard, &m), GPU_OK);
+             std::memcpy(m.data, red, sizeof red);
+             d->Unmap(cb);
+             d->UpdateSubresource(cb, green, 0);
+         },
+         kGreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GpuShader* tint = nullptr;
+        GpuBuffer* cb = nullptr;
+        MakeTint(&tint, &cb);
+        ASSERT_FALSE(HasFatalFailure());
+        device_->SetConstantBuffers(GpuStage::Pixel, 0, 1, &cb);
+        GpuView* rtv = nullptr;
+        GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
+        device_->SetRenderTargets(1, &rtv, nullptr);
+        SetViewport(0, 0, 4, 4);
+        std::swap(ps_, tint);
+        device_->UpdateSubresource(cb, green, 0);
+        DrawColoured({{-1, -1, 0, kRed}, {-1, 3, 0, kRed}, {0, -1, 0, kRed}});  // the left part
+        c.between(device_, cb);
+        DrawColoured({{0, -1, 0, kRed}, {0, 3, 0, kRed}, {3, -1, 0, kRed}});  // the right part
+        std::swap(ps_, tint);
+        const std::vector<uint32_t> px = Read(t);
+        EXPECT_EQ(px[4], kGreen) << "left column";
+        EXPECT_EQ(px[7], c.right) << "right column";
+    }
 }
 
 // Textures and samplers reach GL at the draw: a texture deleted while set is gone from its unit, and
