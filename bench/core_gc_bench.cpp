@@ -54,13 +54,19 @@ static void BM_GCStepPerFrame(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) ObjectPool_NewStruct()->SetMemberInt("x", i, 0);
         GC_WaitForThread();
-        const double before = CpuSeconds(), mainBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        // Reading a processor-time clock is a system call (over a microsecond in a virtual
+        // machine): the thread's clock is read outside the timed span, which holds only the
+        // process clock's two reads, as the yardstick's does.
+        const double mainBefore = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double before = CpuSeconds();
         GC_Step(-1);
         GC_WaitForThread();
+        const double after = CpuSeconds();
         mainThread += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainBefore;
-        state.SetIterationTime(CpuSeconds() - before);
+        state.SetIterationTime(after - before);
     }
-    // The marking thread's share of the time (the rest is the collector thread's).
+    // The marking thread's share of the time (the rest is the collector thread's); it holds the
+    // process clock's reads too.
     state.counters["main_ns"] = benchmark::Counter(mainThread * 1e9 / double(state.iterations()));
     GC_RemoveRoot(holder);
     GC_CollectAll();

@@ -112,6 +112,7 @@ set(VH_UNITY_ALONE_INITIALISERS
   runner/shell/room_commands.cpp
   runner/shell/room_instances.cpp
   runner/shell/room_run.cpp
+  runner/shell/shell_state.cpp
   runner/shell/window.cpp
   runner/shell/window_builtins.cpp
   runner/sys/gestures/gesture.cpp

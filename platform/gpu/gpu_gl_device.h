@@ -24,6 +24,8 @@ struct GlBuffer : GpuBuffer {
     GLenum target = GL_ARRAY_BUFFER;
     bool mapped = false;
     bool streamed = false;   // lives in the device's stream when written by discarding maps
+    // A constant buffer's contents as last given whole to GL; empty once a map may have changed them.
+    std::vector<uint8_t> uploaded;
     GLintptr streamAt = -1;  // its region there, or -1 while it has storage of its own (name)
     // The GL buffer and byte offset that hold the contents.
     GLuint Storage(GLintptr* base) const;
@@ -109,6 +111,9 @@ public:
     // gpu_gl_kept_targets.cpp); false when it is not kept and must be deleted.
     bool KeepTargetStorage(const GpuTextureDesc& d, GLuint name);
     void ForgetSampler(GlSampler* s);
+    // A texture or buffer name GL has deleted.
+    void ForgetTextureName(GLuint name);
+    void ForgetBuffer(GLuint name);
     GlStream& Stream() { return stream_; }
     // After a swap: fences the frame, waiting first for the one kMaxFramesInFlight presents back.
     void EndPresentedFrame();
@@ -147,6 +152,11 @@ private:
     struct Program;
     Program* CurrentProgram();
     void BindVertexInputs(Program& p);
+    // Binds the textures, samplers and constant buffers the stages were given that GL does not
+    // hold yet; a frame that unbinds and binds the same ones again then costs GL nothing.
+    void BindStageResources();
+    // Unit 15 was bound by an upload: what GL holds there, and the active unit, are not known.
+    void NoteUploadUnitUsed();
 
     void* window_ = nullptr;
     void* context_ = nullptr;
@@ -170,6 +180,22 @@ private:
     GpuRasterizerDesc raster_;
     GpuViewport viewport_;
     GpuRect scissor_;
+    // The viewport, depth range and scissor last given to GL, in its own coordinates.
+    struct WindowRects {
+        int viewport[4];
+        double depth[2];
+        int scissor[4];
+        bool operator==(const WindowRects&) const = default;
+    };
+    WindowRects appliedRects_ = {{-1, -1, -1, -1}, {-1, -1}, {-1, -1, -1, -1}};
+    // Stage resources by unit or binding point: what the stages were given, and what GL holds
+    // (kUnknownBinding where that is not known).
+    static constexpr int kTextureUnits = 16, kUniformSlots = 28;
+    static constexpr GLuint kUnknownBinding = ~0u;
+    GLuint wantedTextures_[kTextureUnits] = {}, boundTextures_[kTextureUnits] = {};
+    GLuint wantedSamplers_[kTextureUnits] = {}, boundSamplers_[kTextureUnits] = {};
+    GLuint wantedUniforms_[kUniformSlots] = {}, boundUniforms_[kUniformSlots] = {};
+    int activeUnit_ = 0;
     GlStream stream_;
     struct KeptTarget {
         GpuTextureDesc desc;

@@ -23,6 +23,7 @@ bool GlDevice::KeepTargetStorage(const GpuTextureDesc& d, GLuint name) {
     if (!name || !Reusable(d) || Removed()) return false;
     if (kept_.size() == kKeptTargets) {
         gl.DeleteTextures(1, &kept_.front().name);
+        ForgetTextureName(kept_.front().name);
         kept_.erase(kept_.begin());
     }
     kept_.push_back({d, name});
@@ -74,6 +75,9 @@ void GlDevice::ClearStorage(const GpuTextureDesc& d, GLuint name) {
 }
 
 void GlDevice::DropKeptTargets() {
-    for (const KeptTarget& k : kept_) gl.DeleteTextures(1, &k.name);
+    for (const KeptTarget& k : kept_) {
+        gl.DeleteTextures(1, &k.name);
+        ForgetTextureName(k.name);
+    }
     kept_.clear();
 }

@@ -67,6 +67,7 @@ GlBuffer::~GlBuffer() {
     if (name) {
         device->MakeCurrent();
         device->gl.DeleteBuffers(1, &name);
+        device->ForgetBuffer(name);
     }
     device->Release();
 }
@@ -83,7 +84,10 @@ GlTexture::~GlTexture() {
         device->ForgetTexture(this);
         if (name) {
             device->MakeCurrent();
-            if (!device->KeepTargetStorage(desc, name)) device->gl.DeleteTextures(1, &name);
+            if (!device->KeepTargetStorage(desc, name)) {
+                device->gl.DeleteTextures(1, &name);
+                device->ForgetTextureName(name);
+            }
         }
     }
     device->Release();
@@ -165,6 +169,7 @@ bool GlDevice::MakeTextureStorage(GlTexture* t, const void* init, uint32_t rowPi
     PixelFormat pf;
     if (!GlFormat(d.format, &pf)) return false;
     gl.GenTextures(1, &t->name);
+    NoteUploadUnitUsed();
     gl.ActiveTexture(GL_TEXTURE0 + 15);  // a unit the engine's stages never use
     gl.BindTexture(GL_TEXTURE_2D, t->name);
     // GL samples black from a texture whose levels are incomplete: declare exactly the levels made.
@@ -206,6 +211,22 @@ GpuResult GlDevice::CreateView(GpuViewKind kind, GpuTexture* texture, GpuView** 
     return GPU_OK;
 }
 
+// GL unbinds a deleted texture or buffer from the current context's units and binding points, and
+// may hand its name to the next one made.
+void GlDevice::ForgetTextureName(GLuint name) {
+    for (int i = 0; i < kTextureUnits; ++i) {
+        if (wantedTextures_[i] == name) wantedTextures_[i] = 0;
+        if (boundTextures_[i] == name) boundTextures_[i] = 0;
+    }
+}
+
+void GlDevice::ForgetBuffer(GLuint name) {
+    for (int i = 0; i < kUniformSlots; ++i) {
+        if (wantedUniforms_[i] == name) wantedUniforms_[i] = 0;
+        if (boundUniforms_[i] == name) boundUniforms_[i] = 0;
+    }
+}
+
 void GlDevice::ForgetTexture(GlTexture* t) {
     for (auto& target : targets_)
         if (target == t) target = nullptr;
@@ -236,10 +257,16 @@ void GlDevice::UpdateSubresource(GpuResource* r, const void* data, uint32_t rowP
         GLintptr base = 0;
         gl.BindBuffer(b->target, b->Storage(&base));
         if (b->target == GL_UNIFORM_BUFFER) {
+            // The same constants again (each frame sets its matrices anew) need no upload: fresh
+            // storage makes the driver take the buffer as changed for every draw after.
+            const auto* bytes = static_cast<const uint8_t*>(data);
+            if (b->uploaded.size() == b->desc.byteWidth && std::memcmp(b->uploaded.data(), bytes, b->desc.byteWidth) == 0)
+                return;
             // Constants change between draws: writing over storage the queued draws still read
             // makes the driver wait for them (the software rasteriser then stops overlapping
             // frames); fresh storage for the whole buffer lets them keep the old contents.
             gl.BufferData(b->target, b->desc.byteWidth, data, GL_STREAM_DRAW);
+            b->uploaded.assign(bytes, bytes + b->desc.byteWidth);
             return;
         }
         gl.BufferSubData(b->target, base, b->desc.byteWidth, data);
@@ -276,6 +303,7 @@ void GlDevice::UpdateTextureRegion(GpuTexture* texture, int level, const GpuRect
         data = depth.data();
         rowPitch = uint32_t(b.right - b.left) * 4;
     }
+    NoteUploadUnitUsed();
     gl.ActiveTexture(GL_TEXTURE0 + 15);
     gl.BindTexture(GL_TEXTURE_2D, t->name);
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / Gpu_FormatBytes(t->desc.format)));
@@ -344,6 +372,7 @@ GpuResult GlDevice::Map(GpuResource* r, GpuMap kind, GpuMapped* out) {
     }
     auto* b = static_cast<GlBuffer*>(r);
     out->rowPitch = b->desc.byteWidth;
+    b->uploaded.clear();
     if (b->desc.usage == GpuUsage::Staging) {
         out->data = b->cpu.data();
         return GPU_OK;

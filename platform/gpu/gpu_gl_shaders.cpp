@@ -208,7 +208,7 @@ void GlDevice::SetConstantBuffers(GpuStage stage, int first, int count, GpuBuffe
     const int base = stage == GpuStage::Vertex ? 0 : kPixelBufferBase;
     for (int i = 0; i < count && first + i < 14; ++i) {
         auto* b = buffers ? static_cast<GlBuffer*>(buffers[i]) : nullptr;
-        gl.BindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(base + first + i), b ? b->name : 0);
+        if (first + i >= 0) wantedUniforms_[base + first + i] = b ? b->name : 0;
     }
 }
 
@@ -301,5 +301,6 @@ void GlDevice::Draw(uint32_t vertexCount, uint32_t firstVertex) {
         else gl.Uniform2f(p->clipFix, windowTarget_ ? 1.0f : -1.0f, 1.0f);
     }
     BindVertexInputs(*p);
+    BindStageResources();
     gl.DrawArrays(topology_, static_cast<GLint>(firstVertex), static_cast<GLsizei>(vertexCount));
 }

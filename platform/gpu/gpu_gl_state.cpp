@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -73,7 +74,14 @@ GlSampler::~GlSampler() {
     device->Release();
 }
 
-void GlDevice::ForgetSampler(GlSampler* s) { samplers_.erase(std::remove(samplers_.begin(), samplers_.end(), s), samplers_.end()); }
+// GL unbinds a deleted sampler from every unit of the current context.
+void GlDevice::ForgetSampler(GlSampler* s) {
+    samplers_.erase(std::remove(samplers_.begin(), samplers_.end(), s), samplers_.end());
+    for (int i = 0; i < kTextureUnits; ++i) {
+        if (wantedSamplers_[i] == s->name) wantedSamplers_[i] = 0;
+        if (boundSamplers_[i] == s->name) boundSamplers_[i] = 0;
+    }
+}
 
 GpuResult GlDevice::CreateBlendState(const GpuBlendDesc& d, GpuBlendState** out) {
     if (!out) return GPU_E_INVALIDARG;
@@ -224,7 +232,7 @@ void GlDevice::SetSamplers(int first, int count, GpuSamplerState* const* sampler
     MakeCurrent();
     for (int i = 0; i < count; ++i) {
         auto* s = samplers ? static_cast<GlSampler*>(samplers[i]) : nullptr;
-        if (first + i < 16) gl.BindSampler(static_cast<GLuint>(first + i), s ? s->name : 0);
+        if (first + i >= 0 && first + i < kTextureUnits) wantedSamplers_[first + i] = s ? s->name : 0;
     }
 }
 
@@ -245,9 +253,16 @@ void GlDevice::ApplyViewportScissor() {
     const GpuViewport& v = viewport_;
     const int x = static_cast<int>(std::lround(v.x)), w = static_cast<int>(std::lround(v.width));
     const int y = static_cast<int>(std::lround(v.y)), h = static_cast<int>(std::lround(v.height));
-    gl.Viewport(x, windowTarget_ ? targetHeight_ - (y + h) : y, w, h);
-    gl.DepthRange(v.minDepth, v.maxDepth);
     const GpuRect& r = scissor_;
     const int sw = r.right - r.left, sh = r.bottom - r.top;
-    gl.Scissor(r.left, windowTarget_ ? targetHeight_ - r.bottom : r.top, sw < 0 ? 0 : sw, sh < 0 ? 0 : sh);
+    const WindowRects now = {{x, windowTarget_ ? targetHeight_ - (y + h) : y, w, h},
+                             {v.minDepth, v.maxDepth},
+                             {r.left, windowTarget_ ? targetHeight_ - r.bottom : r.top, sw < 0 ? 0 : sw, sh < 0 ? 0 : sh}};
+    const WindowRects& was = appliedRects_;
+    if (std::memcmp(now.viewport, was.viewport, sizeof now.viewport) != 0)
+        gl.Viewport(now.viewport[0], now.viewport[1], now.viewport[2], now.viewport[3]);
+    if (now.depth[0] != was.depth[0] || now.depth[1] != was.depth[1]) gl.DepthRange(now.depth[0], now.depth[1]);
+    if (std::memcmp(now.scissor, was.scissor, sizeof now.scissor) != 0)
+        gl.Scissor(now.scissor[0], now.scissor[1], now.scissor[2], now.scissor[3]);
+    appliedRects_ = now;
 }

@@ -7,9 +7,34 @@ void GlDevice::SetShaderResources(int first, int count, GpuView* const* views) {
     MakeCurrent();
     for (int i = 0; i < count && first + i < 16; ++i) {
         GpuView* v = views ? views[i] : nullptr;
-        gl.ActiveTexture(GL_TEXTURE0 + first + i);
-        gl.BindTexture(GL_TEXTURE_2D, v && v->texture ? static_cast<GlTexture*>(v->texture)->name : 0);
+        if (first + i >= 0) wantedTextures_[first + i] = v && v->texture ? static_cast<GlTexture*>(v->texture)->name : 0;
     }
+}
+
+void GlDevice::BindStageResources() {
+    for (int i = 0; i < kTextureUnits; ++i) {
+        if (wantedTextures_[i] != boundTextures_[i]) {
+            if (activeUnit_ != i) gl.ActiveTexture(GL_TEXTURE0 + i);
+            activeUnit_ = i;
+            gl.BindTexture(GL_TEXTURE_2D, wantedTextures_[i]);
+            boundTextures_[i] = wantedTextures_[i];
+        }
+        if (wantedSamplers_[i] != boundSamplers_[i]) {
+            gl.BindSampler(static_cast<GLuint>(i), wantedSamplers_[i]);
+            boundSamplers_[i] = wantedSamplers_[i];
+        }
+    }
+    for (int i = 0; i < kUniformSlots; ++i) {
+        if (wantedUniforms_[i] != boundUniforms_[i]) {
+            gl.BindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(i), wantedUniforms_[i]);
+            boundUniforms_[i] = wantedUniforms_[i];
+        }
+    }
+}
+
+void GlDevice::NoteUploadUnitUsed() {
+    activeUnit_ = -1;
+    boundTextures_[15] = kUnknownBinding;
 }
 
 void GlDevice::SetRenderTargets(int count, GpuView* const* views, GpuView* depth) {

@@ -20,6 +20,7 @@
 #include "runner/core/object.h"
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_array.h"
+#include "runner/core/value_cell_pool.h"
 #include "runner/core/base/console.h"
 #include "runner/core/base/thread.h"
 #include "runner/core/base/timing.h"
@@ -38,6 +39,7 @@ struct HandOver {
     std::atomic<int> posted{0};
     std::atomic<int> done{0};
     std::atomic<int> asleep{0};  // 1 while the thread waits without a time-out: a post must wake it
+    std::atomic<int> mainWaiting{0};  // 1 while the main thread waits for done: a finished batch must wake it
     // Swept objects of the current batch (main thread fills it, the thread reads it).
     QBObjectBase** freed = nullptr;
     int freedCount = 0;
@@ -102,11 +104,13 @@ void ThreadMain(void* argument) {
             MemoryFreeBatch batch;
             DeleteArrayHandles(h.deferred);
             for (int i = 0; i < h.handOverCount; ++i) h.freed[i]->FreeOnThread(false, &h.deferred);
+            ValueCellPool_CountBatch(&h.deferred.cells);
         }
         lastWork = Timing_GetTime();
         h.collectionTime.store(lastWork - start, std::memory_order_relaxed);
-        h.done.fetch_add(1, std::memory_order_release);
-        h.done.notify_all();
+        // Paired with GC_WaitForThread: either it sees the new count or this sees it waiting.
+        h.done.fetch_add(1, std::memory_order_seq_cst);
+        if (h.mainWaiting.load(std::memory_order_seq_cst)) WaitWord_WakeAll(&h.done);
     }
 }
 }  // namespace
@@ -155,7 +159,12 @@ void GC_WaitForThread() {
         int done = h.done.load(std::memory_order_acquire);
         if (done == h.posted.load(std::memory_order_relaxed)) return;
         if (!woken) WaitWord_WakeAll(&h.posted), woken = true;  // it may be between two looks
-        h.done.wait(done, std::memory_order_acquire);
+        // The kernel's wait on the word itself: a library wait would first spin and yield the
+        // processor several times, each yield a system call, while the batch takes tens of
+        // microseconds anyway.
+        h.mainWaiting.store(1, std::memory_order_seq_cst);
+        if (h.done.load(std::memory_order_seq_cst) == done) WaitWord_Wait(&h.done, done, -1);
+        h.mainWaiting.store(0, std::memory_order_relaxed);
     }
 }
 

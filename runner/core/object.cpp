@@ -184,7 +184,8 @@ void QBObjectBase::ReleaseMemberMap(bool keepMemberMap, DeferredFreeList* deferr
         cell->i64 = 0;
         cell->flags = 0;
         cell->kind = KIND_UNDEFINED;
-        ValueCellPool_Free(cell, batch);
+        if (batch) ValueCellBatch_Push(batch, cell);
+        else ValueCellPool_Free(cell, nullptr);
     });
     if (keepMemberMap && members->Capacity() == 8) {
         members->Clear();
@@ -255,7 +256,8 @@ void QBObjectBase::FreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) 
     flags = OBJECT_FLAG_EXTENSIBLE;
     // A pooled struct keeps its emptied member map of the usual size for its next use: three blocks
     // fewer to give back here and to take again when it is handed out. Trimming the pool frees it.
-    GCFreeOnThread(true, deferred);
+    // A bare object's GCFreeOnThread is ReleaseMembers: called directly, not through the table.
+    ReleaseMembers(true, deferred);
     GCThread_PushFreedObject(this);
 }
 

@@ -1,7 +1,5 @@
 #include "runner/core/object_member_map.h"
 
-#include <cstring>
-
 MemberHashMap::MemberHashMap(int capacity) { Allocate(capacity); }
 
 MemberHashMap::~MemberHashMap() {
@@ -74,6 +72,9 @@ void MemberHashMap::Insert(int32_t id, RValue* cell) {
 }
 
 void MemberHashMap::Clear() {
-    std::memset(m_entries, 0, sizeof(MemberHashEntry) * uint64_t(m_capacity));
+    // An entry is empty by its hash alone (nothing reads the rest of an empty one): clearing the
+    // hashes is a quarter of the stores of clearing the table, and the collector thread does it
+    // for every pooled struct it releases.
+    for (int i = 0; i < m_capacity; ++i) m_entries[i].hash = 0;
     m_count = 0;
 }

@@ -32,19 +32,24 @@ void* ValueCellPool_Alloc() {
 
 void ValueCellPool_Free(void* cell, ValueCellBatch* batch) {
     if (!cell) return;
-    CellPool& p = P();
     if (batch) {
-        *static_cast<void**>(cell) = batch->head;
-        batch->head = cell;
-        if (!batch->tail) batch->tail = cell;
-    } else {
-        *static_cast<void**>(cell) = p.head;
-        p.head = cell;
+        ValueCellBatch_Push(batch, cell);
+        return;
     }
+    CellPool& p = P();
+    *static_cast<void**>(cell) = p.head;
+    p.head = cell;
     p.count.fetch_add(1, std::memory_order_relaxed);
 }
 
+void ValueCellPool_CountBatch(ValueCellBatch* batch) {
+    if (!batch || !batch->uncounted) return;
+    P().count.fetch_add(batch->uncounted, std::memory_order_relaxed);
+    batch->uncounted = 0;
+}
+
 void ValueCellPool_SpliceBatch(ValueCellBatch* batch) {
+    ValueCellPool_CountBatch(batch);
     if (!batch || !batch->head) return;
     CellPool& p = P();
     *static_cast<void**>(batch->tail) = p.head;

@@ -1,11 +1,9 @@
 #include "runner/shell/asset_chunk_readers.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-// Made on first use: installers run from other files' static initialisers.
-std::vector<AssetChunkReader>& Readers() {
-    static std::vector<AssetChunkReader> readers;
-    return readers;
-}
+// In the record: installers run from other files' static initialisers.
+std::vector<AssetChunkReader>& Readers() { return Shell_State().hooks.chunkReaders; }
 
 template <auto Member>
 void RunEach() {

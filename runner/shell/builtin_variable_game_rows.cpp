@@ -12,6 +12,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_text.h"
 #include "runner/shell/room_commands.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
 constexpr const char* kNoArgument = "illegal access of argument, argument is not provided to script";
@@ -81,7 +82,6 @@ bool GetInstanceId(QBObjectBase*, int32_t i, RValue* out) {
 }
 
 // --- captions ---
-CaptionValues g_captions;
 
 bool GetCaption(RValue* caption, RValue* out) {
     RValue_Assign(out, caption);  // shares the string record
@@ -92,26 +92,26 @@ bool SetCaption(RValue* caption, const RValue* v) {
     BuiltinVar_AssignAsText(caption, v);
     return true;
 }
-bool GetCaptionScore(QBObjectBase*, int32_t, RValue* out) { return GetCaption(&g_captions.score, out); }
-bool SetCaptionScore(QBObjectBase*, int32_t, const RValue* v) { return SetCaption(&g_captions.score, v); }
-bool GetCaptionLives(QBObjectBase*, int32_t, RValue* out) { return GetCaption(&g_captions.lives, out); }
-bool SetCaptionLives(QBObjectBase*, int32_t, const RValue* v) { return SetCaption(&g_captions.lives, v); }
-bool GetCaptionHealth(QBObjectBase*, int32_t, RValue* out) { return GetCaption(&g_captions.health, out); }
-bool SetCaptionHealth(QBObjectBase*, int32_t, const RValue* v) { return SetCaption(&g_captions.health, v); }
-bool GetShowScore(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, g_captions.showScore); }
+bool GetCaptionScore(QBObjectBase*, int32_t, RValue* out) { return GetCaption(&BuiltinVar_Captions().score, out); }
+bool SetCaptionScore(QBObjectBase*, int32_t, const RValue* v) { return SetCaption(&BuiltinVar_Captions().score, v); }
+bool GetCaptionLives(QBObjectBase*, int32_t, RValue* out) { return GetCaption(&BuiltinVar_Captions().lives, out); }
+bool SetCaptionLives(QBObjectBase*, int32_t, const RValue* v) { return SetCaption(&BuiltinVar_Captions().lives, v); }
+bool GetCaptionHealth(QBObjectBase*, int32_t, RValue* out) { return GetCaption(&BuiltinVar_Captions().health, out); }
+bool SetCaptionHealth(QBObjectBase*, int32_t, const RValue* v) { return SetCaption(&BuiltinVar_Captions().health, v); }
+bool GetShowScore(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, BuiltinVar_Captions().showScore); }
 bool SetShowScore(QBObjectBase*, int32_t, const RValue* v) {
-    g_captions.showScore = BuiltinVar_AsFlag(v);
-    g_captions.scoreShowSet = true;
+    BuiltinVar_Captions().showScore = BuiltinVar_AsFlag(v);
+    BuiltinVar_Captions().scoreShowSet = true;
     return true;
 }
-bool GetShowLives(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, g_captions.showLives); }
+bool GetShowLives(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, BuiltinVar_Captions().showLives); }
 bool SetShowLives(QBObjectBase*, int32_t, const RValue* v) {
-    g_captions.showLives = BuiltinVar_AsFlag(v);
+    BuiltinVar_Captions().showLives = BuiltinVar_AsFlag(v);
     return true;
 }
-bool GetShowHealth(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, g_captions.showHealth); }
+bool GetShowHealth(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, BuiltinVar_Captions().showHealth); }
 bool SetShowHealth(QBObjectBase*, int32_t, const RValue* v) {
-    g_captions.showHealth = BuiltinVar_AsFlag(v);
+    BuiltinVar_Captions().showHealth = BuiltinVar_AsFlag(v);
     return true;
 }
 }  // namespace
@@ -140,14 +140,14 @@ void BuiltinVar_RegisterCaptionRows() {
     BuiltinVar_Register("caption_health", GetCaptionHealth, SetCaptionHealth);
 }
 
-CaptionValues& BuiltinVar_Captions() { return g_captions; }
+CaptionValues& BuiltinVar_Captions() { return Shell_State().captions; }
 
 void BuiltinVar_ResetCaptions() {
-    RValue_AssignString(&g_captions.score, "Score: '");
-    RValue_AssignString(&g_captions.lives, "Lives: ");
-    RValue_AssignString(&g_captions.health, "Health: ");
-    g_captions.showScore = true;
-    g_captions.showLives = g_captions.showHealth = g_captions.scoreShowSet = false;
+    RValue_AssignString(&BuiltinVar_Captions().score, "Score: '");
+    RValue_AssignString(&BuiltinVar_Captions().lives, "Lives: ");
+    RValue_AssignString(&BuiltinVar_Captions().health, "Health: ");
+    BuiltinVar_Captions().showScore = true;
+    BuiltinVar_Captions().showLives = BuiltinVar_Captions().showHealth = BuiltinVar_Captions().scoreShowSet = false;
 }
 
 void BuiltinVar_AssignAsText(RValue* dst, const RValue* value) {

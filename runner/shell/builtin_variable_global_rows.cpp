@@ -27,9 +27,9 @@
 #include "runner/shell/view_variables.h"
 #include "runner/shell/window_to_room.h"
 #include "runner/core/base/timing.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-GameRunValues g_game;
 
 bool OutText(RValue* out, const char* text) {
     RValue_AssignString(out, text);
@@ -69,32 +69,34 @@ bool GetMouseY(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumbe
 bool GetFps(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Run_GetFps()); }
 bool GetFpsReal(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, DebugOverlay_FpsReal()); }
 
-bool GetTransitionKind(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, g_game.transitionKind); }
+bool GetTransitionKind(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, BuiltinVar_RunValues().transitionKind); }
 bool SetTransitionKind(QBObjectBase*, int32_t, const RValue*) {
     Console_Printf("BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn.cpp SV_TransitionKind() .\n");
-    g_game.transitionKind = 0;
+    BuiltinVar_RunValues().transitionKind = 0;
     return true;
 }
 bool GetTransitionSteps(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, 0); }
 bool SetTransitionSteps(QBObjectBase*, int32_t, const RValue*) { return true; }
 
-bool GetScore(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, g_game.score); }
+bool GetScore(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, BuiltinVar_RunValues().score); }
 bool SetScore(QBObjectBase*, int32_t, const RValue* v) {
-    g_game.score = BuiltinVar_Rounded(v);
+    BuiltinVar_RunValues().score = BuiltinVar_Rounded(v);
     return true;
 }
-bool GetLives(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, g_game.lives); }
+bool GetLives(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, BuiltinVar_RunValues().lives); }
 bool SetLives(QBObjectBase*, int32_t, const RValue* v) {
-    double old = g_game.lives;
-    g_game.lives = BuiltinVar_Rounded(v);
-    if (old > 0 && g_game.lives < 1) InstanceWorld_Get().PerformEventAll(kEventOther, kOtherNoMoreLives);
+    double& lives = BuiltinVar_RunValues().lives;
+    const double old = lives;
+    lives = BuiltinVar_Rounded(v);
+    if (old > 0 && lives < 1) InstanceWorld_Get().PerformEventAll(kEventOther, kOtherNoMoreLives);
     return true;
 }
-bool GetHealth(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, g_game.health); }
+bool GetHealth(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, BuiltinVar_RunValues().health); }
 bool SetHealth(QBObjectBase*, int32_t, const RValue* v) {
-    double old = g_game.health;
-    g_game.health = RValue_ToReal(v);
-    if (old > 0 && g_game.health <= 0) InstanceWorld_Get().PerformEventAll(kEventOther, kOtherNoMoreHealth);
+    double& health = BuiltinVar_RunValues().health;
+    const double old = health;
+    health = RValue_ToReal(v);
+    if (old > 0 && health <= 0) InstanceWorld_Get().PerformEventAll(kEventOther, kOtherNoMoreHealth);
     return true;
 }
 
@@ -153,7 +155,7 @@ void Pending(std::initializer_list<const char*> names, bool writable) {
 }
 }  // namespace
 
-GameRunValues& BuiltinVar_RunValues() { return g_game; }
+GameRunValues& BuiltinVar_RunValues() { return Shell_State().runValues; }
 
 void BuiltinVar_RegisterGlobals() {
     BuiltinVar_SetInstanceBoundary(BuiltinVar_Count());

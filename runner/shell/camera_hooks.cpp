@@ -1,4 +1,5 @@
 #include "runner/shell/camera_hooks.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
 const CameraHooks kNone = {
@@ -11,12 +12,14 @@ const CameraHooks kNone = {
     [] {},
     [] {},
 };
-constinit const CameraHooks* g_hooks = &kNone;
 }  // namespace
 
 bool CameraHooks_Install(const CameraHooks& hooks) {
-    g_hooks = &hooks;
+    Shell_State().hooks.camera = &hooks;
     return true;
 }
 
-const CameraHooks& CameraHooks_Get() { return *g_hooks; }
+const CameraHooks& CameraHooks_Get() {
+    const CameraHooks* hooks = Shell_State().hooks.camera;
+    return hooks ? *hooks : kNone;
+}

@@ -31,7 +31,7 @@ namespace {
 
 void ApplyHeader(const GeneralRecord& header) {
     uint32_t flags = header.windowFlags;
-    if (g_RunnerCommandLine.inAWindow) flags &= ~1u;
+    if (Runner_CommandLine().inAWindow) flags &= ~1u;
     Runner_SetWindowFlags(flags);
     Runner_SetGameName(header.projectName ? header.projectName : "");
 }

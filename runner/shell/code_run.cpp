@@ -3,16 +3,13 @@
 #include "runner/core/code.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/rvalue.h"
+#include "runner/shell/shell_state.h"
 
-namespace {
-CodeRunHook g_codeHook = nullptr;
-}  // namespace
-
-void Event_SetCodeRunHook(CodeRunHook hook) { g_codeHook = hook; }
+void Event_SetCodeRunHook(CodeRunHook hook) { Shell_State().hooks.codeRun = hook; }
 
 void Event_RunCodeIndex(int32_t codeIndex) {
-    if (g_codeHook) {
-        g_codeHook(codeIndex);
+    if (const CodeRunHook hook = Shell_State().hooks.codeRun) {
+        hook(codeIndex);
         return;
     }
     CCode* code = Code_GetByIndex(codeIndex);

@@ -11,9 +11,9 @@
 #include "runner/shell/game_options.h"
 #include "runner/shell/object_event_lists.h"
 #include "runner/core/object_table.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-int32_t g_passCounter = 0;
 
 struct Pair {
     CInstance* checker;
@@ -79,6 +79,7 @@ void HandleCollision() {
     std::vector<Pair> pairs;
     Collision_RefreshDirty();
     std::vector<CInstance*> again;
+    int32_t& passCounter = Shell_State().events.collisionPass;
     for (CInstance* e : CollisionTrees_CheckListSnapshot()) {
         if (e->instanceFlags & INSTANCE_INACTIVE_MASK) {
             CollisionTrees_UnlinkCheck(e);
@@ -86,7 +87,7 @@ void HandleCollision() {
         }
         CollisionTree* tree = Collision_GetTree(Instance_GetCollisionSpace(e));
         tree->Search(Collision_BoxRect(e->bbox), [&](CInstance* w) {
-            if (w != e && w->checkStamp != g_passCounter && (HasCollisionEvent(e, w) || HasCollisionEvent(w, e)))
+            if (w != e && w->checkStamp != passCounter && (HasCollisionEvent(e, w) || HasCollisionEvent(w, e)))
                 pairs.push_back({e, w});
             return true;
         });
@@ -95,9 +96,9 @@ void HandleCollision() {
             const SpriteFacts* s = SpriteFacts_Get(e->MaskSprite());
             if (s && s->CollisionMaskCount() > 1) again.push_back(e);
         }
-        e->checkStamp = g_passCounter;
+        e->checkStamp = passCounter;
     }
-    ++g_passCounter;
+    ++passCounter;
     for (auto it = again.rbegin(); it != again.rend(); ++it) CollisionTrees_MarkCheck(*it);
     for (const Pair& p : pairs) PerformPair(p.checker, p.found);
     if (Collision_RollbackActive()) RollbackPairs();

@@ -16,17 +16,15 @@
 #include "runner/core/base/console.h"
 #include "runner/shell/game_options.h"
 #include "runner/core/files/special_folders.h"
+#include "runner/shell/shell_state.h"
 
-RunnerCommandLine g_RunnerCommandLine;
 namespace {
 // Input opens the raw input file from the options as parsed here.
-const InputFileOptions& InputFileOptionsOfCommandLine() { return g_RunnerCommandLine.inputFile; }
+const InputFileOptions& InputFileOptionsOfCommandLine() { return Runner_CommandLine().inputFile; }
 [[maybe_unused]] const bool g_inputFileInstalled = InputFile_InstallOptions(InputFileOptionsOfCommandLine);
 }  // namespace
 
 namespace {
-
-std::vector<std::string> g_arguments;
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
@@ -42,10 +40,10 @@ std::string NextValue(const std::vector<std::string>& arguments, size_t& i) {
 // Only the options the parser owns are reset; "-headless" (and what it switched) holds for the
 // process, so a restarted headless run stays headless.
 void ResetOptions() {
-    const bool headless = g_RunnerCommandLine.headless;
-    g_RunnerCommandLine = RunnerCommandLine{};
-    g_RunnerCommandLine.headless = headless;
-    g_RunnerCommandLine.miniDumps = headless;
+    const bool headless = Runner_CommandLine().headless;
+    Runner_CommandLine() = RunnerCommandLine{};
+    Runner_CommandLine().headless = headless;
+    Runner_CommandLine().miniDumps = headless;
     RunnerDebugFlags = 0;
     g_CommandLineOptions.debug = false;
     g_CommandLineOptions.trace = false;
@@ -57,8 +55,8 @@ void ResetOptions() {
 }
 
 void ApplyHeadless() {
-    g_RunnerCommandLine.headless = true;
-    g_RunnerCommandLine.miniDumps = true;
+    Runner_CommandLine().headless = true;
+    Runner_CommandLine().miniDumps = true;
     g_Headless = true;
     Runner_SetHeadless(true);
     Win32_SetMessageBoxesShown(false);
@@ -68,7 +66,7 @@ void ApplyHeadless() {
 // Applies one argument; returns after consuming any value it takes.
 void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
     const std::string& a = arguments[i];
-    RunnerCommandLine& o = g_RunnerCommandLine;
+    RunnerCommandLine& o = Runner_CommandLine();
     if (a == "-debug") {
         // A shipped game (a data.win beside the executable) is never debugged, and a "-game" before
         // "-debug" has chosen a game to run without it.
@@ -168,20 +166,19 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
 
 }  // namespace
 
-std::string& Runner_GameFilePath() {
-    static std::string path;
-    return path;
-}
+RunnerCommandLine& Runner_CommandLine() { return Shell_State().process.commandLine; }
 
-const std::vector<std::string>& Runner_ArgumentList() { return g_arguments; }
-void Runner_ArgumentListClear() { g_arguments.clear(); }
-void Runner_ArgumentListAdd(const std::string& argument) { g_arguments.push_back(argument); }
+std::string& Runner_GameFilePath() { return Shell_State().process.gameFilePath; }
 
-int Runner_ParameterCount() { return int(g_arguments.size()); }
+const std::vector<std::string>& Runner_ArgumentList() { return Shell_State().process.arguments; }
+void Runner_ArgumentListClear() { Shell_State().process.arguments.clear(); }
+void Runner_ArgumentListAdd(const std::string& argument) { Shell_State().process.arguments.push_back(argument); }
+
+int Runner_ParameterCount() { return int(Shell_State().process.arguments.size()); }
 
 std::string Runner_ParameterString(int index) {
-    if (index < 0 || index >= int(g_arguments.size())) return {};
-    return g_arguments[size_t(index)];
+    if (index < 0 || index >= int(Shell_State().process.arguments.size())) return {};
+    return Shell_State().process.arguments[size_t(index)];
 }
 
 size_t Runner_NextArgument(size_t position, const std::string& commandLine, std::string* argument) {
@@ -205,12 +202,12 @@ size_t Runner_NextArgument(size_t position, const std::string& commandLine, std:
 }
 
 std::vector<std::string> Runner_SplitCommandLine(const std::string& commandLine) {
-    std::vector<std::string> saved = std::move(g_arguments);
-    g_arguments.clear();
+    std::vector<std::string> saved = std::move(Shell_State().process.arguments);
+    Shell_State().process.arguments.clear();
     size_t position = 0;
     while (position < commandLine.size()) position = Runner_NextArgument(position, commandLine, nullptr);
-    std::vector<std::string> parts = std::move(g_arguments);
-    g_arguments = std::move(saved);
+    std::vector<std::string> parts = std::move(Shell_State().process.arguments);
+    Shell_State().process.arguments = std::move(saved);
     return parts;
 }
 
@@ -226,7 +223,7 @@ void Runner_ParseArguments(const std::vector<std::string>& arguments) {
 }
 
 void Runner_ResetProcessOptions() {
-    g_RunnerCommandLine = RunnerCommandLine{};
+    Runner_CommandLine() = RunnerCommandLine{};
     g_Headless = false;
     Runner_SetHeadless(false);
     GC_Enable(true);

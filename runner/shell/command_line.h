@@ -39,7 +39,7 @@ struct RunnerCommandLine {
 constexpr int kMonitorMain = -1;
 constexpr int kMonitorSpan = -2;
 
-extern RunnerCommandLine g_RunnerCommandLine;
+RunnerCommandLine& Runner_CommandLine();
 
 // The game data file of this run (absolute once the run starts); empty when none is known.
 std::string& Runner_GameFilePath();

@@ -13,12 +13,9 @@
 #include "runner/core/standins/error_context.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/files/special_folders.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-
-bool g_fullReport = false;
-std::string g_folder;
-std::vector<char> g_altStack;
 
 void OnFatalSignal(int signal, siginfo_t* info, void*) {
     // The process is lost: restore the default action so a second fault ends it at once.
@@ -62,7 +59,8 @@ std::string Crash_WriteReport(int signal, const void* address) {
     const std::string uuid = Crash_NewUuid();
     std::printf("CreateMiniDump called...\n");
     std::printf("minidump - %s\n", uuid.c_str());
-    const std::string folder = g_folder.empty() ? Win32_GetSavePrePend() : g_folder;
+    const ProcessState& process = Shell_State().process;
+    const std::string folder = process.crashFolder.empty() ? Win32_GetSavePrePend() : process.crashFolder;
     const std::string path = Crash_ReportPath(folder, uuid);
     std::error_code error;
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
@@ -72,7 +70,7 @@ std::string Crash_WriteReport(int signal, const void* address) {
         return {};
     }
     std::fprintf(file, "signal %d at address %p\n%s\n", signal, address, Crash_HeadlessText().c_str());
-    if (g_fullReport) std::fprintf(file, "last error: %s\n", Error_LastText());
+    if (process.fullCrashReport) std::fprintf(file, "last error: %s\n", Error_LastText());
     const bool written = std::fclose(file) == 0;
     if (written)
         std::printf("Minidump created.\n");
@@ -83,13 +81,14 @@ std::string Crash_WriteReport(int signal, const void* address) {
 }
 
 void Crash_Install(bool fullReport, const std::string& reportFolder) {
-    g_fullReport = fullReport;
-    g_folder = reportFolder;
-    if (g_altStack.empty()) {
-        g_altStack.resize(size_t(SIGSTKSZ) * 4);
+    ProcessState& process = Shell_State().process;
+    process.fullCrashReport = fullReport;
+    process.crashFolder = reportFolder;
+    if (process.crashStack.empty()) {
+        process.crashStack.resize(size_t(SIGSTKSZ) * 4);
         stack_t stack{};
-        stack.ss_sp = g_altStack.data();
-        stack.ss_size = g_altStack.size();
+        stack.ss_sp = process.crashStack.data();
+        stack.ss_size = process.crashStack.size();
         sigaltstack(&stack, nullptr);
     }
     struct sigaction action{};

@@ -1,8 +1,5 @@
 #include "runner/shell/effect_hooks.h"
+#include "runner/shell/shell_state.h"
 
-namespace {
-EffectHooks g_hooks;
-}
-
-void EffectHooks_Install(const EffectHooks& hooks) { g_hooks = hooks; }
-const EffectHooks& EffectHooks_Get() { return g_hooks; }
+void EffectHooks_Install(const EffectHooks& hooks) { Shell_State().hooks.effects = hooks; }
+const EffectHooks& EffectHooks_Get() { return Shell_State().hooks.effects; }

@@ -9,22 +9,20 @@
 #include "runner/core/object_table.h"
 #include "runner/shell/event_names.h"
 #include "runner/shell/room.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-
-EventState g_current;
-int g_depth = 0;
-EventPerformHook g_performHook = nullptr;
 
 // Restores the depth, the current-event state and the error report's event however the event
 // ends.
 struct DepthGuard {
-    EventState saved = g_current;
+    EventRunState& events = g_Shell.events;
+    EventState saved = events.current;
     ErrorEventContext savedContext = ErrorContext_Event();
-    DepthGuard() { ++g_depth; }
+    DepthGuard() { ++events.depth; }
     ~DepthGuard() {
-        --g_depth;
-        g_current = saved;
+        --events.depth;
+        events.current = saved;
         ErrorContext_SetEvent(savedContext);
     }
     // The event that now runs, as the error report's header names it.
@@ -56,8 +54,8 @@ bool PassesRoomChangeFilter(QBObjectBase* target, int32_t type) {
 
 }  // namespace
 
-EventState& Event_Current() { return g_current; }
-void Event_SetPerformHook(EventPerformHook hook) { g_performHook = hook; }
+EventState& Event_Current() { return g_Shell.events.current; }
+void Event_SetPerformHook(EventPerformHook hook) { Shell_State().events.performHook = hook; }
 
 bool Instance_IsLive(const CInstance* instance) {
     return instance && (instance->instanceFlags & INSTANCE_INACTIVE_MASK) == 0;
@@ -83,11 +81,11 @@ void PerformObjectEventDirect(QBObjectBase* instance, QBObjectBase* other, int32
     CEvent* event = object ? object->FindEvent(type, number) : nullptr;
     if (!event) return;
     DepthGuard guard;
-    if (g_depth > kEventMaxDepth) {
+    if (guard.events.depth > kEventMaxDepth) {
         Error_RaiseText("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
         return;
     }
-    g_current = {type, number, event->owner};
+    guard.events.current = {type, number, event->owner};
     guard.Name(type, number, event->owner);
     if (CEvent_LoadCode(event)) CEvent_Execute(event, instance, other);
 }
@@ -102,8 +100,8 @@ void PerformObjectEvent(QBObjectBase* instance, QBObjectBase* other, int32_t obj
 
 void PerformEvent(CInstance* instance, CInstance* other, int32_t type, int32_t number) {
     if (!instance) return;
-    if (g_performHook) {
-        if (instance->object && instance->object->HasEvent(type, number)) g_performHook(instance, other, type, number);
+    if (const EventPerformHook hook = g_Shell.events.performHook) {
+        if (instance->object && instance->object->HasEvent(type, number)) hook(instance, other, type, number);
         return;
     }
     try {

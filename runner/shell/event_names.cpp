@@ -4,11 +4,9 @@
 
 #include "runner/core/event_codes.h"
 #include "runner/core/object_table.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-
-char g_eventName[512];
-char g_keyName[64];
 
 const char* MouseName(int32_t n) {
     static const char* const kButtons[] = {"Left Button",   "Right Button",   "Middle Button",  "No Button",
@@ -74,8 +72,8 @@ const char* AsyncName(int32_t n) {
 }  // namespace
 
 const char* Event_GetDisplayName(int32_t type, int32_t number) {
-    char* out = g_eventName;
-    const size_t size = sizeof g_eventName;
+    char* out = Shell_State().events.eventName;
+    const size_t size = sizeof Shell_State().events.eventName;
     switch (type) {
         case kEventCreate: return std::snprintf(out, size, "Create Event"), out;
         case kEventDestroy: return std::snprintf(out, size, "Destroy Event"), out;
@@ -100,8 +98,8 @@ const char* Event_GetDisplayName(int32_t type, int32_t number) {
 }
 
 const char* Key_GetDisplayName(int32_t key) {
-    char* out = g_keyName;
-    const size_t size = sizeof g_keyName;
+    char* out = Shell_State().events.keyName;
+    const size_t size = sizeof Shell_State().events.keyName;
     switch (key) {
         case 0: return "<no key>";
         case 1: return "<any key>";

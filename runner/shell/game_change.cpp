@@ -14,6 +14,7 @@
 #include "runner/core/base/shared_runner_block.h"
 #include "runner/core/files/special_folders.h"
 #include "runner/shell/window_handover.h"
+#include "runner/shell/shell_state.h"
 
 extern char** environ;
 
@@ -23,7 +24,6 @@ void DefaultShutdown() {
     Audio_Shutdown();
     GR_D3D_Finalise();
 }
-GameChangeShutdown g_shutdown = DefaultShutdown;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -98,8 +98,9 @@ int GameChange_WaitForHandOver(int childProcess, int remembered) {
 }
 
 GameChangeShutdown GameChange_SetShutdown(GameChangeShutdown shutdown) {
-    const GameChangeShutdown previous = g_shutdown;
-    g_shutdown = shutdown ? shutdown : DefaultShutdown;
+    GameChangeShutdown& installed = Shell_State().hooks.gameChangeShutdown;
+    const GameChangeShutdown previous = installed ? installed : DefaultShutdown;
+    installed = shutdown;
     return previous;
 }
 
@@ -132,6 +133,7 @@ void Runner_GameChange(const char* workingDirectory, const char* launchParameter
         Window_LeaveExclusiveFullscreenForHandOver();
     }
     SharedRunnerBlock_SetNextRunner(static_cast<uint32_t>(child));
-    g_shutdown();
+    if (const GameChangeShutdown shutdown = Shell_State().hooks.gameChangeShutdown) shutdown();
+    else DefaultShutdown();
     SharedRunnerBlock_ExitProcess(GameChange_WaitForHandOver(child, remembered));
 }

@@ -1,15 +1,13 @@
 #include "runner/shell/game_end_cleanups.h"
 
 #include <vector>
+#include "runner/shell/shell_state.h"
 
 namespace {
-std::vector<void (*)()>& Cleanups() {
-    static std::vector<void (*)()> cleanups;
-    return cleanups;
-}
+std::vector<GameEndCleanup>& Cleanups() { return Shell_State().hooks.gameEndCleanups; }
 }  // namespace
 
-bool GameEndCleanups_Register(void (*cleanup)()) {
+bool GameEndCleanups_Register(GameEndCleanup cleanup) {
     if (cleanup) Cleanups().push_back(cleanup);
     return true;
 }

@@ -3,6 +3,7 @@
 // in this process starts without them. Each area registers its cleanup from a static initialiser.
 
 // Returns true, so an installer can be a static initialiser's value.
-bool GameEndCleanups_Register(void (*cleanup)());
+using GameEndCleanup = void (*)();
+bool GameEndCleanups_Register(GameEndCleanup cleanup);
 // Runs every registered cleanup, in registration order.
 void GameEndCleanups_RunAll();

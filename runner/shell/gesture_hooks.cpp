@@ -1,11 +1,8 @@
 #include "runner/shell/gesture_hooks.h"
-
-namespace {
-GestureUpdateHook g_update = nullptr;
-}
+#include "runner/shell/shell_state.h"
 
 bool GestureHooks_InstallUpdate(GestureUpdateHook update) {
-    g_update = update;
+    Shell_State().hooks.gestureUpdate = update;
     return true;
 }
-GestureUpdateHook GestureHooks_Update() { return g_update; }
+GestureUpdateHook GestureHooks_Update() { return Shell_State().hooks.gestureUpdate; }

@@ -1,6 +1,7 @@
 #include "runner/shell/input_recorder.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -11,6 +12,7 @@
 #include "runner/shell/main_loop.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
+#include "runner/shell/shell_state.h"
 
 bool InputScriptWriter::Open(const std::string& path, std::string* error) {
     Close();
@@ -50,22 +52,13 @@ void InputScriptWriter::Close() {
 
 namespace {
 
-constexpr int kDevices = 3;
+constexpr int kDevices = kRecordedDevices;
 constexpr int kLeft = 1;
-
-struct Recorder {
-    InputScriptWriter out;
-    void (*readInput)() = nullptr;  // the input read the recorder wraps
-    bool held = false;  // InputRecorder_Hold
-    bool down[kDevices] = {};
-    int x[kDevices] = {}, y[kDevices] = {};
-};
-Recorder g_recorder;
 
 // After the step's input read: what changed since the last step is written before this step.
 void ReadAndRecord() {
-    if (g_recorder.readInput) g_recorder.readInput();
-    Recorder& r = g_recorder;
+    if (Shell_State().recording.readInput) Shell_State().recording.readInput();
+    InputRecording& r = Shell_State().recording;
     if (r.held) {
         for (int d = 0; d < kDevices; ++d)
             r.down[d] = IO_MouseButtonDown(kLeft, d), r.x[d] = Window_MouseRoomX(d), r.y[d] = Window_MouseRoomY(d);
@@ -94,7 +87,10 @@ void ReadAndRecord() {
 
 bool InputRecorder_Start(const std::string& path, const std::string& header, std::string* error) {
     InputRecorder_Stop();
-    Recorder& r = g_recorder;
+    InputRecording& r = Shell_State().recording;
+    // The record is never destroyed, so a run that exits while recording gets its held steps
+    // written here.
+    [[maybe_unused]] static const bool closedAtExit = std::atexit([] { Shell_State().recording.out.Close(); }) == 0;
     if (!r.out.Open(path, error)) return false;
     for (size_t from = 0; from < header.size();) {
         const size_t end = header.find('\n', from);
@@ -108,14 +104,14 @@ bool InputRecorder_Start(const std::string& path, const std::string& header, std
     return true;
 }
 
-bool InputRecorder_Active() { return g_recorder.out.IsOpen(); }
+bool InputRecorder_Active() { return Shell_State().recording.out.IsOpen(); }
 
-void InputRecorder_Line(const std::string& text) { g_recorder.out.Line(text); }
+void InputRecorder_Line(const std::string& text) { Shell_State().recording.out.Line(text); }
 
-void InputRecorder_Hold(bool on) { g_recorder.held = on; }
+void InputRecorder_Hold(bool on) { Shell_State().recording.held = on; }
 
 void InputRecorder_Stop() {
-    Recorder& r = g_recorder;
+    InputRecording& r = Shell_State().recording;
     r.held = false;
     if (!r.out.IsOpen()) return;
     InputRecorder_StopWatching();
@@ -126,7 +122,7 @@ void InputRecorder_Stop() {
 }
 
 void InputRecorder_StartFromCommandLine() {
-    const RunnerCommandLine& o = g_RunnerCommandLine;
+    const RunnerCommandLine& o = Runner_CommandLine();
     if (!o.seedGiven && o.recordInputFile.empty()) return;
     const uint32_t seed = o.seedGiven ? o.seed : uint32_t(std::time(nullptr));
     Random_SetSeed(seed);

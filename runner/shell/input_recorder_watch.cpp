@@ -10,6 +10,7 @@
 #include "runner/core/rvalue_local.h"
 #include "runner/input/dialogs.h"
 #include "runner/shell/input_recorder.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
 
@@ -63,22 +64,31 @@ private:
     bool m_written = false;
 };
 
-struct Watch {
-    std::optional<WatchHost> host;
+}  // namespace
+
+// What a recorded run is watched through: made on first use, never freed (shell_state.h).
+struct InputWatch {
+    std::optional<WatchHost> host;     // wraps the run's own forms host while watching
     BuiltinHandler network = nullptr;  // the built-in as it was
     int lastNetwork = -1;              // -1 before the first line
-    std::optional<std::string> networkLine;
+    std::optional<std::string> networkLine;  // the change not yet written; empty: none
 };
-Watch g_watch;
+
+namespace {
+InputWatch& Watched() {
+    InputWatch*& watch = Shell_State().recording.watch;
+    if (!watch) watch = new InputWatch();
+    return *watch;
+}
 
 std::string NetworkLine(bool on) { return on ? "network on" : "network off"; }
 
 void WatchedNetwork(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
-    g_watch.network(result, self, other, argc, args);
+    Watched().network(result, self, other, argc, args);
     const int on = RValue_ToBool(result) ? 1 : 0;
-    if (on != g_watch.lastNetwork) {
-        g_watch.lastNetwork = on;
-        g_watch.networkLine = NetworkLine(on != 0);
+    if (on != Watched().lastNetwork) {
+        Watched().lastNetwork = on;
+        Watched().networkLine = NetworkLine(on != 0);
     }
 }
 
@@ -86,35 +96,35 @@ void WatchedNetwork(RValue* result, QBObjectBase* self, QBObjectBase* other, int
 
 void InputRecorder_WatchRun() {
     InputRecorder_StopWatching();
-    g_watch.host.emplace(Dialog_Host());
-    Dialog_SetHost(&*g_watch.host);
+    Watched().host.emplace(Dialog_Host());
+    Dialog_SetHost(&*Watched().host);
     int id = -1;
     if (Function_ResolveName(kNetworkBuiltin, &id) && Builtin_EntryAt(id) && Builtin_EntryAt(id)->handler) {
-        g_watch.network = Builtin_EntryAt(id)->handler;
+        Watched().network = Builtin_EntryAt(id)->handler;
         LocalValue status;
-        g_watch.network(status.get(), nullptr, nullptr, 0, nullptr);
-        g_watch.lastNetwork = RValue_ToBool(status.get()) ? 1 : 0;
-        InputRecorder_Line(NetworkLine(g_watch.lastNetwork != 0));
+        Watched().network(status.get(), nullptr, nullptr, 0, nullptr);
+        Watched().lastNetwork = RValue_ToBool(status.get()) ? 1 : 0;
+        InputRecorder_Line(NetworkLine(Watched().lastNetwork != 0));
         Builtin_ReplaceHandler(kNetworkBuiltin, WatchedNetwork);
     }
 }
 
 void InputRecorder_StopWatching() {
-    if (g_watch.host) {
+    if (Watched().host) {
         Dialog_SetHost(nullptr);
-        g_watch.host.reset();
+        Watched().host.reset();
     }
-    if (g_watch.network) Builtin_ReplaceHandler(kNetworkBuiltin, g_watch.network);
-    g_watch.network = nullptr;
-    g_watch.lastNetwork = -1;
-    g_watch.networkLine.reset();
+    if (Watched().network) Builtin_ReplaceHandler(kNetworkBuiltin, Watched().network);
+    Watched().network = nullptr;
+    Watched().lastNetwork = -1;
+    Watched().networkLine.reset();
 }
 
 void InputRecorder_FlushWatched() {
-    if (g_watch.networkLine) {
-        InputRecorder_Line(*g_watch.networkLine);
-        g_watch.networkLine.reset();
+    if (Watched().networkLine) {
+        InputRecorder_Line(*Watched().networkLine);
+        Watched().networkLine.reset();
     }
-    if (g_watch.host)
-        if (std::optional<std::string> line = g_watch.host->TakeLine()) InputRecorder_Line(*line);
+    if (Watched().host)
+        if (std::optional<std::string> line = Watched().host->TakeLine()) InputRecorder_Line(*line);
 }

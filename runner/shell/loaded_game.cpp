@@ -15,6 +15,7 @@
 #include "runner/core/files/save_area.h"
 #include "runner/core/files/special_folders.h"
 #include "runner/core/files/error_box.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
 
@@ -54,10 +55,7 @@ std::string ChooseGamePath(const std::string& given) {
 
 }  // namespace
 
-LoadedGame& Runner_LoadedGame() {
-    static LoadedGame game;
-    return game;
-}
+LoadedGame& Runner_LoadedGame() { return Shell_State().game; }
 
 bool RunnerLoadGame() {
     LoadedGame& game = Runner_LoadedGame();

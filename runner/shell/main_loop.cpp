@@ -30,35 +30,10 @@
 #include "runner/shell/window_builtins.h"
 #include "runner/shell/window_state.h"
 #include "runner/core/buffers/buffer_table.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-struct LoopState {
-    int64_t previousTick = 0;
-    int64_t frameStart = 0;
-    FpsCounter fps;
-    int64_t lastStep = 0;
-    int64_t deltaTime = 0;
-    int32_t speed = 60;
-    int32_t swapInterval = 0;
-    int32_t frameCounter = 0;
-    int64_t tickCounter = 0;
-    int64_t lastBudget = 0;
-    bool debuggerPaused = false;
-    bool waitingForDebugger = false;
-    bool frameLimiting = true;
-    int timingMethod = kTimingVblank;
-    bool vsyncOn = true;
-    float refreshRate = 60.0f;
-    bool vsyncSupported = false;  // no vertical-blank wait on this platform until the display says so
-    RunState runState = kRunStateRunning;
-    bool quitRequested = false;
-    RunStepOverride stepOverride = nullptr;
-    int64_t confirmedFrame = 0, rollbackFrame = 0;
-    int32_t rollbackMode = 0;
-    bool deferManagedDestroy = false;
-};
-LoopState g_loop;
-int g_stepContext = 0;
+FrameLoopState& Loop() { return Shell_State().loop; }
 
 template <typename... Args>
 void Call(void (*hook)(Args...), Args... args) {
@@ -81,7 +56,7 @@ void NullCreateWindow(int width, int height) {
 bool NullInitGraphics() { return true; }
 void NullStep() {}
 // No first room: the running flag stays clear, so the loop ends after its first frame.
-void NullRunStart() { g_loop.runState = kRunStateRunning; }
+void NullRunStart() { Loop().run.runState = kRunStateRunning; }
 // Of the game end only the audio part exists without the wiring: every voice stops at once.
 void NullRunEndGame() { Audio_EndGame(); }
 
@@ -122,20 +97,12 @@ constexpr MainLoopHooks DefaultHooks() {
     h.displayReset = DefaultDisplayReset;
     return h;
 }
-// Constant-initialised, so areas above may register their hooks from static initialisers.
-constinit MainLoopHooks g_hooks = DefaultHooks();
-// What the areas above registered, applied again by every reset.
-struct RegisteredHooks {
-    RunHookInstaller installers[16] = {};
-    int count = 0;
-};
-constinit RegisteredHooks g_registered;
 
-bool DrawingEnabled() { return !g_hooks.drawEnabled || g_hooks.drawEnabled(); }
+bool DrawingEnabled() { return !Loop().hooks.drawEnabled || Loop().hooks.drawEnabled(); }
 
 // The frame's wait: pacing by the display, main-thread jobs, pool trimming, then the sleep.
 void Wait(int64_t budget) {
-    LoopState& s = g_loop;
+    LoopState& s = Loop().run;
     if (s.timingMethod == kTimingVblank && s.vsyncSupported) {
         const VsyncPacing p = FrameTiming_Vsync(s.refreshRate, s.speed, GameClock::HasFixedSpeed(), s.vsyncOn);
         s.swapInterval = p.swapInterval;
@@ -150,18 +117,18 @@ void Wait(int64_t budget) {
 
 void PublishTiming() {
     FrameTimingSettings& t = Runner_FrameTiming();
-    t.timingMethod = g_loop.timingMethod;
-    t.frameRate = g_loop.speed;
-    t.vblanksPerFrame = g_loop.swapInterval;
+    t.timingMethod = Loop().run.timingMethod;
+    t.frameRate = Loop().run.speed;
+    t.vblanksPerFrame = Loop().run.swapInterval;
 }
 
 void DisplayResetStep() {
     int& countdown = Runner_FrameTiming().displayResetCountdown;
     if (countdown > 1) {
-        Call(g_hooks.displayResizeRequest);
+        Call(Loop().hooks.displayResizeRequest);
         --countdown;
     } else if (countdown == 1) {
-        Call(g_hooks.displayReset);
+        Call(Loop().hooks.displayReset);
         countdown = 0;
     }
 }
@@ -182,7 +149,7 @@ struct ProfiledStep {
 
 // True when the frame ran to its end (the game neither stopped nor ended in it).
 bool TickBody() {
-    LoopState& s = g_loop;
+    LoopState& s = Loop().run;
     Nursery_Reset();
     ProfiledFrame profiled;
     const int64_t now = Timing_GetTime();
@@ -206,17 +173,17 @@ bool TickBody() {
     s.fps.Frame(start);
 
     std::lock_guard<Mutex> lock(g_pBufferMutex);
-    Call(g_hooks.audioUpdate);
+    Call(Loop().hooks.audioUpdate);
     if (!s.debuggerPaused) {
         DisplayResetStep();
-        Call(g_hooks.beginFrame);
+        Call(Loop().hooks.beginFrame);
         {
             ProfiledStep step;
             Run_GameStep();
         }
-        Call(g_hooks.drawVirtualKeys);
+        Call(Loop().hooks.drawVirtualKeys);
         const bool drawing = DrawingEnabled();
-        Call(g_hooks.endFrame, Room_PendingChange() < 0 && drawing);
+        Call(Loop().hooks.endFrame, Room_PendingChange() < 0 && drawing);
         if (Run_StepChangeRoom()) return false;
     }
     ++s.tickCounter;
@@ -224,26 +191,27 @@ bool TickBody() {
 }
 }  // namespace
 
-MainLoopHooks& Run_Hooks() { return g_hooks; }
+MainLoopHooks Run_DefaultHooks() { return DefaultHooks(); }
+MainLoopHooks& Run_Hooks() { return Loop().hooks; }
 void Run_ResetHooks() {
-    g_hooks = DefaultHooks();
-    for (int i = 0; i < g_registered.count; ++i) g_registered.installers[i](g_hooks);
+    Loop().hooks = DefaultHooks();
+    for (int i = 0; i < Loop().installerCount; ++i) Loop().installers[i](Loop().hooks);
 }
 bool Run_RegisterHooks(RunHookInstaller install) {
-    if (g_registered.count == int(std::size(g_registered.installers))) {
+    if (Loop().installerCount == int(std::size(Loop().installers))) {
         Console_Printf("Too many areas register frame-loop hooks\n");
         return false;
     }
-    g_registered.installers[g_registered.count++] = install;
-    install(g_hooks);
+    Loop().installers[Loop().installerCount++] = install;
+    install(Loop().hooks);
     return true;
 }
 
 void Run_Start() {
-    LoopState& s = g_loop;
+    LoopState& s = Loop().run;
     if (!Run_IsRunning()) {
         Run_SetRunning(true);
-        Call(g_hooks.startGame);
+        Call(Loop().hooks.startGame);
     }
     s.debuggerPaused = false;
     const int64_t now = Timing_GetTime();
@@ -262,7 +230,7 @@ void Run_Start() {
     s.lastStep = Timing_GetTime() - period;
     // The profiler is prepared only for debug builds of the game (the header's quiet flag clear).
     if (const auto& header = Runner_LoadedGame().scan.header; header && !header->debugDisabled) {
-        const RunnerCommandLine& c = g_RunnerCommandLine;
+        const RunnerCommandLine& c = Runner_CommandLine();
         Profiler::Init(c.profileDumpFile.empty() ? nullptr : c.profileDumpFile.c_str(), c.profileDumpValue,
                        Runner_GameFilePath().c_str());
     }
@@ -275,7 +243,7 @@ void Run_Start() {
 void Run_Tick() {
     try {
         // The debugger's service comes after the profiler's frame has ended.
-        if (TickBody()) Call(g_hooks.debugTick);
+        if (TickBody()) Call(Loop().hooks.debugTick);
     } catch (const QBVHLException& e) {
         Exception_HandleUncaught(e);
     }
@@ -283,115 +251,117 @@ void Run_Tick() {
 
 void Run_StepBegin() {
     const int64_t now = Timing_GetTime();
-    g_loop.deltaTime = now - g_loop.lastStep;
-    g_loop.lastStep = now;
-    Call(g_hooks.applyRenderStates);
+    Loop().run.deltaTime = now - Loop().run.lastStep;
+    Loop().run.lastStep = now;
+    Call(Loop().hooks.applyRenderStates);
 }
 
-void Run_StepIO() { Call(g_hooks.updateInput); }
+void Run_StepIO() { Call(Loop().hooks.updateInput); }
 
-void Run_StepCallback(void*) { Call(g_hooks.update); }
+void Run_StepCallback(void*) { Call(Loop().hooks.update); }
 
 void Run_StepDraw() {
     if (PendingRoomChange()) return;
-    Call(g_hooks.textureUpdate);
-    Call(g_hooks.removeDeadInstances);
+    const MainLoopHooks& h = Loop().hooks;
+    Call(h.textureUpdate);
+    Call(h.removeDeadInstances);
     if (DrawingEnabled()) {
-        Call(g_hooks.drawFrame);
-        Call(g_hooks.processPendingInstances);
+        Call(h.drawFrame);
+        Call(h.processPendingInstances);
     }
-    Call(g_hooks.videoUpdate);
-    Call(g_hooks.processPendingInstances);
-    ++g_loop.frameCounter;
+    Call(h.videoUpdate);
+    Call(h.processPendingInstances);
+    ++Loop().run.frameCounter;
 }
 
 void Run_StepCollect() {
-    if (!PendingRoomChange()) Call(g_hooks.gcStep);
+    if (!PendingRoomChange()) Call(Loop().hooks.gcStep);
 }
 
-bool Run_StepChangeRoom() { return g_hooks.changeRoom ? g_hooks.changeRoom() : false; }
+bool Run_StepChangeRoom() { return Loop().hooks.changeRoom ? Loop().hooks.changeRoom() : false; }
 
 void Run_GameStep() {
-    if (g_loop.stepOverride) {
-        g_loop.stepOverride(&g_stepContext);
+    FrameLoopState& loop = Loop();
+    if (loop.run.stepOverride) {
+        loop.run.stepOverride(&loop.stepContext);
         return;
     }
     Run_StepBegin();
-    Call(g_hooks.performQueuedLoad);
+    Call(loop.hooks.performQueuedLoad);
     Run_StepIO();
-    const bool active = !g_hooks.windowActive || g_hooks.windowActive();
+    const bool active = !loop.hooks.windowActive || loop.hooks.windowActive();
     if (g_GameOptions.freezeWhenInactive && !active) return;
-    Run_StepCallback(&g_stepContext);
+    Run_StepCallback(&loop.stepContext);
     if (PendingRoomChange()) return;
     Run_StepDraw();
     Run_StepCollect();
 }
 
 void MainLoop_RunOnce() {
-    Call(g_hooks.runTick);
-    if (!Run_IsRunning()) g_loop.runState = kRunStateStopped;
-    Call(g_hooks.processMessages);
+    Call(Loop().hooks.runTick);
+    if (!Run_IsRunning()) Loop().run.runState = kRunStateStopped;
+    Call(Loop().hooks.processMessages);
 }
 
 void MainLoop_Run() {
-    while (g_loop.runState == kRunStateRunning) MainLoop_RunOnce();
+    while (Loop().run.runState == kRunStateRunning) MainLoop_RunOnce();
 }
 
-void Run_SetStepOverride(RunStepOverride override) { g_loop.stepOverride = override; }
-void* Run_GetStepContext() { return &g_stepContext; }
-int64_t Run_GetConfirmedFrame() { return g_loop.confirmedFrame; }
-void Run_SetConfirmedFrame(int64_t frame) { g_loop.confirmedFrame = frame; }
-int64_t Run_GetRollbackFrame() { return g_loop.rollbackFrame; }
-void Run_SetRollbackFrame(int64_t frame) { g_loop.rollbackFrame = frame; }
-int32_t Run_GetRollbackMode() { return g_loop.rollbackMode; }
-void Run_SetRollbackMode(int32_t mode) { g_loop.rollbackMode = mode; }
-void Run_SetDeferManagedDestroy(bool on) { g_loop.deferManagedDestroy = on; }
-bool Run_DefersManagedDestroy() { return g_loop.deferManagedDestroy; }
+void Run_SetStepOverride(RunStepOverride override) { Loop().run.stepOverride = override; }
+void* Run_GetStepContext() { return &Loop().stepContext; }
+int64_t Run_GetConfirmedFrame() { return Loop().run.confirmedFrame; }
+void Run_SetConfirmedFrame(int64_t frame) { Loop().run.confirmedFrame = frame; }
+int64_t Run_GetRollbackFrame() { return Loop().run.rollbackFrame; }
+void Run_SetRollbackFrame(int64_t frame) { Loop().run.rollbackFrame = frame; }
+int32_t Run_GetRollbackMode() { return Loop().run.rollbackMode; }
+void Run_SetRollbackMode(int32_t mode) { Loop().run.rollbackMode = mode; }
+void Run_SetDeferManagedDestroy(bool on) { Loop().run.deferManagedDestroy = on; }
+bool Run_DefersManagedDestroy() { return Loop().run.deferManagedDestroy; }
 
-RunState Run_GetRunState() { return g_loop.runState; }
-void Run_SetRunState(RunState state) { g_loop.runState = state; }
-bool Run_QuitRequested() { return g_loop.quitRequested; }
+RunState Run_GetRunState() { return Loop().run.runState; }
+void Run_SetRunState(RunState state) { Loop().run.runState = state; }
+bool Run_QuitRequested() { return Loop().run.quitRequested; }
 void Run_OnQuitMessage() {
-    g_loop.runState = kRunStateStopped;
-    g_loop.quitRequested = true;
+    Loop().run.runState = kRunStateStopped;
+    Loop().run.quitRequested = true;
 }
 void Run_ResetRunState() {
-    g_loop.runState = kRunStateRunning;
-    g_loop.quitRequested = false;
-    g_loop.frameCounter = 0;
-    g_loop.tickCounter = 0;
+    Loop().run.runState = kRunStateRunning;
+    Loop().run.quitRequested = false;
+    Loop().run.frameCounter = 0;
+    Loop().run.tickCounter = 0;
     Window_ResetQuit();
 }
 
 bool Run_IsRunning() { return Runner_IsGameRunning(); }
 void Run_SetRunning(bool running) { Runner_SetGameRunning(running); }
-void Run_SetDebuggerPaused(bool paused) { g_loop.debuggerPaused = paused; }
-bool Run_DebuggerPaused() { return g_loop.debuggerPaused; }
-void Run_SetWaitingForDebugger(bool waiting) { g_loop.waitingForDebugger = waiting; }
-bool Run_WaitingForDebugger() { return g_loop.waitingForDebugger; }
-void Run_SetFrameLimiting(bool on) { g_loop.frameLimiting = on; }
-bool Run_GetFrameLimiting() { return g_loop.frameLimiting; }
+void Run_SetDebuggerPaused(bool paused) { Loop().run.debuggerPaused = paused; }
+bool Run_DebuggerPaused() { return Loop().run.debuggerPaused; }
+void Run_SetWaitingForDebugger(bool waiting) { Loop().run.waitingForDebugger = waiting; }
+bool Run_WaitingForDebugger() { return Loop().run.waitingForDebugger; }
+void Run_SetFrameLimiting(bool on) { Loop().run.frameLimiting = on; }
+bool Run_GetFrameLimiting() { return Loop().run.frameLimiting; }
 void Run_SetTimingMethod(int method) {
-    if (method >= kTimingSleep && method <= kTimingSystem) g_loop.timingMethod = method;
+    if (method >= kTimingSleep && method <= kTimingSystem) Loop().run.timingMethod = method;
 }
-int Run_GetTimingMethod() { return g_loop.timingMethod; }
+int Run_GetTimingMethod() { return Loop().run.timingMethod; }
 void Run_SetDisplayTiming(bool vsyncOn, float refreshRate, bool vsyncSupported) {
-    g_loop.vsyncOn = vsyncOn;
-    g_loop.refreshRate = refreshRate;
-    g_loop.vsyncSupported = vsyncSupported;
+    Loop().run.vsyncOn = vsyncOn;
+    Loop().run.refreshRate = refreshRate;
+    Loop().run.vsyncSupported = vsyncSupported;
 }
 
-int32_t Run_GetFps() { return g_loop.fps.fps; }
-int64_t Run_GetDeltaTime() { return g_loop.deltaTime; }
-int32_t Run_GetFrameCounter() { return g_loop.frameCounter; }
-void Run_SetFrameCounter(int32_t frames) { g_loop.frameCounter = frames; }
-int64_t Run_GetTickCounter() { return g_loop.tickCounter; }
-int32_t Run_GetSpeed() { return g_loop.speed; }
-int32_t Run_GetSwapInterval() { return g_loop.swapInterval; }
-int64_t Run_GetLastBudget() { return g_loop.lastBudget; }
+int32_t Run_GetFps() { return Loop().run.fps.fps; }
+int64_t Run_GetDeltaTime() { return Loop().run.deltaTime; }
+int32_t Run_GetFrameCounter() { return Loop().run.frameCounter; }
+void Run_SetFrameCounter(int32_t frames) { Loop().run.frameCounter = frames; }
+int64_t Run_GetTickCounter() { return Loop().run.tickCounter; }
+int32_t Run_GetSpeed() { return Loop().run.speed; }
+int32_t Run_GetSwapInterval() { return Loop().run.swapInterval; }
+int64_t Run_GetLastBudget() { return Loop().run.lastBudget; }
 
 void Game_Prepare(double headerFps) {
     GameClock::SetFPS(headerFps);
-    g_loop.frameCounter = 0;
+    Loop().run.frameCounter = 0;
     WindowCore_SetCursor(g_GameOptions.showCursor ? 0 : -1);
 }

@@ -57,6 +57,8 @@ struct MainLoopHooks {
 MainLoopHooks& Run_Hooks();
 // Back to the defaults: what was installed since (the shell's wiring, a test's hooks) goes.
 void Run_ResetHooks();
+// The table as it stands before anything is installed (the record's start value).
+MainLoopHooks Run_DefaultHooks();
 // An area above registers its hooks: install runs now and again after every Run_ResetHooks.
 // Returns true so that it can run from a static initialiser.
 using RunHookInstaller = void (*)(MainLoopHooks& hooks);

@@ -6,11 +6,10 @@
 #include "runner/core/base/console.h"
 #include "runner/core/event_codes.h"
 #include "runner/core/object_table.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-std::map<int64_t, std::vector<int32_t>> g_lists;
-std::unordered_set<uint64_t> g_pairs;
-uint64_t g_classifications = UINT64_MAX;
+EventRunState& Events() { return Shell_State().events; }
 const std::vector<int32_t> kEmpty;
 
 // Objects in ascending index order (table order for up to 512 objects).
@@ -28,19 +27,19 @@ void BuildList(const std::vector<CObject*>& objects, int32_t type, int32_t numbe
         CEvent* e = o->FindEvent(type, number);
         if (e && (codeless || e->codeIndex >= 0 || e->code)) list.push_back(o->index);
     }
-    if (!list.empty()) g_lists[Object_EventKey(type, number)] = std::move(list);
+    if (!list.empty()) Events().objectLists[Object_EventKey(type, number)] = std::move(list);
 }
 }  // namespace
 
 const std::vector<int32_t>& Object_EventList(int32_t type, int32_t number) {
-    auto it = g_lists.find(Object_EventKey(type, number));
-    return it == g_lists.end() ? kEmpty : it->second;
+    auto it = Events().objectLists.find(Object_EventKey(type, number));
+    return it == Events().objectLists.end() ? kEmpty : it->second;
 }
 
-void Object_SetFunctionClassifications(uint64_t word) { g_classifications = word; }
+void Object_SetFunctionClassifications(uint64_t word) { Events().functionClassifications = word; }
 
 void Object_BuildEventLists() {
-    g_lists.clear();
+    Events().objectLists.clear();
     const std::vector<CObject*> objects = ObjectsByIndex();
     for (int32_t type : {kEventCreate, kEventDestroy, kEventPreCreate}) BuildList(objects, type, 0, false);
     // Each listed type with the highest number a pass asks for; alarms are listed without code too.
@@ -54,7 +53,7 @@ void Object_BuildEventLists() {
 
 void CreateColPairs() {
     auto start = std::chrono::steady_clock::now();
-    bool needed = (g_classifications >> 57) & 1;
+    bool needed = (Events().functionClassifications >> 57) & 1;
     Object_ForEach([&](CObject* o) { needed = needed || (o->flags & COBJECT_MANAGED) || o->usesPhysics; });
     int32_t withCollisions = 0;
     Object_ForEach([&](CObject* o) {
@@ -70,19 +69,19 @@ void CreateColPairs() {
             if (!needed) return;
             uint32_t hi = static_cast<uint32_t>(t > o->index ? t : o->index);
             uint32_t lo = static_cast<uint32_t>(t > o->index ? o->index : t);
-            g_pairs.insert((uint64_t(hi) << 32) | lo);
+            Events().collisionPairs.insert((uint64_t(hi) << 32) | lo);
         });
         if (any && needed) ++withCollisions;
     });
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     Console_Printf("CreateColPairs took %lfs %lld usecs for %d object types obj_col_numb=%d physobjcount=%d resizes %d final size %d\n",
                    us / 1e6, static_cast<long long>(us), Object_Count(), 0, withCollisions, 0,
-                   static_cast<int>(g_pairs.size()));
+                   static_cast<int>(Events().collisionPairs.size()));
 }
 
 void Object_FreeEventLists() {
-    g_lists.clear();
-    g_pairs.clear();
+    Events().objectLists.clear();
+    Events().collisionPairs.clear();
 }
 
-const std::unordered_set<uint64_t>& Object_CollisionPairs() { return g_pairs; }
+const std::unordered_set<uint64_t>& Object_CollisionPairs() { return Events().collisionPairs; }

@@ -1,8 +1,5 @@
 #include "runner/shell/particle_hooks.h"
+#include "runner/shell/shell_state.h"
 
-namespace {
-ParticleHooks g_hooks;
-}
-
-void ParticleHooks_Install(const ParticleHooks& hooks) { g_hooks = hooks; }
-const ParticleHooks& ParticleHooks_Get() { return g_hooks; }
+void ParticleHooks_Install(const ParticleHooks& hooks) { Shell_State().hooks.particles = hooks; }
+const ParticleHooks& ParticleHooks_Get() { return Shell_State().hooks.particles; }

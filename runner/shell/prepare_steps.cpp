@@ -1,10 +1,8 @@
 #include "runner/shell/prepare_steps.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-std::vector<GamePrepareStep>& Steps() {
-    static std::vector<GamePrepareStep> steps;
-    return steps;
-}
+std::vector<GamePrepareStep>& Steps() { return Shell_State().hooks.prepareSteps; }
 }  // namespace
 
 bool PrepareSteps_Register(GamePrepareStep step) {

@@ -18,12 +18,10 @@
 #include "runner/core/physics_hooks.h"
 #include "runner/core/room_layer_hooks.h"
 #include "runner/shell/room_run.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-
-std::vector<std::unique_ptr<CRoom>> g_templates;
-std::vector<uint32_t> g_order;
-CRoom* g_current = nullptr;
+RoomTables& Rooms() { return Shell_State().rooms; }
 
 CCode* UnitFor(int32_t codeIndex) {
     if (codeIndex < 0) return nullptr;
@@ -273,23 +271,23 @@ void CRoom::CleanUpPersistentInstances() {
 }
 
 void Room_LoadTemplates(const std::vector<std::optional<RoomRecord>>& records, const GameDataFile* file) {
-    g_templates.clear();
+    Rooms().templates.clear();
     for (const auto& r : records) {
         if (!r) {
-            g_templates.emplace_back();
+            Rooms().templates.emplace_back();
             continue;
         }
         auto room = std::make_unique<CRoom>();
         room->LoadFromRecord(*r, file);
-        g_templates.push_back(std::move(room));
+        Rooms().templates.push_back(std::move(room));
     }
 }
 
-void Room_SetOrder(const std::vector<uint32_t>& order) { g_order = order; }
+void Room_SetOrder(const std::vector<uint32_t>& order) { Rooms().order = order; }
 
 int32_t Room_AddTemplate(CRoom* room) {
-    g_templates.emplace_back(room);
-    return int32_t(g_templates.size()) - 1;
+    Rooms().templates.emplace_back(room);
+    return int32_t(Rooms().templates.size()) - 1;
 }
 
 namespace {
@@ -299,7 +297,7 @@ std::string NewRoomName(size_t index) { return "__newroom" + std::to_string(inde
 int32_t Room_Add() {
     auto* room = new CRoom();
     room->CreateEmptyData();
-    room->name = NewRoomName(g_templates.size());
+    room->name = NewRoomName(Rooms().templates.size());
     return Room_AddTemplate(room);
 }
 
@@ -308,7 +306,7 @@ int32_t Room_Duplicate(int32_t source) {
     if (!from) return -1;
     auto* room = new CRoom();
     room->CopyFrom(from);
-    room->name = NewRoomName(g_templates.size());
+    room->name = NewRoomName(Rooms().templates.size());
     return Room_AddTemplate(room);
 }
 
@@ -319,13 +317,13 @@ bool Room_Assign(int32_t target, int32_t source) {
     auto room = std::make_unique<CRoom>();
     room->CopyFrom(Room_Get(source));
     room->name = Room_Get(target)->name;
-    g_templates[size_t(target)] = std::move(room);
+    Rooms().templates[size_t(target)] = std::move(room);
     return true;
 }
 
-CRoom* Room_Get(int32_t index) { return Room_Exists(index) ? g_templates[size_t(index)].get() : nullptr; }
-bool Room_Exists(int32_t index) { return index >= 0 && index < Room_Count() && g_templates[size_t(index)]; }
-int32_t Room_Count() { return int32_t(g_templates.size()); }
+CRoom* Room_Get(int32_t index) { return Room_Exists(index) ? Rooms().templates[size_t(index)].get() : nullptr; }
+bool Room_Exists(int32_t index) { return index >= 0 && index < Room_Count() && Rooms().templates[size_t(index)]; }
+int32_t Room_Count() { return int32_t(Rooms().templates.size()); }
 const char* Room_GetName(int32_t index) { return Room_Exists(index) ? Room_Get(index)->name.c_str() : "<undefined>"; }
 
 int32_t Room_FindByName(const char* name) {
@@ -341,7 +339,7 @@ void Room_GetIds(std::vector<int32_t>& out) {
 }
 
 int32_t Room_First() {
-    if (!g_order.empty()) return int32_t(g_order.front());
+    if (!Rooms().order.empty()) return int32_t(Rooms().order.front());
     for (int32_t i = 0; i < Room_Count(); ++i)
         if (Room_Exists(i)) return i;
     return -1;
@@ -349,32 +347,32 @@ int32_t Room_First() {
 
 int32_t Room_Next(int32_t index) {
     int32_t found = -1;
-    for (size_t k = 0; k + 1 < g_order.size(); ++k)
-        if (int32_t(g_order[k]) == index) found = int32_t(g_order[k + 1]);
+    for (size_t k = 0; k + 1 < Rooms().order.size(); ++k)
+        if (int32_t(Rooms().order[k]) == index) found = int32_t(Rooms().order[k + 1]);
     return found;
 }
 
 int32_t Room_Previous(int32_t index) {
-    for (size_t k = 1; k < g_order.size(); ++k)
-        if (int32_t(g_order[k]) == index) return int32_t(g_order[k - 1]);
+    for (size_t k = 1; k < Rooms().order.size(); ++k)
+        if (int32_t(Rooms().order[k]) == index) return int32_t(Rooms().order[k - 1]);
     return -1;
 }
 
 void Room_FreeAll() {
     Run_FreeLiveRooms();
-    g_current = nullptr;
-    g_templates.clear();
-    g_order.clear();
+    Rooms().current = nullptr;
+    Rooms().templates.clear();
+    Rooms().order.clear();
 }
 
-CRoom* Room_Current() { return g_current; }
+CRoom* Room_Current() { return g_Shell.rooms.current; }
 void Room_GetCurrentSize(int* width, int* height) {
-    *width = g_current ? g_current->width : 1;
-    *height = g_current ? g_current->height : 1;
+    *width = Rooms().current ? Rooms().current->width : 1;
+    *height = Rooms().current ? Rooms().current->height : 1;
 }
 namespace {
 // The view from perspective matrices reads the live room's size.
 [[maybe_unused]] const bool g_roomSizeInstalled = View_SetRoomSizeSource(Room_GetCurrentSize);
 }  // namespace
 
-void Run_SetCurrentRoom(CRoom* room) { g_current = room; }
+void Run_SetCurrentRoom(CRoom* room) { Rooms().current = room; }

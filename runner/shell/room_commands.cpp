@@ -8,18 +8,17 @@
 #include "runner/core/base/console.h"
 #include "runner/shell/room.h"
 #include "runner/shell/runner_process.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-std::vector<int32_t> g_gameEndCodes;
-bool g_gameEndListRun = false;  // the list's count is -1 once it has run
-bool g_gameEnding = false;
+RoomTables& Rooms() { return Shell_State().rooms; }
 }  // namespace
 
 void Run_SetGameEndList(const std::vector<int32_t>& codes) {
-    g_gameEndCodes = codes;
-    g_gameEndListRun = false;
+    Rooms().gameEndCodes = codes;
+    Rooms().gameEndListRun = false;
 }
-bool Run_GameEnding() { return g_gameEnding; }
+bool Run_GameEnding() { return Rooms().gameEnding; }
 
 void Command_RoomGoto(int32_t index) {
     int32_t pending = Room_PendingChange();
@@ -55,13 +54,13 @@ void Command_RoomGotoPrevious() {
 }
 
 void Command_EndGame() {
-    g_gameEnding = true;
+    Rooms().gameEnding = true;
     struct Clear {
-        ~Clear() { g_gameEnding = false; }
+        ~Clear() { Rooms().gameEnding = false; }
     } clear;
-    if (!g_gameEndListRun) {
-        g_gameEndListRun = true;  // never again, even when a unit raises
-        for (int32_t code : g_gameEndCodes) Event_RunCodeIndex(code);
+    if (!Rooms().gameEndListRun) {
+        Rooms().gameEndListRun = true;  // never again, even when a unit raises
+        for (int32_t code : Rooms().gameEndCodes) Event_RunCodeIndex(code);
     }
     Room_SetPendingChange(-100);
 }
@@ -73,7 +72,7 @@ void Command_RestartGame() {
 }
 
 void Builtin_GameEnd(int32_t exitCode) {
-    if (g_gameEnding) return;
+    if (Rooms().gameEnding) return;
     Runner_SetExitCode(exitCode);
     Command_EndGame();
     Console_Printf("###game_end###%d\n", exitCode);

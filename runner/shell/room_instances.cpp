@@ -10,14 +10,10 @@
 #include "runner/shell/instance_world_live.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-RoomInstances* g_installed = nullptr;
-std::vector<int32_t> g_installedOrder;
-bool g_orderInstalled = false;
-std::vector<int32_t> g_liveOrder;  // the live order as signed indices
-int32_t g_nextId = 100000;
-std::vector<CInstance*> g_created;
+RoomTables& Rooms() { return Shell_State().rooms; }
 // Wherever rooms exist, variable access sees them through the live world.
 [[maybe_unused]] const bool g_liveWorldInstalled = InstanceWorld_SetDefault(&LiveInstanceWorld_Get());
 
@@ -32,52 +28,55 @@ bool CurrentRoomLists(const std::vector<CInstance*>** active, const std::vector<
 [[maybe_unused]] const bool g_collisionRoomInstalled = Collision_SetRoomSource(CurrentRoomLists);
 }  // namespace
 
-RoomInstances* RoomInstances_Current() { return g_installed ? g_installed : Room_Current(); }
-void RoomInstances_SetCurrent(RoomInstances* room) { g_installed = room; }
+RoomInstances* RoomInstances_Current() {
+    RoomInstances* installed = g_Shell.rooms.installedLists;
+    return installed ? installed : Room_Current();
+}
+void RoomInstances_SetCurrent(RoomInstances* room) { Rooms().installedLists = room; }
 
 void RoomInstances_SetOrder(const std::vector<int32_t>& order) {
-    g_installedOrder = order;
-    g_orderInstalled = !order.empty();
+    Rooms().installedOrder = order;
+    Rooms().orderInstalled = !order.empty();
 }
 
 const std::vector<int32_t>& RoomInstances_Order() {
-    if (g_orderInstalled) return g_installedOrder;
-    g_liveOrder.clear();
+    if (Rooms().orderInstalled) return Rooms().installedOrder;
+    Rooms().liveOrder.clear();
     for (int32_t r = Room_First(); r >= 0; r = Room_Next(r)) {
-        if (std::find(g_liveOrder.begin(), g_liveOrder.end(), r) != g_liveOrder.end()) break;
-        g_liveOrder.push_back(r);
+        if (std::find(Rooms().liveOrder.begin(), Rooms().liveOrder.end(), r) != Rooms().liveOrder.end()) break;
+        Rooms().liveOrder.push_back(r);
     }
-    return g_liveOrder;
+    return Rooms().liveOrder;
 }
 
 bool RoomInstances_Exists(int32_t index) {
-    if (g_orderInstalled) return std::find(g_installedOrder.begin(), g_installedOrder.end(), index) != g_installedOrder.end();
+    if (Rooms().orderInstalled) return std::find(Rooms().installedOrder.begin(), Rooms().installedOrder.end(), index) != Rooms().installedOrder.end();
     return Room_Exists(index);
 }
 
-int32_t RoomInstances_NextInstanceId() { return g_nextId; }
-void RoomInstances_SetNextInstanceId(int32_t id) { g_nextId = id; }
+int32_t RoomInstances_NextInstanceId() { return Rooms().nextInstanceId; }
+void RoomInstances_SetNextInstanceId(int32_t id) { Rooms().nextInstanceId = id; }
 
 CInstance* RoomInstances_CreateInstance(int32_t object, float x, float y, float depth, int32_t layerId) {
-    if (!g_installed) {
+    if (!Rooms().installedLists) {
         CRoom* live = Room_Current();
         return live ? live->CreateInstanceAtDepth(x, y, depth, object, layerId) : nullptr;
     }
-    auto* i = new CInstance(x, y, g_nextId++, object, true);
+    auto* i = new CInstance(x, y, Rooms().nextInstanceId++, object, true);
     i->depth = depth;
     Instance_AddToIdMap(i);
-    g_installed->active.push_back(i);
-    g_created.push_back(i);
+    Rooms().installedLists->active.push_back(i);
+    Rooms().created.push_back(i);
     return i;
 }
 
 void RoomInstances_DeleteCreated() {
-    for (CInstance* i : g_created) {
-        if (g_installed) {
-            auto& a = g_installed->active;
+    for (CInstance* i : Rooms().created) {
+        if (Rooms().installedLists) {
+            auto& a = Rooms().installedLists->active;
             a.erase(std::remove(a.begin(), a.end(), i), a.end());
         }
         delete i;
     }
-    g_created.clear();
+    Rooms().created.clear();
 }

@@ -36,13 +36,10 @@
 #include "runner/shell/support.h"
 #include "runner/shell/window_builtins.h"
 #include "runner/core/extensions.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-
-std::vector<std::unique_ptr<CRoom>> g_live;
-int32_t g_currentIndex = -1;
-std::vector<CarriedInstance> g_carried;
-int32_t g_lastInstanceId = 100000;
+RoomTables& Rooms() { return Shell_State().rooms; }
 
 void PendingPass() {
     Run_ProcessPendingInstances();
@@ -75,7 +72,7 @@ void CreateRoomInstances(CRoom* room) {
 }
 
 void PlaceCarried(CRoom* room) {
-    for (CarriedInstance& c : g_carried) {
+    for (CarriedInstance& c : Rooms().carried) {
         CInstance* carried = c.instance;
         if (!carried) continue;
         CInstance* kept = nullptr;
@@ -98,7 +95,7 @@ void PlaceCarried(CRoom* room) {
         RoomLayers_Hooks().placeCarried(room->layers, placed, c.layerName.c_str());
         c.instance = nullptr;
     }
-    g_carried.clear();
+    Rooms().carried.clear();
 }
 
 void RunRoomCreationCode(CRoom* room) {
@@ -118,21 +115,21 @@ void RunRoomCreationCode(CRoom* room) {
 
 }  // namespace
 
-std::vector<CarriedInstance>& Run_PersistentList() { return g_carried; }
-CRoom* Run_LiveRoom(int32_t index) { return index >= 0 && size_t(index) < g_live.size() ? g_live[size_t(index)].get() : nullptr; }
-int32_t Room_CurrentIndex() { return g_currentIndex; }
-int32_t Room_NextInstanceId() { return ++g_lastInstanceId; }
-int32_t Room_LastInstanceId() { return g_lastInstanceId; }
+std::vector<CarriedInstance>& Run_PersistentList() { return Rooms().carried; }
+CRoom* Run_LiveRoom(int32_t index) { return index >= 0 && size_t(index) < Rooms().live.size() ? Rooms().live[size_t(index)].get() : nullptr; }
+int32_t Room_CurrentIndex() { return Rooms().currentIndex; }
+int32_t Room_NextInstanceId() { return ++Rooms().lastInstanceId; }
+int32_t Room_LastInstanceId() { return Rooms().lastInstanceId; }
 
-int32_t Run_LiveRoomCount() { return int32_t(g_live.size()); }
-void Run_ResizeLiveRooms(int32_t count) { g_live.resize(size_t(std::max(count, 0))); }
+int32_t Run_LiveRoomCount() { return int32_t(Rooms().live.size()); }
+void Run_ResizeLiveRooms(int32_t count) { Rooms().live.resize(size_t(std::max(count, 0))); }
 void Run_ReplaceLiveRoom(int32_t index, CRoom* room) {
     if (index < 0) return;
-    if (size_t(index) >= g_live.size()) g_live.resize(size_t(index) + 1);
-    g_live[size_t(index)].reset(room);
+    if (size_t(index) >= Rooms().live.size()) Rooms().live.resize(size_t(index) + 1);
+    Rooms().live[size_t(index)].reset(room);
 }
 void Run_SetCurrentLiveRoom(int32_t index) {
-    g_currentIndex = index;
+    Rooms().currentIndex = index;
     CRoom* room = Run_LiveRoom(index);
     if (room) room->index = index;
     Run_SetCurrentRoom(room);
@@ -142,7 +139,7 @@ void Room_SetLastInstanceId(int32_t id) {
     for (int32_t r = 0; r < Room_Count(); ++r)
         if (const CRoom* room = Room_Get(r))
             for (const RoomInstanceEntry& e : room->records) id = std::max(id, e.id);
-    g_lastInstanceId = id;
+    Rooms().lastInstanceId = id;
 }
 
 void Run_StartGame() {
@@ -150,16 +147,16 @@ void Run_StartGame() {
     Console_PrintfDebug("Done ObjectLists\n");
     if (!Extension_Initialize()) return;
     Console_PrintfDebug("Done Extension_Initialize\n");
-    g_live.resize(size_t(Room_Count()));
+    Rooms().live.resize(size_t(Room_Count()));
     RoomLayers_Hooks().startGame();
     // The room definitions' layers get their effects before the first room copies them.
     if (EffectHooks_Get().init) {
         EffectHooks_Get().init();
         Console_PrintfDebug("Done g_EffectsManager.Init()\n");
     }
-    if (!g_carried.empty()) {
+    if (!Rooms().carried.empty()) {
         Console_PrintfDebug("Doing Persistent Instances\n");
-        g_carried.clear();
+        Rooms().carried.clear();
         Console_PrintfDebug("Done Persistent Instances\n");
     }
     int32_t code = Room_PendingChange();
@@ -179,9 +176,9 @@ void Run_StartRoom(int32_t index, bool gameStart) {
     Room_SetPendingChange(-1);
     if (gameStart) IO_Clear();
     if (index < 0) index = 0;
-    if (size_t(index) >= g_live.size()) g_live.resize(size_t(index) + 1);
-    g_currentIndex = index;
-    CRoom* room = g_live[size_t(index)].get();
+    if (size_t(index) >= Rooms().live.size()) Rooms().live.resize(size_t(index) + 1);
+    Rooms().currentIndex = index;
+    CRoom* room = Rooms().live[size_t(index)].get();
     const bool reentered = room != nullptr;
     if (reentered) {
         // A persistent room: its frozen instances join their objects and the id map again.
@@ -191,8 +188,8 @@ void Run_StartRoom(int32_t index, bool gameStart) {
             Instance_AddToIdMap(i);
         }
     } else {
-        g_live[size_t(index)] = std::make_unique<CRoom>();
-        room = g_live[size_t(index)].get();
+        Rooms().live[size_t(index)] = std::make_unique<CRoom>();
+        room = Rooms().live[size_t(index)].get();
         room->CopyFrom(Room_Get(index), {.createInstances = true});
     }
     room->index = index;
@@ -237,15 +234,15 @@ void Run_EndRoom(bool gameEnd) {
     Instance_ActivationList().clear();
     for (CInstance* i : room->active) PhysicsHooks_Get().destroyBody(i);
 
-    g_carried.clear();
+    Rooms().carried.clear();
     for (CInstance* i : room->active) {
         if (!(i->instanceFlags & INSTANCE_FLAG_PERSISTENT) || !Instance_IsLive(i)) continue;
         // A named layer is looked up again by name in the next room.
         const char* layerName = RoomLayers_Hooks().namedLayerOf(room->layers, i);
-        g_carried.push_back({i, layerName ? layerName : ""});
+        Rooms().carried.push_back({i, layerName ? layerName : ""});
     }
     // Carried instances leave this room (they stay alive as roots).
-    for (CarriedInstance& c : g_carried) room->RemoveInstance(c.instance, false);
+    for (CarriedInstance& c : Rooms().carried) room->RemoveInstance(c.instance, false);
     g_InstanceListsChanged = true;
     g_InstanceWithListsChanged = true;
     CameraHooks_Get().endRoom(room);
@@ -267,7 +264,7 @@ void Run_EndRoom(bool gameEnd) {
             PerformEvent(i, i, kEventCleanUp, 0);
         }
         RoomLayers_Hooks().clean(room->layers);
-        for (auto& live : g_live)
+        for (auto& live : Rooms().live)
             if (live.get() == room) live.reset();
     }
     Run_SetCurrentRoom(nullptr);
@@ -323,19 +320,19 @@ void Run_EndGame() {
 void Run_FreeLiveRooms() {
     Run_SetCurrentRoom(nullptr);
     // Each room takes its instances with it.
-    for (auto& live : g_live) {
+    for (auto& live : Rooms().live) {
         if (!live) continue;
         Run_SetCurrentRoom(live.get());
         live.reset();
     }
-    g_live.clear();
+    Rooms().live.clear();
     // Persistent instances carried out of the last room belong to no room: they let go of their
     // objects here, as the objects are freed before the collector frees them.
-    for (CarriedInstance& c : g_carried)
+    for (CarriedInstance& c : Rooms().carried)
         if (c.instance) c.instance->DetachFromRoom();
-    g_carried.clear();
+    Rooms().carried.clear();
     Run_SetCurrentRoom(nullptr);
-    g_currentIndex = -1;
+    Rooms().currentIndex = -1;
 }
 
 void Game_End(int32_t exitCode) { Builtin_GameEnd(exitCode); }

@@ -13,34 +13,33 @@
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
 #include "runner/shell/window.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
 
-int g_width = 0, g_height = 0;
-
 // The header's window flags and display name shape the window; "-inawindow" keeps it windowed.
 void CreateWindow(int width, int height) {
-    g_width = width > 0 ? width : 640;
-    g_height = height > 0 ? height : 480;
+    Shell_State().window.createWidth = width > 0 ? width : 640;
+    Shell_State().window.createHeight = height > 0 ? height : 480;
     WindowCreateInfo info;
-    info.width = g_width;
-    info.height = g_height;
+    info.width = Shell_State().window.createWidth;
+    info.height = Shell_State().window.createHeight;
     if (const auto& header = Runner_LoadedGame().scan.header) {
         info.windowFlags = header->windowFlags;
         info.displayName = header->DisplayNameOrDefault();
     }
-    info.inAWindow = g_RunnerCommandLine.inAWindow;
+    info.inAWindow = Runner_CommandLine().inAWindow;
     info.showCursor = g_GameOptions.showCursor;
     Window_Create(info);
 }
 
 // Without a window only a headless run goes on: a frame loop with nothing to show would never end.
 bool InitGraphics() {
-    if (!Window_Exists()) return g_RunnerCommandLine.headless;
+    if (!Window_Exists()) return Runner_CommandLine().headless;
     // The frame is the window's client area as fitted to the screen, not the game's base size: a GL
     // window shows its frame unscaled, so a larger one would be cut at the top and right.
-    const int width = Window_ClientWidth() > 0 ? Window_ClientWidth() : g_width;
-    const int height = Window_ClientHeight() > 0 ? Window_ClientHeight() : g_height;
+    const int width = Window_ClientWidth() > 0 ? Window_ClientWidth() : Shell_State().window.createWidth;
+    const int height = Window_ClientHeight() > 0 ? Window_ClientHeight() : Shell_State().window.createHeight;
     if (!GR_D3D_Init(Window_Handle(), width, height, 0)) return false;
     // No frame waits for a page a worker is still decoding or making: it is drawn once it is ready.
     TextureLoadManager_Get().drawsWaitForPages = false;

@@ -55,14 +55,12 @@
 #include "runner/core/base/timing.h"
 #include "runner/shell/unflatten.h"
 #include "runner/core/buffers/buffer_table.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
 
 constexpr int kTimerPeriodMin = 1;
 constexpr int kTimerPeriodMax = 1000000;
-int g_timerPeriod = -1;
-int g_savedSleepMargin = 0;
-int g_loweredSleepMargin = 0;
 
 std::string FolderOf(const std::string& path) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -99,8 +97,8 @@ bool RunOnce(const std::vector<std::string>& arguments, const RunnerEntryOptions
              std::vector<std::string>* next) {
     DefaultGameFile();
     Runner_ParseArguments(arguments);
-    if (g_RunnerCommandLine.miniDumps && options.installCrashHandler)
-        Crash_Install(g_RunnerCommandLine.fullMiniDump, g_RunnerCommandLine.miniDumpDir);
+    if (Runner_CommandLine().miniDumps && options.installCrashHandler)
+        Crash_Install(Runner_CommandLine().fullMiniDump, Runner_CommandLine().miniDumpDir);
     std::string& path = Runner_GameFilePath();
     if (!path.empty()) path = std::filesystem::absolute(path).lexically_normal().string();
     // Only the folder the game ships in is unflattened: a game named by "-game" elsewhere (a
@@ -116,7 +114,7 @@ bool RunOnce(const std::vector<std::string>& arguments, const RunnerEntryOptions
     bool ended = false;
     try {
         const bool ready = Runner_Startup();
-        if (ready && !g_RunnerCommandLine.headless) MainLoop_Run();
+        if (ready && !Runner_CommandLine().headless) MainLoop_Run();
         if (ready && Run_GetRunState() == kRunStateStopped && Run_Hooks().runEndGame) Run_Hooks().runEndGame();
     } catch (const RunnerExitRequest&) {
         ended = true;
@@ -236,7 +234,7 @@ void Runner_Finalise() {
 }
 
 bool Runner_SetupRestart(std::string* next) {
-    std::string& exitGame = g_RunnerCommandLine.exitGame;
+    std::string& exitGame = Runner_CommandLine().exitGame;
     if (exitGame.empty()) return false;
     *next = "-game \"" + exitGame + "\"";
     exitGame.clear();
@@ -252,18 +250,18 @@ void Runner_RequestGameEnd(int code) {
 }
 
 void Timer_SetResolution(int periodMs) {
-    if (g_timerPeriod >= 0) {
-        Console_Printf("Unsetting previous scheduler resolution of %d\n", g_timerPeriod);
+    if (Shell_State().process.timerPeriod >= 0) {
+        Console_Printf("Unsetting previous scheduler resolution of %d\n", Shell_State().process.timerPeriod);
         // A margin set since (options.ini, the options chunk) is newer than the saved one and stays.
-        if (Timing_GetSleepMargin() == g_loweredSleepMargin) Timing_SetSleepMargin(g_savedSleepMargin);
-        g_timerPeriod = -1;
+        if (Timing_GetSleepMargin() == Shell_State().process.loweredSleepMargin) Timing_SetSleepMargin(Shell_State().process.savedSleepMargin);
+        Shell_State().process.timerPeriod = -1;
     }
     if (periodMs <= 0) return;
-    g_timerPeriod = std::clamp(periodMs, kTimerPeriodMin, kTimerPeriodMax);
-    Console_Printf("Setting scheduler resolution to %d\n", g_timerPeriod);
-    g_savedSleepMargin = Timing_GetSleepMargin();
-    g_loweredSleepMargin = std::min(g_savedSleepMargin, g_timerPeriod);
-    Timing_SetSleepMargin(g_loweredSleepMargin);
+    Shell_State().process.timerPeriod = std::clamp(periodMs, kTimerPeriodMin, kTimerPeriodMax);
+    Console_Printf("Setting scheduler resolution to %d\n", Shell_State().process.timerPeriod);
+    Shell_State().process.savedSleepMargin = Timing_GetSleepMargin();
+    Shell_State().process.loweredSleepMargin = std::min(Shell_State().process.savedSleepMargin, Shell_State().process.timerPeriod);
+    Timing_SetSleepMargin(Shell_State().process.loweredSleepMargin);
 }
 
-int Timer_GetResolution() { return g_timerPeriod; }
+int Timer_GetResolution() { return Shell_State().process.timerPeriod; }

@@ -3,18 +3,18 @@
 #include <cstdint>
 
 #include "runner/core/base/console.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
 constexpr uint32_t kMainThreadMarker = 0x1337c0de;
-int g_exitCode = 0;
 thread_local uint32_t t_threadMarker = 0;
 }  // namespace
 
-int Runner_ExitCode() { return g_exitCode; }
-void Runner_SetExitCode(int code) { g_exitCode = code; }
+int Runner_ExitCode() { return Shell_State().process.exitCode; }
+void Runner_SetExitCode(int code) { Shell_State().process.exitCode = code; }
 
 void Runner_Exit(int code) {
-    g_exitCode = code;
+    Shell_State().process.exitCode = code;
     throw RunnerExitRequest(code);
 }
 

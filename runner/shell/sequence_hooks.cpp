@@ -1,12 +1,9 @@
 #include "runner/shell/sequence_hooks.h"
+#include "runner/shell/shell_state.h"
 
-namespace {
-SequenceHooks g_hooks;
-}
-
-void SequenceHooks_Install(const SequenceHooks& hooks) { g_hooks = hooks; }
-const SequenceHooks& SequenceHooks_Get() { return g_hooks; }
+void SequenceHooks_Install(const SequenceHooks& hooks) { Shell_State().hooks.sequences = hooks; }
+const SequenceHooks& SequenceHooks_Get() { return Shell_State().hooks.sequences; }
 
 void Sequences_PerformRoomEvent(CRoom* room, int32_t type, int32_t number) {
-    if (g_hooks.performRoomEvent) g_hooks.performRoomEvent(room, type, number);
+    if (Shell_State().hooks.sequences.performRoomEvent) Shell_State().hooks.sequences.performRoomEvent(room, type, number);
 }

@@ -51,7 +51,7 @@ bool PrepareStep(const char* text, Step step, const char* failure) {
 void StartGamepads() {
     const auto& header = Runner_LoadedGame().scan.header;
     const bool used = !header || (header->functionClassifications & 4) != 0;
-    XInput_Load({!g_RunnerCommandLine.noDirectInput, used});
+    XInput_Load({!Runner_CommandLine().noDirectInput, used});
 }
 
 bool StartupSteps() {
@@ -93,7 +93,7 @@ bool StartupSteps() {
     Console_Dummy().Output("Process Messages\n");
     if (hooks.processMessages) hooks.processMessages();
     Console_Dummy().Output("Splash!\n");
-    if (!g_RunnerCommandLine.headless && hooks.splash) hooks.splash();
+    if (!Runner_CommandLine().headless && hooks.splash) hooks.splash();
     Console_Dummy().Output("Start Frame\n");
     if (hooks.startFrame) hooks.startFrame();
     Console_Dummy().Output("Part Create Textures\n");

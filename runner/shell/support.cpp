@@ -4,11 +4,9 @@
 
 #include "runner/core/draw_state.h"
 #include "runner/shell/game_options.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-const uint8_t* g_images = nullptr;
-int64_t g_imagesLength = 0;
-int64_t g_imagesTotal = 0;
 
 int32_t ReadS32(const uint8_t* p) {
     int32_t v;
@@ -28,44 +26,39 @@ uint32_t Support_NextPowerOf2(uint32_t n) {
 }
 
 void BuiltinImages_Register(const uint8_t* table, int64_t length) {
-    g_images = table;
-    g_imagesLength = table ? length : 0;
-    g_imagesTotal = 0;
+    Shell_State().builtinImages = table;
+    Shell_State().builtinImagesLength = table ? length : 0;
+    Shell_State().builtinImagesTotal = 0;
     for (int32_t i = 0; i < BuiltinImages_Count(); ++i) {
         int32_t size = 0;
-        if (BuiltinImages_Get(i, &size)) g_imagesTotal += size;
+        if (BuiltinImages_Get(i, &size)) Shell_State().builtinImagesTotal += size;
     }
 }
 
 int32_t BuiltinImages_Count() {
-    if (g_imagesLength < 4) return 0;
-    const int32_t count = ReadS32(g_images);
-    return count > 0 && (g_imagesLength - 4) / 8 >= count ? count : 0;
+    if (Shell_State().builtinImagesLength < 4) return 0;
+    const int32_t count = ReadS32(Shell_State().builtinImages);
+    return count > 0 && (Shell_State().builtinImagesLength - 4) / 8 >= count ? count : 0;
 }
 
-int64_t BuiltinImages_TotalSize() { return g_imagesTotal; }
+int64_t BuiltinImages_TotalSize() { return Shell_State().builtinImagesTotal; }
 
 const uint8_t* BuiltinImages_Get(int32_t index, int32_t* size) {
     if (index < 0 || index >= BuiltinImages_Count()) return nullptr;
-    const int32_t entrySize = ReadS32(g_images + 4 + 8 * index);
-    const int32_t offset = ReadS32(g_images + 8 + 8 * index);
-    if (entrySize < 0 || offset < 0 || static_cast<int64_t>(offset) + entrySize > g_imagesLength) return nullptr;
+    const int32_t entrySize = ReadS32(Shell_State().builtinImages + 4 + 8 * index);
+    const int32_t offset = ReadS32(Shell_State().builtinImages + 8 + 8 * index);
+    if (entrySize < 0 || offset < 0 || static_cast<int64_t>(offset) + entrySize > Shell_State().builtinImagesLength) return nullptr;
     *size = entrySize;
-    return g_images + offset;
+    return Shell_State().builtinImages + offset;
 }
 
-namespace {
-void (*g_textReset)() = nullptr;
-void (*g_frameReset)() = nullptr;
-}  // namespace
-
-void Draw_SetTextReset(void (*reset)()) { g_textReset = reset; }
-void Draw_SetFrameReset(void (*reset)()) { g_frameReset = reset; }
+void Draw_SetTextReset(DrawResetHook reset) { Shell_State().hooks.textReset = reset; }
+void Draw_SetFrameReset(DrawResetHook reset) { Shell_State().hooks.frameReset = reset; }
 void Draw_ResetFrameForNextGame() {
-    if (g_frameReset) g_frameReset();
+    if (Shell_State().hooks.frameReset) Shell_State().hooks.frameReset();
 }
 
 void Draw_ResetState() {
     g_DrawState.colour = g_GameOptions.defaultDrawColour | 0xFF000000u;
-    if (g_textReset) g_textReset();
+    if (Shell_State().hooks.textReset) Shell_State().hooks.textReset();
 }

@@ -19,8 +19,9 @@ const uint8_t* BuiltinImages_Get(int32_t index, int32_t* size);
 // Back to the start-of-game drawing state (game end, shutdown): the default draw colour and full
 // alpha, then the text state's own reset when the drawing area has installed it.
 void Draw_ResetState();
-void Draw_SetTextReset(void (*reset)());
+using DrawResetHook = void (*)();
+void Draw_SetTextReset(DrawResetHook reset);
 // The application surface and the frame state go at shutdown, when the drawing area has installed
 // its reset: a later game in this process sizes its surface from its own window, not this one's.
 void Draw_ResetFrameForNextGame();
-void Draw_SetFrameReset(void (*reset)());
+void Draw_SetFrameReset(DrawResetHook reset);

@@ -11,6 +11,7 @@
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/event_pass_rule.h"
 #include "runner/shell/room.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ const char* NoName(int32_t) { return ""; }
 bool NothingToPrepare() { return true; }
 
 const TimeLineSource kNoTimeLines = {NoMoments, NoIndex, NoIndex, NoMoment, NoName, NothingToPrepare};
-const TimeLineSource* g_source = &kNoTimeLines;
 
 // Restores the current event and the error report's event however the moment ends.
 struct MomentGuard {
@@ -41,7 +41,7 @@ void RunMoment(CInstance* self, CInstance* other, int32_t timeLine, const TimeLi
     ErrorEventContext context;
     context.type = kEventTimeLineMoment;
     context.number = m.step;
-    context.timeLineName = g_source->name(timeLine);
+    context.timeLineName = TimeLine_Source().name(timeLine);
     const CRoom* room = Room_Current();
     context.roomName = room ? room->name.c_str() : "";
     ErrorContext_SetEvent(context);
@@ -57,7 +57,7 @@ void RunMoment(CInstance* self, CInstance* other, int32_t timeLine, const TimeLi
 // Fires the moments of one instance for this step and moves its position on.
 void Advance(CInstance* i, InstancePathState& state, int count) {
     const int32_t line = state.timelineIndex;
-    const TimeLineSource& src = *g_source;
+    const TimeLineSource& src = TimeLine_Source();
     const double p = state.timelinePosition, s = state.timelineSpeed, q = state.timelinePrevious;
     if (s == 0) {
         for (int m = src.findNextMoment(line, q), end = src.findNextMoment(line, p); m < end; ++m)
@@ -82,11 +82,14 @@ void Advance(CInstance* i, InstancePathState& state, int count) {
 }  // namespace
 
 bool TimeLine_SetSource(const TimeLineSource* source) {
-    g_source = source ? source : &kNoTimeLines;
+    Shell_State().hooks.timeLines = source;
     return true;
 }
 
-const TimeLineSource& TimeLine_Source() { return *g_source; }
+const TimeLineSource& TimeLine_Source() {
+    const TimeLineSource* source = Shell_State().hooks.timeLines;
+    return source ? *source : kNoTimeLines;
+}
 
 void HandleTimeLine() {
     const int64_t stamp = EventPass_NextStamp();
@@ -96,7 +99,7 @@ void HandleTimeLine() {
     for (CInstance* i : list) {
         if (!EventPass_Eligible(i, stamp) || !(i->instanceFlags & INSTANCE_FLAG_TIMELINE_RUNNING) || !i->pathState)
             continue;
-        const int count = g_source->momentCount(i->pathState->timelineIndex);
+        const int count = TimeLine_Source().momentCount(i->pathState->timelineIndex);
         if (count > 0) Advance(i, *i->pathState, count);
     }
 }
@@ -104,7 +107,7 @@ void HandleTimeLine() {
 void TimeLine_PerformMoment(CInstance* self, CInstance* other, int32_t timeLine, int moment) {
     if (Room_PendingChange() != -1) return;
     TimeLineMoment m;
-    if (!g_source->moment(timeLine, moment, &m)) return;
+    if (!TimeLine_Source().moment(timeLine, moment, &m)) return;
     try {
         RunMoment(self, other, timeLine, m);
     } catch (const QBVHLException& e) {

@@ -4,10 +4,9 @@
 #include "runner/core/ref_types.h"
 #include "runner/gfx/view.h"
 #include "runner/shell/room.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-using AppSurfaceSource = int32_t (*)();
-constinit AppSurfaceSource g_appSurface = nullptr;
 
 RoomView* ViewOf(int32_t view) {
     CRoom* room = Room_Current();
@@ -66,11 +65,11 @@ bool BuiltinVar_Set_view_surface_id(QBObjectBase*, int32_t view, const RValue* v
     return true;
 }
 
-bool ViewVariables_SetAppSurfaceSource(int32_t (*id)()) {
-    g_appSurface = id;
+bool ViewVariables_SetAppSurfaceSource(AppSurfaceSource id) {
+    Shell_State().hooks.appSurface = id;
     return true;
 }
 
 bool BuiltinVar_Get_application_surface(QBObjectBase*, int32_t, RValue* out) {
-    return BuiltinVar_OutRef(out, kRefTypeSurface, g_appSurface ? g_appSurface() : int32_t(0xFEEEDEAD));
+    return BuiltinVar_OutRef(out, kRefTypeSurface, Shell_State().hooks.appSurface ? Shell_State().hooks.appSurface() : int32_t(0xFEEEDEAD));
 }

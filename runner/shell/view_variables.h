@@ -32,4 +32,5 @@ bool BuiltinVar_Set_view_surface_id(QBObjectBase* self, int32_t view, const RVal
 // shell and install where its id comes from; without them there is none (0xFEEEDEAD).
 bool BuiltinVar_Get_application_surface(QBObjectBase* self, int32_t index, RValue* out);
 // Returns true so that it can run from a static initialiser.
-bool ViewVariables_SetAppSurfaceSource(int32_t (*id)());
+using AppSurfaceSource = int32_t (*)();
+bool ViewVariables_SetAppSurfaceSource(AppSurfaceSource id);

@@ -1,14 +1,11 @@
 #include "runner/shell/wallpaper_pass.h"
+#include "runner/shell/shell_state.h"
 
-namespace {
-void (*g_process)() = nullptr;
-}
-
-bool WallpaperPass_Install(void (*process)()) {
-    g_process = process;
+bool WallpaperPass_Install(WallpaperProcess process) {
+    Shell_State().hooks.wallpaperProcess = process;
     return true;
 }
 
 void WallpaperPass_Run() {
-    if (g_process) g_process();
+    if (Shell_State().hooks.wallpaperProcess) Shell_State().hooks.wallpaperProcess();
 }

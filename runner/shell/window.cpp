@@ -16,21 +16,18 @@
 #include "runner/core/base/shared_runner_block.h"
 #include "runner/shell/window_handover.h"
 #include "runner/shell/window_state.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-WindowState g_window;
-std::atomic<bool> g_quitPosted{false};
-std::thread::id g_mainThread;
-bool g_mainThreadKnown = false;
 
 // Title bar plus two frame borders: the desktop's usual decoration, which SDL cannot measure
 // before the window exists.
 constexpr int kDecoratedCaptionHeight = 31;
 
-SDL_Window* Sdl() { return static_cast<SDL_Window*>(g_window.sdlWindow); }
+SDL_Window* Sdl() { return static_cast<SDL_Window*>(Window_State().sdlWindow); }
 }  // namespace
 
-WindowState& Window_State() { return g_window; }
+WindowState& Window_State() { return Shell_State().window.state; }
 
 int Window_CaptionHeight(uint32_t windowFlags) {
     return (windowFlags & (1u << 14)) ? 0 : kDecoratedCaptionHeight;
@@ -51,9 +48,9 @@ void Window_FitToScreen(int* width, int* height, int screenWidth, int screenHeig
 }
 
 bool Window_Create(const WindowCreateInfo& info) {
-    g_mainThread = std::this_thread::get_id();
-    g_mainThreadKnown = true;
-    WindowState& w = g_window;
+    Shell_State().window.mainThread = std::this_thread::get_id();
+    Shell_State().window.mainThreadKnown = true;
+    WindowState& w = Window_State();
     const uint32_t flags = info.windowFlags;
     w.windowFlags = flags;
     w.baseWidth = info.width;
@@ -117,13 +114,13 @@ bool Window_Create(const WindowCreateInfo& info) {
 void Window_Destroy() {
     if (SDL_Window* window = Sdl()) SDL_DestroyWindow(window);
     Platform_FreeCursors();
-    const uint32_t colour = g_window.colour;
-    g_window = WindowState{};
-    g_window.colour = colour;
+    const uint32_t colour = Window_State().colour;
+    Window_State() = WindowState{};
+    Window_State().colour = colour;
 }
 
-bool Window_Exists() { return g_window.sdlWindow != nullptr; }
-void* Window_Handle() { return g_window.sdlWindow; }
+bool Window_Exists() { return Window_State().sdlWindow != nullptr; }
+void* Window_Handle() { return Window_State().sdlWindow; }
 
 void Window_BringToFront() {
     if (SDL_Window* window = Sdl()) {
@@ -133,37 +130,37 @@ void Window_BringToFront() {
 }
 
 void Window_ProcessMessages() {
-    if (g_mainThreadKnown && std::this_thread::get_id() != g_mainThread) return;
+    if (Shell_State().window.mainThreadKnown && std::this_thread::get_id() != Shell_State().window.mainThread) return;
     WindowMessage message;
-    while (!g_quitPosted.load() && Platform_PollMessage(&message)) Window_HandleMessage(message);
-    if (g_quitPosted.load()) Run_OnQuitMessage();
+    while (!Shell_State().window.quitPosted.load() && Platform_PollMessage(&message)) Window_HandleMessage(message);
+    if (Shell_State().window.quitPosted.load()) Run_OnQuitMessage();
 }
 
-void Window_PostQuit() { g_quitPosted.store(true); }
-bool Window_QuitPosted() { return g_quitPosted.load(); }
-void Window_ResetQuit() { g_quitPosted.store(false); }
+void Window_PostQuit() { Shell_State().window.quitPosted.store(true); }
+bool Window_QuitPosted() { return Shell_State().window.quitPosted.load(); }
+void Window_ResetQuit() { Shell_State().window.quitPosted.store(false); }
 
-int Window_BaseWidth() { return g_window.baseWidth; }
-int Window_BaseHeight() { return g_window.baseHeight; }
-int Window_ClientWidth() { return g_window.clientWidth; }
-int Window_ClientHeight() { return g_window.clientHeight; }
+int Window_BaseWidth() { return Window_State().baseWidth; }
+int Window_BaseHeight() { return Window_State().baseHeight; }
+int Window_ClientWidth() { return Window_State().clientWidth; }
+int Window_ClientHeight() { return Window_State().clientHeight; }
 void Window_SetSizesForTest(int baseWidth, int baseHeight, int clientWidth, int clientHeight) {
-    g_window.baseWidth = baseWidth;
-    g_window.baseHeight = baseHeight;
-    g_window.clientWidth = clientWidth;
-    g_window.clientHeight = clientHeight;
+    Window_State().baseWidth = baseWidth;
+    Window_State().baseHeight = baseHeight;
+    Window_State().clientWidth = clientWidth;
+    Window_State().clientHeight = clientHeight;
 }
-bool Window_HasFocus() { return g_window.focused; }
+bool Window_HasFocus() { return Window_State().focused; }
 
-const WindowResizeRequest& Window_GetResizeRequest() { return g_window.resize; }
-void Window_ClearResizeRequest() { g_window.resize = WindowResizeRequest{}; }
+const WindowResizeRequest& Window_GetResizeRequest() { return Window_State().resize; }
+void Window_ClearResizeRequest() { Window_State().resize = WindowResizeRequest{}; }
 
-void Window_SetColour(uint32_t colour) { g_window.colour = colour; }
-uint32_t Window_GetColour() { return g_window.colour; }
-const char* Window_GetCaption() { return g_window.caption.c_str(); }
+void Window_SetColour(uint32_t colour) { Window_State().colour = colour; }
+uint32_t Window_GetColour() { return Window_State().colour; }
+const char* Window_GetCaption() { return Window_State().caption.c_str(); }
 void Window_SetCaption(const char* text) {
-    g_window.caption = text ? text : "";
-    if (SDL_Window* window = Sdl()) SDL_SetWindowTitle(window, g_window.caption.c_str());
+    Window_State().caption = text ? text : "";
+    if (SDL_Window* window = Sdl()) SDL_SetWindowTitle(window, Window_State().caption.c_str());
 }
 
 void Window_StartResizeCountdown() { Runner_FrameTiming().displayResetCountdown = 10; }

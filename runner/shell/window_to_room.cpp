@@ -8,16 +8,9 @@
 #include "runner/shell/camera_hooks.h"
 #include "runner/shell/room.h"
 #include "runner/shell/window.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-struct ViewPort {
-    bool active = false;
-    float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
-    float portX = 0, portY = 0, portWidth = 0, portHeight = 0;
-    int camera = -1;
-};
-ViewPort g_ports[kViewPortCount];
-int g_activeCount = 0;
 
 struct Layout {
     double windowWidth, windowHeight, baseWidth, baseHeight;
@@ -55,7 +48,7 @@ void Scaled(const Layout& l, int x, int y, double* sx, double* sy) {
 
 bool PortUsable(int view) {
     if (view < 0 || view >= kViewPortCount) return false;
-    const ViewPort& p = g_ports[view];
+    const ViewPort& p = Shell_State().window.ports[view];
     return p.active && p.portWidth != 0 && p.portHeight != 0;
 }
 
@@ -64,7 +57,7 @@ bool Candidate(int view) {
     const CRoom* room = Room_Current();
     if (!room || !room->viewsEnabled || view < 0 || view >= kRoomViewCount) return false;
     const RoomView& v = room->views[view];
-    return v.visible && v.surface == -1 && g_ports[view].active;
+    return v.visible && v.surface == -1 && Shell_State().window.ports[view].active;
 }
 
 bool ViewProjection(int camera, Matrix* out) { return CameraHooks_Get().viewProjection(camera, out); }
@@ -81,30 +74,30 @@ void Transform(const Matrix& m, double x, double y, double out[4]) {
 void Window_RegisterViewPort(int view, float viewX, float viewY, float viewWidth, float viewHeight, float portX,
                              float portY, float portWidth, float portHeight, int camera) {
     if (view < 0 || view >= kViewPortCount) return;
-    ViewPort& p = g_ports[view];
-    if (!p.active) ++g_activeCount;
+    ViewPort& p = Shell_State().window.ports[view];
+    if (!p.active) ++Shell_State().window.activeCount;
     p = {true, viewX, viewY, viewWidth, viewHeight, portX, portY, portWidth, portHeight, camera};
 }
 
 void Window_UnregisterViewPort(int view) {
-    if (view < 0 || view >= kViewPortCount || !g_ports[view].active) return;
-    g_ports[view].active = false;
-    --g_activeCount;
+    if (view < 0 || view >= kViewPortCount || !Shell_State().window.ports[view].active) return;
+    Shell_State().window.ports[view].active = false;
+    --Shell_State().window.activeCount;
 }
 
 void Window_ResetViewPorts() {
     Draw_SetAppSurfaceLayout(AppSurfaceLayout{});
-    for (ViewPort& p : g_ports) p = ViewPort{};
-    g_activeCount = 0;
+    for (ViewPort& p : Shell_State().window.ports) p = ViewPort{};
+    Shell_State().window.activeCount = 0;
 }
 
-int Window_ActiveViewPortCount() { return g_activeCount; }
+int Window_ActiveViewPortCount() { return Shell_State().window.activeCount; }
 
 namespace {
 // Window_ViewToRoom with the layout already taken (it must be usable).
 bool ViewToRoom(const Layout& l, int view, int x, int y, int* roomX, int* roomY) {
     if (!PortUsable(view)) return false;
-    const ViewPort& p = g_ports[view];
+    const ViewPort& p = Shell_State().window.ports[view];
     Matrix vp;
     if (!ViewProjection(p.camera, &vp) || !Matrix_Invert(&vp)) return false;
     double sx, sy;
@@ -141,7 +134,7 @@ void Window_ToRoom(int x, int y, int* roomX, int* roomY) {
             if (!Candidate(view)) continue;
             any = true;
             ViewToRoom(l, view, x, y, roomX, roomY);
-            if (PortHolds(g_ports[view], sx, sy)) return;
+            if (PortHolds(Shell_State().window.ports[view], sx, sy)) return;
         }
     }
     if (any) return;
@@ -157,7 +150,7 @@ int Window_GetViewAt(int x, int y) {
     double sx, sy;
     Scaled(l, x, y, &sx, &sy);
     for (int view = 7; view >= 0; --view)
-        if (Candidate(view) && PortHolds(g_ports[view], sx, sy)) return view;
+        if (Candidate(view) && PortHolds(Shell_State().window.ports[view], sx, sy)) return view;
     return -1;
 }
 
@@ -165,8 +158,8 @@ void Window_RoomToWindow(int view, int x, int y, int* windowX, int* windowY) {
     *windowX = x;
     *windowY = y;
     Matrix vp;
-    if (!PortUsable(view) || !ViewProjection(g_ports[view].camera, &vp)) return;
-    const ViewPort& p = g_ports[view];
+    if (!PortUsable(view) || !ViewProjection(Shell_State().window.ports[view].camera, &vp)) return;
+    const ViewPort& p = Shell_State().window.ports[view];
     double r[4];
     Transform(vp, x, y, r);
     if (r[3] == 0) return;

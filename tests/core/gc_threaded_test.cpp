@@ -10,7 +10,10 @@
 #include "runner/core/gc_internal.h"
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
+#include "runner/core/object_pool.h"
+#include "runner/core/rvalue_convert.h"
 #include "runner/core/rvalue_string.h"
+#include "runner/core/value_cell_pool.h"
 #include "tests/core/gc_graph.h"
 #include "tests/support/wait_until.h"
 
@@ -113,6 +116,30 @@ TEST(GCThread, ObjectsWaitingForABatchAreFreedByAFullCollectionAndBeforeFreeingM
     GC_SetThreadedFreeing(true);
     GC_CollectAll();
 }
+// A pooled struct freed on the thread keeps its emptied map: handed out again it must have no
+// member of its last life, take new ones, and its old cells (a deferred string's too) count as free.
+TEST(GCThread, ARecycledStructStartsEmptyAndItsCellsCountAsFree) {
+    GC_InitGlobals();
+    GC_SetThreadedFreeing(true);
+    GC_CollectAll();
+    QBObjectBase* old = ObjectPool_NewStruct();
+    for (const char* name : {"a", "b", "c"}) old->SetMemberInt(name, 5, 0);
+    old->SetMemberString("d", "text", 0);
+    const uint64_t freeBefore = ValueCellPool_FreeBytes();
+    GC_CollectAll();
+    EXPECT_EQ(ValueCellPool_FreeBytes(), freeBefore + 4 * 16);
+
+    QBObjectBase* reused = ObjectPool_NewStruct();
+    ASSERT_EQ(reused, old);
+    EXPECT_EQ(reused->MemberCount(), 0);
+    for (const char* name : {"a", "b", "c", "d"}) EXPECT_EQ(reused->FindMember(name), nullptr) << name;
+    reused->SetMemberInt("b", 7, 0);
+    ASSERT_NE(reused->FindMember("b"), nullptr);
+    EXPECT_EQ(RValue_AsReal(reused->FindMember("b")), 7.0);
+    EXPECT_EQ(reused->MemberCount(), 1);
+    GC_CollectAll();
+}
+
 // A batch of the per-frame steps is posted without waking the thread: it must be taken up on the
 // thread's own clock, both while garbage keeps coming and after the thread has slept a while
 // (a lost wake-up would keep the collector busy, and every later cycle waiting, for good).

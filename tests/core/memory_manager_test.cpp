@@ -270,6 +270,9 @@ TEST(MemoryManager, ValueCellsReuseFrontListAndBatches) {
     ValueCellPool_Free(b, &batch);
     EXPECT_EQ(batch.head, b);
     EXPECT_EQ(batch.tail, a);  // the first cell pushed
+    ValueCellPool_CountBatch(&batch);
+    EXPECT_EQ(ValueCellPool_FreeBytes(), freeBefore + 32);
+    ValueCellPool_CountBatch(&batch);  // counted once
     EXPECT_EQ(ValueCellPool_FreeBytes(), freeBefore + 32);
     ValueCellPool_SpliceBatch(&batch);
     EXPECT_EQ(batch.head, nullptr);

@@ -6,6 +6,7 @@
 #include "platform/gpu/gpu_gl_device.h"
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -35,6 +36,46 @@ int CountRows(const std::vector<uint32_t>& px, int w, uint32_t colour, int* firs
         }
     }
     return rows;
+}
+
+// Sets up drawing a quad over the whole target that samples unit 0 (nearest); the objects made go
+// into keep.
+void SetTexturedQuad(GpuDevice* device, std::vector<GpuObject*>& keep) {
+    const char vs[] =
+        "in vec3 in_POSITION0; in vec2 in_TEXCOORD0; out vec2 v_uv;\n"
+        "void main() { gl_Position = vec4(in_POSITION0, 1.0); v_uv = in_TEXCOORD0; }\n";
+    const char ps[] =
+        "uniform sampler2D vh_Sampler0; in vec2 v_uv; out vec4 vh_FragColor;\n"
+        "void main() { vh_FragColor = texture(vh_Sampler0, v_uv); }\n";
+    GpuShader *tvs = nullptr, *tps = nullptr;
+    ASSERT_EQ(device->CreateShader(GpuStage::Vertex, vs, sizeof vs - 1, &tvs), GPU_OK);
+    keep.push_back(tvs);
+    ASSERT_EQ(device->CreateShader(GpuStage::Pixel, ps, sizeof ps - 1, &tps), GPU_OK);
+    keep.push_back(tps);
+    const GpuInputElement el[] = {{"POSITION", 0, GpuElementFormat::Float3, 0}, {"TEXCOORD", 0, GpuElementFormat::Float2, 12}};
+    GpuInputLayout* layout = nullptr;
+    ASSERT_EQ(device->CreateInputLayout(el, 2, tvs, &layout), GPU_OK);
+    keep.push_back(layout);
+    GpuSamplerDesc sdesc;
+    sdesc.minLinear = sdesc.magLinear = false;
+    GpuSamplerState* sampler = nullptr;
+    ASSERT_EQ(device->CreateSamplerState(sdesc, &sampler), GPU_OK);
+    keep.push_back(sampler);
+    struct V { float x, y, z, u, v; };
+    const V quad[6] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {-1, -1, 0, 0, 1},
+                       {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}, {-1, -1, 0, 0, 1}};
+    GpuBufferDesc bd;
+    bd.byteWidth = sizeof quad;
+    bd.bind = GPU_BIND_VERTEX;
+    GpuBuffer* vb = nullptr;
+    ASSERT_EQ(device->CreateBuffer(bd, quad, &vb), GPU_OK);
+    keep.push_back(vb);
+    device->SetShader(GpuStage::Vertex, tvs);
+    device->SetShader(GpuStage::Pixel, tps);
+    device->SetInputLayout(layout);
+    device->SetVertexBuffer(vb, sizeof(V), 0);
+    device->SetSamplers(0, 1, &sampler);
+    device->SetTopology(GpuTopology::TriangleList);
 }
 
 class GlOrientation : public GlDeviceTest, public ::testing::WithParamInterface<bool> {
@@ -172,23 +213,7 @@ TEST_P(GlOrientation, ClockwiseIsFrontAndNegativeDepthIsClipped) {
 }
 
 TEST_P(GlOrientation, UploadedRowZeroIsSampledAtTheTop) {
-    const char vs[] =
-        "in vec3 in_POSITION0; in vec2 in_TEXCOORD0; out vec2 v_uv;\n"
-        "void main() { gl_Position = vec4(in_POSITION0, 1.0); v_uv = in_TEXCOORD0; }\n";
-    const char ps[] =
-        "uniform sampler2D vh_Sampler0; in vec2 v_uv; out vec4 vh_FragColor;\n"
-        "void main() { vh_FragColor = texture(vh_Sampler0, v_uv); }\n";
-    GpuShader *tvs = nullptr, *tps = nullptr;
-    ASSERT_EQ(device_->CreateShader(GpuStage::Vertex, vs, sizeof vs - 1, &tvs), GPU_OK);
-    ASSERT_EQ(device_->CreateShader(GpuStage::Pixel, ps, sizeof ps - 1, &tps), GPU_OK);
-    keep_.push_back(tvs);
-    keep_.push_back(tps);
-    const GpuInputElement el[] = {{"POSITION", 0, GpuElementFormat::Float3, 0}, {"TEXCOORD", 0, GpuElementFormat::Float2, 12}};
-    GpuInputLayout* layout = nullptr;
-    ASSERT_EQ(device_->CreateInputLayout(el, 2, tvs, &layout), GPU_OK);
-    keep_.push_back(layout);
-
-    // 2x2 source: top row red, bottom row green; one mip level, default (mipmapping) sampler.
+    // 2x2 source: top row red, bottom row green; one mip level.
     const uint32_t pixels[4] = {kRed, kRed, kGreen, kGreen};
     GpuTextureDesc td;
     td.width = td.height = 2;
@@ -199,32 +224,14 @@ TEST_P(GlOrientation, UploadedRowZeroIsSampledAtTheTop) {
     GpuView* srv = nullptr;
     ASSERT_EQ(device_->CreateView(GpuViewKind::ShaderResource, src, &srv), GPU_OK);
     keep_.push_back(srv);
-    GpuSamplerDesc sdesc;
-    sdesc.minLinear = sdesc.magLinear = false;
-    GpuSamplerState* sampler = nullptr;
-    ASSERT_EQ(device_->CreateSamplerState(sdesc, &sampler), GPU_OK);
-    keep_.push_back(sampler);
 
     GpuView* rtv = nullptr;
     GpuTexture* t = MakeTarget(2, 2, GpuFormat::RGBA8, &rtv);
     device_->SetRenderTargets(1, &rtv, nullptr);
     SetViewport(0, 0, 2, 2);
-    struct V { float x, y, z, u, v; };
-    const V quad[6] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {-1, -1, 0, 0, 1},
-                       {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}, {-1, -1, 0, 0, 1}};
-    GpuBufferDesc bd;
-    bd.byteWidth = sizeof quad;
-    bd.bind = GPU_BIND_VERTEX;
-    GpuBuffer* vb = nullptr;
-    ASSERT_EQ(device_->CreateBuffer(bd, quad, &vb), GPU_OK);
-    keep_.push_back(vb);
-    device_->SetShader(GpuStage::Vertex, tvs);
-    device_->SetShader(GpuStage::Pixel, tps);
-    device_->SetInputLayout(layout);
-    device_->SetVertexBuffer(vb, sizeof(V), 0);
+    SetTexturedQuad(device_, keep_);
+    ASSERT_FALSE(HasFatalFailure());
     device_->SetShaderResources(0, 1, &srv);
-    device_->SetSamplers(0, 1, &sampler);
-    device_->SetTopology(GpuTopology::TriangleList);
     device_->Draw(6, 0);
     EXPECT_EQ(Read(t), std::vector<uint32_t>(pixels, pixels + 4));
 }
@@ -279,28 +286,75 @@ TEST_F(GlTintTest, ConstantBufferFeedsUniformBlock) {
     EXPECT_EQ(Read(t)[5], kGreen);
 }
 
-// Constants updated between two draws of one frame: each draw sees its own, though the update
-// gives the buffer fresh storage while the first draw may still be queued.
-TEST_F(GlTintTest, ConstantsUpdatedBetweenDrawsReachEachDraw) {
-    GpuShader* tint = nullptr;
-    GpuBuffer* cb = nullptr;
-    MakeTint(&tint, &cb);
-    ASSERT_FALSE(HasFatalFailure());
-    device_->SetConstantBuffers(GpuStage::Pixel, 0, 1, &cb);
-    GpuView* rtv = nullptr;
-    GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
-    device_->SetRenderTargets(1, &rtv, nullptr);
-    SetViewport(0, 0, 4, 4);
-    std::swap(ps_, tint);
+// Constants between two draws of one frame: each draw sees its own, though an update gives the
+// buffer fresh storage while the first draw may still be queued, and contents given again after a
+// map wrote others reach the draw (the device holds only what it uploaded last; a map makes that
+// unknown).
+TEST_F(GlTintTest, ConstantsChangedBetweenDrawsReachEachDraw) {
     const float green[8] = {0, 1, 0, 1}, red[8] = {1, 0, 0, 1};
-    device_->UpdateSubresource(cb, green, 0);
-    DrawColoured({{-1, -1, 0, kRed}, {-1, 3, 0, kRed}, {0, -1, 0, kRed}});  // the left part
-    device_->UpdateSubresource(cb, red, 0);
-    DrawColoured({{0, -1, 0, kRed}, {0, 3, 0, kRed}, {3, -1, 0, kRed}});  // the right part
-    std::swap(ps_, tint);
-    const std::vector<uint32_t> px = Read(t);
-    EXPECT_EQ(px[4], kGreen) << "left column";
-    EXPECT_EQ(px[7], kRed) << "right column";
+    struct Case {
+        const char* name;
+        std::function<void(GpuDevice*, GpuBuffer*)> between;
+        uint32_t right;
+    };
+    const Case cases[] = {
+        {"updated", [&](GpuDevice* d, GpuBuffer* cb) { d->UpdateSubresource(cb, red, 0); }, kRed},
+        {"mapped, then the same update again",
+         [&](GpuDevice* d, GpuBuffer* cb) {
+             GpuMapped m;
+             ASSERT_EQ(d->Map(cb, GpuMap::WriteDiscard, &m), GPU_OK);
+             std::memcpy(m.data, red, sizeof red);
+             d->Unmap(cb);
+             d->UpdateSubresource(cb, green, 0);
+         },
+         kGreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GpuShader* tint = nullptr;
+        GpuBuffer* cb = nullptr;
+        MakeTint(&tint, &cb);
+        ASSERT_FALSE(HasFatalFailure());
+        device_->SetConstantBuffers(GpuStage::Pixel, 0, 1, &cb);
+        GpuView* rtv = nullptr;
+        GpuTexture* t = MakeTarget(4, 4, GpuFormat::RGBA8, &rtv);
+        device_->SetRenderTargets(1, &rtv, nullptr);
+        SetViewport(0, 0, 4, 4);
+        std::swap(ps_, tint);
+        device_->UpdateSubresource(cb, green, 0);
+        DrawColoured({{-1, -1, 0, kRed}, {-1, 3, 0, kRed}, {0, -1, 0, kRed}});  // the left part
+        c.between(device_, cb);
+        DrawColoured({{0, -1, 0, kRed}, {0, 3, 0, kRed}, {3, -1, 0, kRed}});  // the right part
+        std::swap(ps_, tint);
+        const std::vector<uint32_t> px = Read(t);
+        EXPECT_EQ(px[4], kGreen) << "left column";
+        EXPECT_EQ(px[7], c.right) << "right column";
+    }
+}
+
+// Textures and samplers reach GL at the draw: a texture deleted while set is gone from its unit, and
+// the next one set there is sampled, whether or not GL gives it the freed name, the sampler kept.
+TEST_F(GlDeviceTest, ATextureMadeAfterADeletedOneIsSampledWhenSet) {
+    GpuView* rtv = nullptr;
+    GpuTexture* t = MakeTarget(2, 2, GpuFormat::RGBA8, &rtv);
+    device_->SetRenderTargets(1, &rtv, nullptr);
+    SetViewport(0, 0, 2, 2);
+    SetTexturedQuad(device_, keep_);
+    ASSERT_FALSE(HasFatalFailure());
+    GpuTextureDesc td;
+    td.width = td.height = 2;
+    for (uint32_t colour : {kRed, kGreen}) {
+        const uint32_t pixels[4] = {colour, colour, colour, colour};
+        GpuTexture* src = nullptr;
+        ASSERT_EQ(device_->CreateTexture2D(td, pixels, 8, &src), GPU_OK);
+        GpuView* srv = nullptr;
+        ASSERT_EQ(device_->CreateView(GpuViewKind::ShaderResource, src, &srv), GPU_OK);
+        device_->SetShaderResources(0, 1, &srv);
+        device_->Draw(6, 0);
+        EXPECT_EQ(Read(t), std::vector<uint32_t>(4, colour));
+        srv->Release();
+        src->Release();  // deleted while still set on unit 0
+    }
 }
 
 // Equal descriptions share one sampler while it lives; a new one is made after the last release.

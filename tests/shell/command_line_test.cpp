@@ -64,27 +64,27 @@ TEST_F(CommandLineTest, ArgumentListGrowsPastAHundredAndAnswersOutOfRangeWithEmp
 TEST_F(CommandLineTest, ValuesAreConsumedAndListed) {
     Parse({"-game", "a.win", "-exit", "b.win", "-profiledump", "p.txt", "7", "-dir", "d", "-game", "c.win"});
     EXPECT_EQ(Runner_GameFilePath(), "c.win");  // the last value wins
-    EXPECT_EQ(g_RunnerCommandLine.exitGame, "b.win");
-    EXPECT_EQ(g_RunnerCommandLine.profileDumpFile, "p.txt");
-    EXPECT_EQ(g_RunnerCommandLine.profileDumpValue, 7);
-    EXPECT_EQ(g_RunnerCommandLine.dir, "d");
+    EXPECT_EQ(Runner_CommandLine().exitGame, "b.win");
+    EXPECT_EQ(Runner_CommandLine().profileDumpFile, "p.txt");
+    EXPECT_EQ(Runner_CommandLine().profileDumpValue, 7);
+    EXPECT_EQ(Runner_CommandLine().dir, "d");
     EXPECT_EQ(Runner_ParameterCount(), 12);
     EXPECT_EQ(Runner_ParameterString(8), "-dir");
 }
 
 TEST_F(CommandLineTest, DebugOnlyWhileNoGameFileIsKnown) {
     Parse({"-debug"});
-    EXPECT_TRUE(g_RunnerCommandLine.debug);
+    EXPECT_TRUE(Runner_CommandLine().debug);
     EXPECT_EQ(RunnerDebugFlags, 0x40000002u);
     EXPECT_TRUE(Physics_AssertsRoutedToErrors());
 
     Parse({"-game", "x.win", "-debug"});
-    EXPECT_FALSE(g_RunnerCommandLine.debug);
+    EXPECT_FALSE(Runner_CommandLine().debug);
     EXPECT_EQ(RunnerDebugFlags, 0u);
 
     Runner_GameFilePath() = "/opt/game/data.win";  // found beside the executable
     Parse({"-debug", "-audiodebug"});
-    EXPECT_FALSE(g_RunnerCommandLine.debug);
+    EXPECT_FALSE(Runner_CommandLine().debug);
     EXPECT_EQ(RunnerDebugFlags, 0x40000010u);
 }
 
@@ -95,7 +95,7 @@ TEST_F(CommandLineTest, MonitorValues) {
     } cases[] = {{"main", kMonitorMain}, {"span", kMonitorSpan}, {"2", 2}};
     for (const auto& c : cases) {
         Parse({"-wallpaper", "-monitor", c.value});
-        EXPECT_EQ(g_RunnerCommandLine.wallpaperMonitor, c.monitor) << c.value;
+        EXPECT_EQ(Runner_CommandLine().wallpaperMonitor, c.monitor) << c.value;
         EXPECT_TRUE(g_CommandLineOptions.liveWallpaper);
     }
 }
@@ -108,15 +108,15 @@ TEST_F(CommandLineTest, SleepMarginZeroWinsOverTheIniFile) {
 
 TEST_F(CommandLineTest, FlagsAreResetOnEveryParse) {
     Parse({"-noaudio", "-inawindow", "-oldexec", "-trace", "-noerrors", "-software"});
-    EXPECT_TRUE(g_RunnerCommandLine.noAudio);
-    EXPECT_TRUE(g_RunnerCommandLine.inAWindow);
-    EXPECT_FALSE(g_RunnerCommandLine.newCodePath);
+    EXPECT_TRUE(Runner_CommandLine().noAudio);
+    EXPECT_TRUE(Runner_CommandLine().inAWindow);
+    EXPECT_FALSE(Runner_CommandLine().newCodePath);
     EXPECT_TRUE(g_CommandLineOptions.trace);
     EXPECT_FALSE(g_ShowErrorDialogs);
     Parse({});
-    EXPECT_FALSE(g_RunnerCommandLine.noAudio);
-    EXPECT_FALSE(g_RunnerCommandLine.inAWindow);
-    EXPECT_TRUE(g_RunnerCommandLine.newCodePath);
+    EXPECT_FALSE(Runner_CommandLine().noAudio);
+    EXPECT_FALSE(Runner_CommandLine().inAWindow);
+    EXPECT_TRUE(Runner_CommandLine().newCodePath);
     EXPECT_FALSE(g_CommandLineOptions.inAWindow);
 }
 

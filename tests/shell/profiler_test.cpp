@@ -122,7 +122,7 @@ protected:
         Profiler::Free();
         Run_ResetHooks();
         Run_SetFrameLimiting(true);
-        g_RunnerCommandLine = RunnerCommandLine{};
+        Runner_CommandLine() = RunnerCommandLine{};
         Runner_GameFilePath().clear();
         Runner_LoadedGame().scan.header.reset();
         Run_EndGame();
@@ -223,8 +223,8 @@ TEST_F(ProfilerTest, TheDumpFileIsRewrittenEveryIntervalAndAtTheGameEnd) {
     const fs::path dir = fs::temp_directory_path() / ("vh_profiler_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path file = dir / "prof.txt";
-    g_RunnerCommandLine.profileDumpFile = file.string();
-    g_RunnerCommandLine.profileDumpValue = 10;
+    Runner_CommandLine().profileDumpFile = file.string();
+    Runner_CommandLine().profileDumpValue = 10;
     Runner_GameFilePath() = "/games/kitchen.dat";
     GeneralRecord header;
     header.debugDisabled = false;
@@ -266,8 +266,8 @@ TEST_F(ProfilerTest, TheDumpFileIsRewrittenEveryIntervalAndAtTheGameEnd) {
 }
 
 TEST_F(ProfilerTest, TheQuietHeaderLeavesTheProfilerUnprepared) {
-    g_RunnerCommandLine.profileDumpFile = "prof.txt";
-    g_RunnerCommandLine.profileDumpValue = 10;
+    Runner_CommandLine().profileDumpFile = "prof.txt";
+    Runner_CommandLine().profileDumpValue = 10;
     GeneralRecord header;
     header.debugDisabled = true;
     Runner_LoadedGame().scan.header = header;

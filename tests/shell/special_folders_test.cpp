@@ -66,7 +66,7 @@ TEST_F(SpecialFolders, CacheFolderNeedsAGameName) {
 TEST_F(SpecialFolders, RestartIntoAnotherGameForgetsTheFirstGamesFolders) {
     ASSERT_NE(CacheDirectory_Get(), nullptr);
     Win32_GetSavePrePend();
-    g_RunnerCommandLine.exitGame = (root / "second.win").string();
+    Runner_CommandLine().exitGame = (root / "second.win").string();
     std::string next;
     ASSERT_TRUE(Runner_SetupRestart(&next));
     Runner_SetGameName("Second");

@@ -16,7 +16,7 @@
 namespace {
 
 void OpenDebuggerLink() {
-    if (!g_RunnerCommandLine.debug) return;
+    if (!Runner_CommandLine().debug) return;
     const auto& header = Runner_LoadedGame().scan.header;
     const uint32_t port = header ? header->debuggerPort : kDefaultDebuggerPort;
     const bool wait = header && !header->debugDisabled;

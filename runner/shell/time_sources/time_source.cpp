@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "runner/shell/time_sources/time_source_configurable.h"
+#include "runner/shell/shell_state.h"
 
 namespace {
-int32_t g_nextId = 0;
 
 // Members are built in declaration order, which fixes the root ids' effect on the counter.
 struct TimeSourceRoots {
@@ -22,9 +22,9 @@ TimeSourceRoots& Roots() {
 }
 }  // namespace
 
-int32_t TimeSource_NextId() { return g_nextId++; }
+int32_t TimeSource_NextId() { return Shell_State().nextTimeSourceId++; }
 
-CTimeSource::CTimeSource(int32_t id) : m_kind(TS_KIND_ROOT), m_id(id) { g_nextId = id + 1; }
+CTimeSource::CTimeSource(int32_t id) : m_kind(TS_KIND_ROOT), m_id(id) { Shell_State().nextTimeSourceId = id + 1; }
 
 CTimeSource::~CTimeSource() { DeleteChildren(); }
 
@@ -172,5 +172,5 @@ void TimeSource_ResetTree() {
         root->PropagateTime();  // drops what was pending
     }
     roots.game.Start();
-    g_nextId = kTimeSourceRootCallLater + 1;
+    Shell_State().nextTimeSourceId = kTimeSourceRootCallLater + 1;
 }

@@ -134,8 +134,8 @@ TEST_F(Recorder, AnUnwritableFileIsReportedAndTheGameRunsOnUnrecorded) {
     Open(K());
     // The command line, and the recorder's start-up part as start-up runs it once the window exists.
     Runner_ParseArguments({"kavrasto", "-record-input", "/nonexistent-folder/day.txt", "-seed", "12"});
-    EXPECT_EQ(g_RunnerCommandLine.recordInputFile, "/nonexistent-folder/day.txt");
-    ASSERT_TRUE(g_RunnerCommandLine.seedGiven);
+    EXPECT_EQ(Runner_CommandLine().recordInputFile, "/nonexistent-folder/day.txt");
+    ASSERT_TRUE(Runner_CommandLine().seedGiven);
     testing::internal::CaptureStderr();
     InputRecorder_StartFromCommandLine();
     const std::string said = testing::internal::GetCapturedStderr();

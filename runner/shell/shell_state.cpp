@@ -1,0 +1,3 @@
+#include "runner/shell/shell_state.h"
+
+ShellState& g_Shell = Shell_State();
