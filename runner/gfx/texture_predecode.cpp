@@ -260,6 +260,16 @@ private:
         return bytes;
     }
 
+    // The first background page whose pixels fit beside those held within the bound, in queue order.
+    // A page begun whenever less was held let the held pages grow past the bound by a whole page, and
+    // the queue went on filling the bound with pages nothing had drawn yet (other languages' fonts,
+    // rooms not reached) after every take; a page too large to fit waits until something asks for it.
+    std::deque<const GRTexture*>::iterator NextThatFitsLocked() {
+        const size_t bound = Gfx_State().backgroundBound.load(), held = BackgroundBytesLocked();
+        return std::find_if(queue_.begin(), queue_.end(),
+                            [&](const GRTexture* t) { return held + entries_.at(t).pixelBytes <= bound; });
+    }
+
     void StartWorkersLocked() {
         if (!workers_.empty()) return;
         const unsigned cores = std::max(2u, Thread_HardwareConcurrency());
@@ -278,15 +288,18 @@ private:
         for (;;) {
             // One worker at a time decodes in the background: the others stay free for pages asked for
             // now, and the game's own threads keep their processors.
+            std::deque<const GRTexture*>::iterator fits;
             const auto backgroundFree = [&] {
-                return !queue_.empty() && background_ == 0 &&
-                       BackgroundBytesLocked() < Gfx_State().backgroundBound.load();
+                if (queue_.empty() || background_ != 0) return false;
+                fits = NextThatFitsLocked();
+                return fits != queue_.end();
             };
             wake_.wait(hold, [&] { return !ahead_.empty() || backgroundFree() || !uploads_.empty(); });
             std::deque<const GRTexture*>& from = !ahead_.empty() ? ahead_ : backgroundFree() ? queue_ : uploads_;
             const bool decode = &from != &uploads_;
-            const GRTexture* t = from.front();
-            from.pop_front();
+            const auto at = &from == &queue_ ? fits : from.begin();
+            const GRTexture* t = *at;
+            from.erase(at);
             struct Background {
                 Pool* pool;
                 bool on;

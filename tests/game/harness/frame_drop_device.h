@@ -10,6 +10,7 @@
 // drawn whole over the last). Reading a stale target into anything that is kept (a surface of the
 // game's, a sprite, the CPU) would hand the game pixels it never drew: each such read is counted,
 // and the harness reports it as an error.
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -50,9 +51,15 @@ public:
     }
     GpuResult CreateTexture2D(const GpuTextureDesc& d, const void* init, uint32_t rowPitch, GpuTexture** out) override {
         const GpuResult r = inner_->CreateTexture2D(d, init, rowPitch, out);
-        if (out && *out) stale_.erase(*out);  // a new texture where a freed one was is not stale
+        if (out && *out) {  // a new texture where a freed one was is not stale
+            std::lock_guard<std::recursive_mutex> hold(staleLock_);
+            stale_.erase(*out);
+        }
         return r;
     }
+    // The game's page workers make their textures on the real device's other threads, as they do
+    // without this layer.
+    bool ConcurrentCreates() const override { return inner_->ConcurrentCreates(); }
     GpuResult CreateView(GpuViewKind kind, GpuTexture* texture, GpuView** out) override {
         return inner_->CreateView(kind, texture, out);
     }
@@ -126,6 +133,8 @@ private:
     bool unread_ = false;
     const GpuTexture* targets_[4] = {};
     const GpuTexture* bound_[16] = {};
+    // Page workers make textures while the game's thread draws: the stale set is shared with them.
+    mutable std::recursive_mutex staleLock_;
     std::unordered_set<const GpuTexture*> stale_;
     std::vector<std::string> staleReads_;
 };
