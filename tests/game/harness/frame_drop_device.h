@@ -50,12 +50,10 @@ public:
         return inner_->CreateBuffer(d, init, out);
     }
     GpuResult CreateTexture2D(const GpuTextureDesc& d, const void* init, uint32_t rowPitch, GpuTexture** out) override {
-        const GpuResult r = inner_->CreateTexture2D(d, init, rowPitch, out);
-        if (out && *out) {  // a new texture where a freed one was is not stale
-            std::lock_guard<std::recursive_mutex> hold(staleLock_);
-            stale_.erase(*out);
-        }
-        return r;
+        return Fresh(inner_->CreateTexture2D(d, init, rowPitch, out), out);
+    }
+    GpuResult CreateTexture2DInBands(const GpuTextureDesc& d, const GpuBandFill& fill, GpuTexture** out) override {
+        return Fresh(inner_->CreateTexture2DInBands(d, fill, out), out);
     }
     // The game's page workers make their textures on the real device's other threads, as they do
     // without this layer.
@@ -124,6 +122,14 @@ public:
 
 private:
     ~FrameDropDevice() override { inner_->Release(); }
+    // A new texture where a freed one was is not stale; passes the create's result on.
+    GpuResult Fresh(GpuResult r, GpuTexture** made) {
+        if (made && *made) {
+            std::lock_guard<std::recursive_mutex> hold(staleLock_);
+            stale_.erase(*made);
+        }
+        return r;
+    }
     // Whether a write into `t` is left out now; a write that is not makes it fresh.
     bool DropWrite(const GpuTexture* t);
     // A kept write that read `src`: counted when `src` is stale.
