@@ -4,6 +4,7 @@
 #include "platform/gpu/gpu_null_device.h"
 
 #include <atomic>
+#include <vector>
 
 namespace {
 std::atomic<bool> g_hardwareDisabled{false};
@@ -58,4 +59,13 @@ GpuResult Gpu_CreateDevice(const GpuCreateParams& p, GpuDevice** out, GpuFeature
     }
     if (reached) *reached = level;
     return GPU_OK;
+}
+
+GpuResult GpuDevice::CreateTexture2DInBands(const GpuTextureDesc& d, const GpuBandFill& fill, GpuTexture** out) {
+    const size_t pitch = size_t(d.width > 0 ? d.width : 0) * size_t(Gpu_FormatBytes(d.format));
+    if (!out || pitch == 0 || d.height <= 0) return GPU_E_INVALIDARG;
+    *out = nullptr;
+    std::vector<uint8_t> pixels(pitch * size_t(d.height));
+    if (!fill(pixels.data(), 0, d.height)) return GPU_E_FAIL;
+    return CreateTexture2D(d, pixels.data(), uint32_t(pitch), out);
 }

@@ -37,6 +37,7 @@
 #include "platform/gpu/gpu_types.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,9 @@ struct GpuInputLayout : GpuObject {
     std::vector<Element> elements;
 };
 
+// Fills a band of a texture's rows (GpuDevice::CreateTexture2DInBands).
+using GpuBandFill = std::function<bool(uint8_t* band, int first, int count)>;
+
 class GpuSwapChain : public GpuObject {
 public:
     virtual GpuResult GetBuffer(GpuTexture** out) = 0;
@@ -134,6 +138,11 @@ public:
     // Whether other threads may call CreateTexture2D (a shader-readable texture made with its pixels)
     // while the device's own thread draws, and Release such a texture before that thread has used it.
     virtual bool ConcurrentCreates() const { return false; }
+    // The same texture made a band of rows at a time: `fill` writes rows [first, first + count) into
+    // `band`, width * format bytes apart, top band first, and returns false to give the texture up
+    // (GPU_E_FAIL). A device that stores each band before asking for the next never holds the whole
+    // image beside the storage; this form fills a whole image and makes the texture from it.
+    virtual GpuResult CreateTexture2DInBands(const GpuTextureDesc& d, const GpuBandFill& fill, GpuTexture** out);
     virtual GpuResult CreateView(GpuViewKind kind, GpuTexture* texture, GpuView** out) = 0;
     virtual GpuResult CreateShader(GpuStage stage, const char* source, size_t length, GpuShader** out) = 0;
     virtual GpuResult CreateInputLayout(const GpuInputElement* elements, int count, GpuShader* vs,

@@ -4,6 +4,7 @@
 #include "platform/gpu/gpu_gl_functions.h"
 #include "platform/gpu/gpu_gl_stream.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <thread>
@@ -96,6 +97,9 @@ public:
     bool BackBufferTakesRedrawnFrames() const override { return backBufferTakesRedrawnFrames_; }
     bool PrefersFewerTargets() const override { return fewerTargets_; }
     bool ConcurrentCreates() const override { return loader_ != nullptr; }
+    // On the loader, each band goes into the texture's storage as it comes (the loader is held for a
+    // band's copy, not while the next band is filled); on the device's thread, the whole image.
+    GpuResult CreateTexture2DInBands(const GpuTextureDesc& d, const GpuBandFill& fill, GpuTexture** out) override;
     void Flush() override;
     void InjectDeviceLoss(GpuResult reason) override { removedReason_ = reason; }
 
@@ -132,8 +136,18 @@ private:
     void StartLoader();
     void StopLoader();
     GpuResult CreateTextureOnLoader(const GpuTextureDesc& d, const void* init, uint32_t rowPitch, GpuTexture** out);
+    // Whether the loader makes textures of this description (what ConcurrentCreates promises).
+    static bool LoaderMakes(const GpuTextureDesc& d);
+    // A texture object of this device with its description, no GL name yet.
+    GlTexture* NewTexture(const GpuTextureDesc& d);
     // Gen, bind and fill the levels of t->desc on the current context; false when GL ran out of memory.
     bool MakeTextureStorage(GlTexture* t, const void* init, uint32_t rowPitch);
+    // Copies rows [first, first + count) of level 0 from `rows`, rowPitch bytes apart, on the current
+    // context, with t bound on the unit MakeTextureStorage uses.
+    void StoreRows(GlTexture* t, int first, int count, const void* rows, size_t rowPitch);
+    // Rows of a texture copied per call: the driver holds the share group's texture lock for a whole
+    // call, and the other context's draws wait for that lock.
+    static int BandRows(size_t rowPitch) { return std::max(1, int((size_t(256) << 10) / std::max<size_t>(1, rowPitch))); }
     void ApplyBlend(const GpuBlendDesc& d);
     void ApplyDepthStencil(const GpuDepthStencilDesc& d, uint32_t ref);
     void ApplyRasterizer(const GpuRasterizerDesc& d);

@@ -10,9 +10,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 struct GlDevice::Loader {
     SDL_Window* window = nullptr;
@@ -49,26 +51,25 @@ void GlDevice::StopLoader() {
     loader_ = nullptr;
 }
 
+bool GlDevice::LoaderMakes(const GpuTextureDesc& d) {
+    // Only what ConcurrentCreates promises: a texture to sample, of one level, made with its pixels.
+    return d.mipLevels == 1 && d.width > 0 && d.height > 0 && d.sampleCount <= 1 && d.usage != GpuUsage::Staging &&
+           d.bind == GPU_BIND_SHADER_RESOURCE && Gpu_FormatBytes(d.format) != 0 && d.format != GpuFormat::D24S8;
+}
+
 GpuResult GlDevice::CreateTextureOnLoader(const GpuTextureDesc& d, const void* init, uint32_t rowPitch,
                                           GpuTexture** out) {
     if (!out) return GPU_E_INVALIDARG;
     *out = nullptr;
     if (!loader_) return GPU_E_FAIL;
-    // Only what ConcurrentCreates promises: a texture to sample, of one level, made with its pixels.
-    if (!init || d.mipLevels != 1 || d.width <= 0 || d.height <= 0 || d.sampleCount > 1 || d.usage == GpuUsage::Staging ||
-        d.bind != GPU_BIND_SHADER_RESOURCE || Gpu_FormatBytes(d.format) == 0 || d.format == GpuFormat::D24S8)
-        return GPU_E_INVALIDARG;
+    if (!init || !LoaderMakes(d)) return GPU_E_INVALIDARG;
     std::lock_guard<std::mutex> hold(loader_->lock);
     if (SDL_GL_MakeCurrent(loader_->window, loader_->context) != 0) return GPU_E_FAIL;
     GLint maxSize = 0;
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     GpuResult r = GPU_E_INVALIDARG;
     if (d.width <= maxSize && d.height <= maxSize) {
-        auto* t = new GlTexture;
-        t->device = this;
-        AddRef();
-        t->isTexture = true;
-        t->desc = d;
+        GlTexture* t = NewTexture(d);
         if (MakeTextureStorage(t, init, rowPitch)) {
             // The device's context sees the pixels once this context has finished with them.
             gl.Finish();
@@ -85,6 +86,60 @@ GpuResult GlDevice::CreateTextureOnLoader(const GpuTextureDesc& d, const void* i
     }
     SDL_GL_MakeCurrent(loader_->window, nullptr);
     return r;
+}
+
+GpuResult GlDevice::CreateTexture2DInBands(const GpuTextureDesc& d, const GpuBandFill& fill, GpuTexture** out) {
+    if (OnOwnerThread() || !loader_) return GpuDevice::CreateTexture2DInBands(d, fill, out);
+    if (!out) return GPU_E_INVALIDARG;
+    *out = nullptr;
+    if (!LoaderMakes(d)) return GPU_E_INVALIDARG;
+    const size_t pitch = size_t(d.width) * size_t(Gpu_FormatBytes(d.format));
+    GlTexture* t = NewTexture(d);
+    // Runs `step` with the loader current and the texture bound; false when the loader cannot be made
+    // current or GL ran out of memory.
+    const auto onLoader = [&](auto step) {
+        std::lock_guard<std::mutex> hold(loader_->lock);
+        if (SDL_GL_MakeCurrent(loader_->window, loader_->context) != 0) return false;
+        bool ok = step();
+        ok = gl.GetError() != GL_OUT_OF_MEMORY && ok;
+        SDL_GL_MakeCurrent(loader_->window, nullptr);
+        return ok;
+    };
+    GpuResult r = GPU_OK;
+    if (!onLoader([&] {
+            GLint maxSize = 0;
+            gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+            return d.width <= maxSize && d.height <= maxSize && MakeTextureStorage(t, nullptr, 0);
+        }))
+        r = t->name ? GPU_E_OUTOFMEMORY : GPU_E_INVALIDARG;
+    const int rows = BandRows(pitch);
+    std::vector<uint8_t> band(r == GPU_OK ? pitch * size_t(std::min(rows, d.height)) : 0);
+    for (int y = 0; r == GPU_OK && y < d.height; y += rows) {
+        const int count = std::min(rows, d.height - y);
+        if (!fill(band.data(), y, count)) {
+            r = GPU_E_FAIL;
+            break;
+        }
+        const bool last = y + count >= d.height;
+        if (!onLoader([&] {
+                gl.ActiveTexture(GL_TEXTURE0 + 15);
+                gl.BindTexture(GL_TEXTURE_2D, t->name);
+                StoreRows(t, y, count, band.data(), pitch);
+                gl.BindTexture(GL_TEXTURE_2D, 0);
+                // The device's context sees the pixels once this context has finished with them.
+                if (last) gl.Finish();
+                return true;
+            }))
+            r = GPU_E_OUTOFMEMORY;
+    }
+    if (r != GPU_OK) {
+        if (t->name) onLoader([&] { return gl.DeleteTextures(1, &t->name), true; });
+        t->name = 0;
+        t->Release();
+        return r;
+    }
+    *out = t;
+    return GPU_OK;
 }
 
 void GlDevice::DeleteTextureOnLoader(GLuint name) {

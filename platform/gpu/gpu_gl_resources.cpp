@@ -130,11 +130,7 @@ GpuResult GlDevice::CreateTexture2D(const GpuTextureDesc& d, const void* init, u
     if (!out || d.width <= 0 || d.height <= 0 || d.width > maxSize || d.height > maxSize || d.sampleCount > 1 ||
         !GlFormat(d.format, &pf) || (init && d.format == GpuFormat::D24S8))
         return GPU_E_INVALIDARG;
-    auto* t = new GlTexture;
-    t->device = this;
-    AddRef();
-    t->isTexture = true;
-    t->desc = d;
+    GlTexture* t = NewTexture(d);
     if (d.usage == GpuUsage::Staging) {
         // Rows appended from the initial pixels: storage is zeroed only for a texture made without them.
         const size_t row = RowBytes(t);
@@ -164,6 +160,15 @@ GpuResult GlDevice::CreateTexture2D(const GpuTextureDesc& d, const void* init, u
     return GPU_OK;
 }
 
+GlTexture* GlDevice::NewTexture(const GpuTextureDesc& d) {
+    auto* t = new GlTexture;
+    t->device = this;
+    AddRef();
+    t->isTexture = true;
+    t->desc = d;
+    return t;
+}
+
 bool GlDevice::MakeTextureStorage(GlTexture* t, const void* init, uint32_t rowPitch) {
     const GpuTextureDesc& d = t->desc;
     PixelFormat pf;
@@ -181,20 +186,24 @@ bool GlDevice::MakeTextureStorage(GlTexture* t, const void* init, uint32_t rowPi
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;
     }
-    // The pixels go in a band of rows at a time: the driver holds the share group's texture lock for
-    // a whole call, and the other context's draws wait for that lock (a 2048 x 2048 page in one call
-    // held the device's thread for the whole copy).
+    // The pixels go in a band of rows at a time (a 2048 x 2048 page in one call held the device's
+    // thread for the whole copy).
     if (init) {
         const size_t pitch = rowPitch ? rowPitch : size_t(d.width) * Gpu_FormatBytes(d.format);
-        const int band = std::max(1, int((size_t(256) << 10) / std::max<size_t>(1, pitch)));
-        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / Gpu_FormatBytes(d.format)));
+        const int band = BandRows(pitch);
         for (int y = 0; y < d.height; y += band)
-            gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, y, d.width, std::min(band, d.height - y), pf.format, pf.type,
-                             static_cast<const uint8_t*>(init) + pitch * size_t(y));
-        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            StoreRows(t, y, std::min(band, d.height - y), static_cast<const uint8_t*>(init) + pitch * size_t(y), pitch);
     }
     gl.BindTexture(GL_TEXTURE_2D, 0);
     return gl.GetError() != GL_OUT_OF_MEMORY;
+}
+
+void GlDevice::StoreRows(GlTexture* t, int first, int count, const void* rows, size_t rowPitch) {
+    PixelFormat pf;
+    if (!GlFormat(t->desc.format, &pf)) return;
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / Gpu_FormatBytes(t->desc.format)));
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, first, t->desc.width, count, pf.format, pf.type, rows);
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 GpuResult GlDevice::CreateView(GpuViewKind kind, GpuTexture* texture, GpuView** out) {

@@ -44,8 +44,10 @@ struct GRTexture;
 struct PNGReader;
 
 // Pages decoded in the background that nothing has asked for yet are held up to this many bytes
-// (at start): a game's pages that are never drawn (another language's font) hold no more.
-constexpr size_t kGfxBackgroundHeldBytes = size_t(24) << 20;
+// (at start): a game's pages that are never drawn (another language's font) hold no more. Small pages
+// (fonts) fit; a large page is decoded when a draw or a group load asks for it, not held beside the
+// pages its room draws.
+constexpr size_t kGfxBackgroundHeldBytes = size_t(4) << 20;
 
 // One vertex buffer of the batcher's ring. Batches are appended after its used offset; it is taken
 // again (from offset 0) only in a later frame than the one that last wrote it, so the GPU is done.

@@ -80,6 +80,24 @@ void MakeDeviceTexture(GpuDevice* device, PredecodedPixels& r) {
     r.texture = made;
 }
 
+// Decodes a full-size page straight into a device texture a band of rows at a time (a worker): the
+// page's whole pixels are never held beside its storage, so a room's pages loading on two workers do
+// not hold twice their size at once. Empty when the page cannot be read by rows (interlaced, damaged)
+// or the device fails.
+PredecodedPixels DecodeIntoTexture(GpuDevice* device, const uint8_t* bytes, size_t length) {
+    PNGRowReader rows(bytes, length);
+    if (!rows.Streams()) return {};
+    GpuTextureDesc desc;
+    desc.width = rows.Width();
+    desc.height = rows.Height();
+    GpuTexture* made = nullptr;
+    GpuHeapReadyHold hold;
+    GpuHeap_Ready(size_t(desc.width) * size_t(desc.height) * 4);
+    const GpuBandFill fill = [&](uint8_t* band, int, int count) { return rows.Read(band, count); };
+    if (Gpu_Failed(device->CreateTexture2DInBands(desc, fill, &made)) || !made) return {};
+    return {nullptr, desc.width, desc.height, made};
+}
+
 void Drop(PredecodedPixels& r) {
     Image_Free(r.pixels);
     Gpu_SafeRelease(r.texture);
@@ -260,6 +278,16 @@ private:
         return bytes;
     }
 
+    // The first background page whose pixels fit beside those held within the bound, in queue order.
+    // A page begun whenever less was held let the held pages grow past the bound by a whole page, and
+    // the queue went on filling the bound with pages nothing had drawn yet (other languages' fonts,
+    // rooms not reached) after every take; a page too large to fit waits until something asks for it.
+    std::deque<const GRTexture*>::iterator NextThatFitsLocked() {
+        const size_t bound = Gfx_State().backgroundBound.load(), held = BackgroundBytesLocked();
+        return std::find_if(queue_.begin(), queue_.end(),
+                            [&](const GRTexture* t) { return held + entries_.at(t).pixelBytes <= bound; });
+    }
+
     void StartWorkersLocked() {
         if (!workers_.empty()) return;
         const unsigned cores = std::max(2u, Thread_HardwareConcurrency());
@@ -278,15 +306,18 @@ private:
         for (;;) {
             // One worker at a time decodes in the background: the others stay free for pages asked for
             // now, and the game's own threads keep their processors.
+            std::deque<const GRTexture*>::iterator fits;
             const auto backgroundFree = [&] {
-                return !queue_.empty() && background_ == 0 &&
-                       BackgroundBytesLocked() < Gfx_State().backgroundBound.load();
+                if (queue_.empty() || background_ != 0) return false;
+                fits = NextThatFitsLocked();
+                return fits != queue_.end();
             };
             wake_.wait(hold, [&] { return !ahead_.empty() || backgroundFree() || !uploads_.empty(); });
             std::deque<const GRTexture*>& from = !ahead_.empty() ? ahead_ : backgroundFree() ? queue_ : uploads_;
             const bool decode = &from != &uploads_;
-            const GRTexture* t = from.front();
-            from.pop_front();
+            const auto at = &from == &queue_ ? fits : from.begin();
+            const GRTexture* t = *at;
+            from.erase(at);
             struct Background {
                 Pool* pool;
                 bool on;
@@ -308,11 +339,24 @@ private:
                 const uint8_t* source = holder ? e.source : bytes.data();
                 const size_t length = e.length;
                 const int scale = e.scale;
+                // The device stays while a texture is under way (UseDevice waits for it).
+                GpuDevice* device = scale == 1 && e.makeOnWorker ? device_ : nullptr;
+                making_ += device != nullptr;
                 hold.unlock();
-                out = Decode(source, length, scale);
+                if (device) {
+                    WaitWhileMakesHeld();
+                    out = DecodeIntoTexture(device, source, length);
+                }
+                if (!out.texture) out = Decode(source, length, scale);
                 // The encoded page stays in the file: no copy of it stays resident beside the pixels.
                 if (holder) GameDataFile::DropReadPages(source, length);
                 hold.lock();
+                if (device) {
+                    // Forgotten meanwhile: dropped while the device is sure to stay.
+                    if (auto it = entries_.find(t); it == entries_.end() || it->second.serial != serial) Drop(out);
+                    --making_;
+                    made_.notify_all();
+                }
             }
             auto it = entries_.find(t);
             if (it != entries_.end() && it->second.serial == serial && out.pixels && device_ && it->second.makeOnWorker) {

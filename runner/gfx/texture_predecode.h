@@ -4,7 +4,8 @@
 // the pixels, waiting for a decode already under way rather than decoding a second time, and decoding
 // itself when the page is still queued. Only PNG pages go through here. Pages queued in the background
 // are decoded by one of the two workers at a time; the other takes the pages asked for now. The
-// background waits while the pages it decoded that nothing has asked for yet hold their bound.
+// background takes the first queued page that fits beside the pages it decoded that nothing has asked
+// for yet, within their bound, and waits while none fits.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,7 +51,7 @@ int TexturePredecode_Held();
 // The pixels of the pages decoded and not yet taken, in bytes (RGBA8 of one level).
 size_t TexturePredecode_HeldBytes();
 // Tests: the bound on the pixels of pages decoded in the background and not asked for yet (a page
-// is begun while less is held); the bound before.
+// is begun when its pixels fit beside those held); the bound before.
 size_t TexturePredecode_SetBackgroundBound(size_t bytes);
 // Tests: while held, a worker that has begun making a page's device texture (the device is in use)
 // waits before the make, so a test can draw the page or lose the device meanwhile; and how many wait.

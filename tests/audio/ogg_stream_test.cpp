@@ -120,6 +120,8 @@ TEST_F(SoundTest, KeptSamplesPlayBackAsTheDecoderGivesThem) {
     OggPcm_Drop(&asset);
     EXPECT_NE(OggPcm_For(&asset, 1000, 4), kept);
     EXPECT_EQ(OggPcm_For(&asset, int64_t(1) << 40, 4), nullptr);
+    CSoundAsset music;  // half a minute of stereo at 44.1 kHz: decoded as it plays, never kept whole
+    EXPECT_EQ(OggPcm_For(&music, int64_t(30) * 44100, 4), nullptr);
 }
 
 TEST_F(SoundTest, LoopPointsStayInsideTheStream) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace VH_UNITY_ID {
@@ -521,6 +522,50 @@ TEST_F(GlDeviceTest, TexturesTallerThanAnUploadBandKeepEveryRow) {
         keep_.push_back(made);
         EXPECT_TRUE(Read(made) == expected) << c.width << " x " << c.height << (c.onWorker ? " on a worker" : "");
     }
+}
+
+// A worker's texture made a band of rows at a time: every band asked for once, top first, no larger
+// than the upload band, and the texture reads back whole; a fill that gives up leaves no texture. On
+// the device's thread the whole image is filled at once.
+TEST_F(GlDeviceTest, TexturesMadeInBandsKeepEveryRow) {
+    GpuTextureDesc desc;
+    desc.width = 700;
+    desc.height = 333;  // several bands, the last one shorter
+    std::vector<uint32_t> expected(size_t(desc.width) * desc.height);
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = 0xFF000000u | uint32_t(i * 2246822519u >> 8);
+    for (const bool onWorker : {true, false}) {
+        SCOPED_TRACE(onWorker ? "on a worker" : "on the device's thread");
+        std::vector<std::pair<int, int>> asked;
+        const GpuBandFill fill = [&](uint8_t* band, int first, int count) {
+            asked.emplace_back(first, count);
+            std::memcpy(band, expected.data() + size_t(first) * desc.width, size_t(count) * desc.width * 4);
+            return true;
+        };
+        GpuTexture* made = nullptr;
+        GpuResult r = GPU_E_FAIL;
+        const auto make = [&] { r = device_->CreateTexture2DInBands(desc, fill, &made); };
+        if (onWorker) std::thread(make).join();
+        else make();
+        ASSERT_EQ(r, GPU_OK);
+        keep_.push_back(made);
+        EXPECT_TRUE(Read(made) == expected);
+        int next = 0;
+        for (const auto& [first, count] : asked) {
+            EXPECT_EQ(first, next);
+            next = first + count;
+        }
+        EXPECT_EQ(next, desc.height);
+        EXPECT_EQ(asked.size() > 1, onWorker) << asked.size() << " bands";
+    }
+    GpuTexture* none = nullptr;
+    GpuResult r = GPU_OK;
+    int calls = 0;
+    std::thread([&] {
+        r = device_->CreateTexture2DInBands(desc, [&](uint8_t*, int, int) { return ++calls < 2; }, &none);
+    }).join();
+    EXPECT_EQ(r, GPU_E_FAIL);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(calls, 2) << "no band asked for after the fill gave up";
 }
 
 TEST_F(GlDeviceTest, InjectedLossFailsPresent) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -147,6 +148,56 @@ TEST(ImagePngFiles, MalformedFilesAreRefusedOrDecodedSafely) {
             ReadPNG_GetSize(file.data(), file.size(), &w, &h);
         }
     }
+}
+
+// Rows read a band at a time are the pixels of the whole decode, for every conformance image that
+// is not interlaced; an interlaced one says it cannot be read so; damaged and cut files fail a read
+// (and every read after it) instead of handing out rows.
+TEST(ImagePngFiles, RowsReadInBandsAreTheWholeDecode) {
+    int streamed = 0, interlaced = 0;
+    for (const auto& path : PngsIn("suite")) {
+        SCOPED_TRACE(fs::relative(path, PngDir()).string());
+        const auto file = ReadFile(path);
+        const Decoded whole = Decode(file);
+        ASSERT_TRUE(whole.ok);
+        PNGRowReader rows(file.data(), file.size());
+        if (rows.Interlaced()) {
+            EXPECT_FALSE(rows.Streams());
+            ++interlaced;
+            continue;
+        }
+        ASSERT_TRUE(rows.Streams());
+        ASSERT_EQ(rows.Width(), whole.width);
+        ASSERT_EQ(rows.Height(), whole.height);
+        std::vector<uint8_t> pixels(whole.pixels.size());
+        const size_t pitch = size_t(rows.Width()) * 4;
+        for (int y = 0; y < rows.Height(); y += 3)
+            ASSERT_TRUE(rows.Read(pixels.data() + pitch * size_t(y), std::min(3, rows.Height() - y)));
+        EXPECT_EQ(pixels, whole.pixels);
+        uint8_t past[4] = {};
+        EXPECT_FALSE(rows.Read(past, 1)) << "past the last row";
+        ++streamed;
+    }
+    EXPECT_GT(streamed, 0);
+    EXPECT_GT(interlaced, 0);
+
+    const auto file = ReadFile(PngDir() / "suite" / "basn6a08.png");
+    const std::vector<uint8_t> cut(file.begin(), file.begin() + file.size() / 2);
+    PNGRowReader rows(cut.data(), cut.size());
+    ASSERT_TRUE(rows.Streams()) << "the header is whole";
+    std::vector<uint8_t> pixels(size_t(rows.Width()) * rows.Height() * 4);
+    EXPECT_FALSE(rows.Read(pixels.data(), rows.Height()));
+    EXPECT_FALSE(rows.Read(pixels.data(), 1)) << "a failed reader stays failed";
+    for (const char* folder : {"crashers", "badpal"})
+        for (const auto& path : PngsIn(folder)) {
+            SCOPED_TRACE(path.filename().string());
+            const auto bad = ReadFile(path);
+            PNGRowReader r(bad.data(), bad.size());
+            if (!r.Streams()) continue;
+            std::vector<uint8_t> out(size_t(r.Width()) * 4);
+            for (int y = 0; y < r.Height() && r.Read(out.data(), 1); ++y) {
+            }
+        }
 }
 
 TEST(ImagePng, BadSignatureSaysNotAPng) {

@@ -2,8 +2,10 @@
 // that nothing has asked for, and what lets the background queue go on.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "runner/core/memory_manager.h"
 #include "runner/gfx/image/image_common.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_predecode.h"
@@ -72,6 +74,38 @@ TEST_F(TexturePredecodeBound, BackgroundPagesWaitWhileTheBoundIsHeld) {
     Release(TexturePredecode_Take(pages[2]));
     EXPECT_EQ(TexturePredecode_Held(), 0);
     EXPECT_EQ(TexturePredecode_HeldBytes(), 0u);
+}
+
+// A background page begins only when its pixels fit beside those held: one larger than the bound
+// is passed over for the smaller pages behind it (the held pages never exceed the bound), and is
+// decoded once something asks for it.
+TEST_F(TexturePredecodeBound, BackgroundPassesOverAPageLargerThanTheBound) {
+    constexpr int kLargeSide = kSide * 2;
+    const std::vector<uint8_t> largePng =
+        imagetest::EncodePng(std::vector<uint8_t>(size_t(kLargeSide) * kLargeSide * 4, 0x40), kLargeSide, kLargeSide);
+    // The texture owns this copy of its encoded page (it lies outside the borrowed block).
+    auto* source = static_cast<uint8_t*>(VH_ALLOC_NOCLEAR(largePng.size()));
+    std::memcpy(source, largePng.data(), largePng.size());
+    int w = 0, h = 0, kind = 0;
+    GRTexture* large = GR_D3D_CreateTextureFromImage(source, uint32_t(largePng.size()), &w, &h, &kind, true);
+    ASSERT_NE(large, nullptr);
+    TexturePredecode_SetBackgroundBound(2 * kPageBytes);
+
+    TexturePredecode_Queue(large);
+    for (GRTexture* t : pages) TexturePredecode_Queue(t);
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Held() == 2; }));
+    EXPECT_TRUE(TexturePredecode_Settled(pages[0]));
+    EXPECT_TRUE(TexturePredecode_Settled(pages[1]));
+    EXPECT_FALSE(TexturePredecode_Settled(large)) << "queued first, but four times the bound's room";
+    EXPECT_EQ(TexturePredecode_HeldBytes(), 2 * kPageBytes);
+
+    EXPECT_TRUE(TexturePredecode_Need(large));
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(large); }));
+    const PredecodedPixels taken = TexturePredecode_Take(large);
+    EXPECT_EQ(taken.width, kLargeSide);
+    EXPECT_NE(taken.pixels, nullptr);
+    Release(taken);
+    delete large;
 }
 
 }  // namespace

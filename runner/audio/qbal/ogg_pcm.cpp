@@ -8,10 +8,11 @@
 
 namespace {
 
-// A minute of stereo at 48 kHz is 11 MB: a game's music tracks fit, a long recording is decoded as
-// it plays.
-constexpr int64_t kMaxStreamBytes = 32ll << 20;
-constexpr int64_t kMaxTotalBytes = 96ll << 20;
+// Sound effects and short loops are kept (2 MiB is 12 s of stereo at 44.1 kHz); music is decoded as
+// it plays. Every track played kept whole (a minute of stereo is 11 MB) grew the process for the
+// rest of the game, well past the pictures its rooms draw.
+constexpr int64_t kMaxStreamBytes = 2ll << 20;
+constexpr int64_t kMaxTotalBytes = 16ll << 20;
 
 }  // namespace
 

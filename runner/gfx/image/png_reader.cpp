@@ -148,7 +148,40 @@ uint8_t* DecodeJob(const ImageJob& job, int* width, int* height, char*) {
     return full.pixels;
 }
 
+// The header and transformations of a row reader; everything that can longjmp is in here.
+bool OpenRows(png_structp png, png_infop info, PNGReader& reader, bool* interlaced) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    if (!SetUp(png, info, reader)) return false;
+    *interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    return true;
+}
+
+bool ReadRows(png_structp png, uint8_t* rows, size_t pitch, int count) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    for (int y = 0; y < count; ++y) png_read_row(png, rows + pitch * static_cast<size_t>(y), nullptr);
+    return true;
+}
+
 }  // namespace
+
+PNGRowReader::PNGRowReader(const void* data, size_t size) : reader_(data, size) {
+    if (!reader_.data || size < kSignatureSize || png_sig_cmp(reader_.data, 0, kSignatureSize) != 0) return;
+    reader_.cursor = kSignatureSize;
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, Warn);
+    info_ = png_ ? png_create_info_struct(png_) : nullptr;
+    ok_ = info_ && OpenRows(png_, info_, reader_, &interlaced_);
+}
+
+PNGRowReader::~PNGRowReader() {
+    png_destroy_read_struct(png_ ? &png_ : nullptr, info_ ? &info_ : nullptr, nullptr);
+}
+
+bool PNGRowReader::Read(uint8_t* rows, int count) {
+    if (!Streams() || count < 0 || count > reader_.height - next_) return false;
+    ok_ = ReadRows(png_, rows, static_cast<size_t>(reader_.width) * 4, count);
+    next_ += count;
+    return ok_;
+}
 
 bool ReadPNG(PNGReader& reader) { return Run(reader, true); }
 

@@ -39,3 +39,34 @@ void ReadPNG_Release();
 // Image_Free. False when data, size or callback is missing or the job manager refuses.
 bool ReadPNG_Async(const void* data, size_t size, ImageCallback callback, void* user, int32_t token,
                    bool mayScale);
+
+struct png_struct_def;
+struct png_info_def;
+
+// Decodes a PNG a band of rows at a time, top first, into the same 8-bit RGBA as ReadPNG: for making
+// a texture without holding the whole image. An interlaced PNG's rows come in passes over the whole
+// image, so it cannot be read so (Streams() is false).
+class PNGRowReader {
+public:
+    // Reads the header; Streams() says whether rows can be read.
+    PNGRowReader(const void* data, size_t size);
+    ~PNGRowReader();
+    PNGRowReader(const PNGRowReader&) = delete;
+    PNGRowReader& operator=(const PNGRowReader&) = delete;
+
+    bool Interlaced() const { return interlaced_; }
+    bool Streams() const { return ok_ && !interlaced_; }
+    int Width() const { return reader_.width; }
+    int Height() const { return reader_.height; }
+    // The next `count` rows into `rows`, width * 4 bytes apart; false on damaged data (every later
+    // read fails too) or past the last row.
+    bool Read(uint8_t* rows, int count);
+
+private:
+    PNGReader reader_;
+    png_struct_def* png_ = nullptr;
+    png_info_def* info_ = nullptr;
+    int next_ = 0;  // the next row to read
+    bool ok_ = false;
+    bool interlaced_ = false;
+};

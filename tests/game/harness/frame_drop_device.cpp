@@ -34,6 +34,7 @@ bool FrameDropDevice::BackBufferStale() const {
     const GpuTexture* frame = GR_D3D_FrameInBackBuffer() ? GR_D3D_Display().backBuffer
                               : target && target->d3d    ? target->d3d->texture
                                                          : nullptr;
+    std::lock_guard<std::recursive_mutex> hold(staleLock_);
     return frame && stale_.count(frame) != 0;
 }
 
@@ -45,6 +46,7 @@ std::vector<std::string> FrameDropDevice::TakeStaleReads() {
 
 bool FrameDropDevice::DropWrite(const GpuTexture* t) {
     if (!IsFrameTarget(t)) return false;
+    std::lock_guard<std::recursive_mutex> hold(staleLock_);
     if (unread_) {
         stale_.insert(t);
         return true;
@@ -54,6 +56,7 @@ bool FrameDropDevice::DropWrite(const GpuTexture* t) {
 }
 
 void FrameDropDevice::CheckRead(const GpuResource* src, const char* what) {
+    std::lock_guard<std::recursive_mutex> hold(staleLock_);
     if (!src || !src->isTexture || !stale_.count(static_cast<const GpuTexture*>(src))) return;
     staleReads_.push_back(std::string(what) + " read a frame target that was not drawn");
 }
@@ -75,6 +78,7 @@ void FrameDropDevice::Draw(uint32_t vertexCount, uint32_t firstVertex) {
     bool any = false, allFrame = true;
     for (const GpuTexture* t : targets_)
         if (t) any = true, allFrame = allFrame && IsFrameTarget(t);
+    std::unique_lock<std::recursive_mutex> hold(staleLock_);
     if (unread_ && any && allFrame) {
         for (const GpuTexture* t : targets_)
             if (t) stale_.insert(t);
@@ -84,6 +88,7 @@ void FrameDropDevice::Draw(uint32_t vertexCount, uint32_t firstVertex) {
         for (const GpuTexture* t : bound_) CheckRead(t, "a draw");
     for (const GpuTexture* t : targets_)
         if (t) stale_.erase(t);
+    hold.unlock();
     inner_->Draw(vertexCount, firstVertex);
 }
 

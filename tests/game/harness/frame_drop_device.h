@@ -10,6 +10,7 @@
 // drawn whole over the last). Reading a stale target into anything that is kept (a surface of the
 // game's, a sprite, the CPU) would hand the game pixels it never drew: each such read is counted,
 // and the harness reports it as an error.
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -49,10 +50,14 @@ public:
         return inner_->CreateBuffer(d, init, out);
     }
     GpuResult CreateTexture2D(const GpuTextureDesc& d, const void* init, uint32_t rowPitch, GpuTexture** out) override {
-        const GpuResult r = inner_->CreateTexture2D(d, init, rowPitch, out);
-        if (out && *out) stale_.erase(*out);  // a new texture where a freed one was is not stale
-        return r;
+        return Fresh(inner_->CreateTexture2D(d, init, rowPitch, out), out);
     }
+    GpuResult CreateTexture2DInBands(const GpuTextureDesc& d, const GpuBandFill& fill, GpuTexture** out) override {
+        return Fresh(inner_->CreateTexture2DInBands(d, fill, out), out);
+    }
+    // The game's page workers make their textures on the real device's other threads, as they do
+    // without this layer.
+    bool ConcurrentCreates() const override { return inner_->ConcurrentCreates(); }
     GpuResult CreateView(GpuViewKind kind, GpuTexture* texture, GpuView** out) override {
         return inner_->CreateView(kind, texture, out);
     }
@@ -117,6 +122,14 @@ public:
 
 private:
     ~FrameDropDevice() override { inner_->Release(); }
+    // A new texture where a freed one was is not stale; passes the create's result on.
+    GpuResult Fresh(GpuResult r, GpuTexture** made) {
+        if (made && *made) {
+            std::lock_guard<std::recursive_mutex> hold(staleLock_);
+            stale_.erase(*made);
+        }
+        return r;
+    }
     // Whether a write into `t` is left out now; a write that is not makes it fresh.
     bool DropWrite(const GpuTexture* t);
     // A kept write that read `src`: counted when `src` is stale.
@@ -126,6 +139,8 @@ private:
     bool unread_ = false;
     const GpuTexture* targets_[4] = {};
     const GpuTexture* bound_[16] = {};
+    // Page workers make textures while the game's thread draws: the stale set is shared with them.
+    mutable std::recursive_mutex staleLock_;
     std::unordered_set<const GpuTexture*> stale_;
     std::vector<std::string> staleReads_;
 };
