@@ -28,7 +28,7 @@ void Instance_RemoveFromIdMap(CInstance* instance) {
 
 CInstance* Instance_FindById(int32_t id) { return IdMap().Find(id); }
 
-void Instance_ForEachMapped(void (*fn)(CInstance*, void*), void* context) {
+void Instance_ForEachMapped(InstanceVisitor fn, void* context) {
     IdMap().ForEach([&](int32_t, CInstance* i) { fn(i, context); });
 }
 

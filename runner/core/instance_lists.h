@@ -12,8 +12,9 @@ void Instance_AddToIdMap(CInstance* instance);
 // Removes the instance's id entry when it holds this instance.
 void Instance_RemoveFromIdMap(CInstance* instance);
 CInstance* Instance_FindById(int32_t id);
-// Visits every mapped instance: fn(CInstance*).
-void Instance_ForEachMapped(void (*fn)(CInstance*, void*), void* context);
+// Visits every mapped instance: fn(instance, context).
+using InstanceVisitor = void (*)(CInstance* instance, void* context);
+void Instance_ForEachMapped(InstanceVisitor fn, void* context);
 // Shutdown: removes and deletes every mapped instance.
 void Instance_DeleteAll();
 
