@@ -6,9 +6,6 @@
 #include "runner/core/core_state.h"
 #include "runner/core/instance.h"
 
-bool g_InstanceListsChanged = false;
-bool g_InstanceWithListsChanged = false;
-
 namespace {
 CHash<CInstance>& IdMap() {
     static CHash<CInstance>* map = new CHash<CInstance>(4096);  // lives to process exit

@@ -25,6 +25,4 @@ std::vector<CInstance*>& Instance_DepthChangeList();
 void Instance_AppendUnique(std::vector<CInstance*>& list, CInstance* instance);
 // Takes the instance off the three pending lists.
 void Instance_RemoveFromPendingLists(CInstance* instance);
-// The two instance-lists-changed flags (room lists and with-block lists).
-extern bool g_InstanceListsChanged;
-extern bool g_InstanceWithListsChanged;
+// The two instance-lists-changed flags are Core_State().pendingLists.changed and .withChanged.

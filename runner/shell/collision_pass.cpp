@@ -11,6 +11,7 @@
 #include "runner/shell/game_options.h"
 #include "runner/shell/object_event_lists.h"
 #include "runner/core/object_table.h"
+#include "runner/core/core_state.h"
 
 namespace {
 int32_t g_passCounter = 0;
@@ -40,7 +41,7 @@ void PerformCollision(CInstance* e, CInstance* w, bool refresh) {
     if (solid()) ReturnBoth(e, w);
     PerformEvent(e, w, kEventCollision, w->objectIndex);
     PerformEvent(w, e, kEventCollision, e->objectIndex);
-    if (g_GameOptions.collisionOption && solid()) {
+    if (Core_State().options.game.collisionOption && solid()) {
         StepAndMove(e);
         StepAndMove(w);
         if (e->CollideInstance(w, refresh)) ReturnBoth(e, w);

@@ -1,6 +1,7 @@
 #include "runner/shell/compiled_code.h"
 
 #include "runner/core/stack_trace.h"
+#include "runner/core/core_state.h"
 
 namespace {
 CompiledCodeProvider g_provider = nullptr;
@@ -10,6 +11,6 @@ void CompiledCode_SetProvider(CompiledCodeProvider provider) { g_provider = prov
 
 void CompiledCode_GetDescriptor(CompiledCodeDescriptor* out) {
     *out = CompiledCodeDescriptor{};
-    out->traceHead = &g_StackTraceHead;
+    out->traceHead = &Core_State().exec.stackTrace;
     if (g_provider) g_provider(out);
 }

@@ -9,6 +9,7 @@
 #include "runner/core/object_table.h"
 #include "runner/shell/event_names.h"
 #include "runner/shell/room.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ struct DepthGuard {
 };
 
 bool PassesRoomChangeFilter(QBObjectBase* target, int32_t type) {
-    if (type == kEventCleanUp) return !g_ErrorOccurred;
+    if (type == kEventCleanUp) return !Core_State().errors.occurred;
     if (Room_PendingChange() == -1) return true;
     // While a room change is pending only these run, and only where the instance will outlive it.
     if (type != kEventCreate && type != kEventDestroy && type != kEventAlarm && type != kEventOther &&

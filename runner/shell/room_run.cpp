@@ -36,6 +36,7 @@
 #include "runner/shell/support.h"
 #include "runner/shell/window_builtins.h"
 #include "runner/core/extensions.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -246,8 +247,8 @@ void Run_EndRoom(bool gameEnd) {
     }
     // Carried instances leave this room (they stay alive as roots).
     for (CarriedInstance& c : g_carried) room->RemoveInstance(c.instance, false);
-    g_InstanceListsChanged = true;
-    g_InstanceWithListsChanged = true;
+    Core_State().pendingLists.changed = true;
+    Core_State().pendingLists.withChanged = true;
     CameraHooks_Get().endRoom(room);
     IO_ClearVirtualKeys();
     if (ParticleHooks_Get().detachForRoomEnd) ParticleHooks_Get().detachForRoomEnd();

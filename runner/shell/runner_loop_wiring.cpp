@@ -13,6 +13,7 @@
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
 #include "runner/shell/window.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void CreateWindow(int width, int height) {
         info.displayName = header->DisplayNameOrDefault();
     }
     info.inAWindow = g_RunnerCommandLine.inAWindow;
-    info.showCursor = g_GameOptions.showCursor;
+    info.showCursor = Core_State().options.game.showCursor;
     Window_Create(info);
 }
 

@@ -4,6 +4,7 @@
 
 #include "runner/core/draw_state.h"
 #include "runner/shell/game_options.h"
+#include "runner/core/core_state.h"
 
 namespace {
 const uint8_t* g_images = nullptr;
@@ -66,6 +67,6 @@ void Draw_ResetFrameForNextGame() {
 }
 
 void Draw_ResetState() {
-    g_DrawState.colour = g_GameOptions.defaultDrawColour | 0xFF000000u;
+    Core_State().draw.colour = Core_State().options.game.defaultDrawColour | 0xFF000000u;
     if (g_textReset) g_textReset();
 }

@@ -10,6 +10,7 @@
 #include "runner/draw/surface_stack.h"
 #include "runner/draw/view_setup.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/core/core_state.h"
 
 namespace vhdraw {
 
@@ -25,7 +26,7 @@ void* Capture(int kind, GRTexture* texture, int layout, int n) {
 
 void DrawTest::SetUp() {
     BuiltinCallTest::SetUp();
-    g_DrawState = DrawState{};
+    Core_State().draw = DrawState{};
     Graphics_RegisterBuiltins();
     g_emitted.clear();
     DrawBatch_SetAllocForTest(Capture);
@@ -33,7 +34,7 @@ void DrawTest::SetUp() {
 
 void DrawTest::TearDown() {
     DrawBatch_SetAllocForTest(nullptr);
-    g_DrawState = DrawState{};
+    Core_State().draw = DrawState{};
     BuiltinCallTest::TearDown();
 }
 
@@ -48,9 +49,9 @@ void DrawTest::UseBatcher() { DrawBatch_SetAllocForTest(nullptr); }
 void DrawGlTest::SetUp() {
     GlDisplayTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    g_ShowErrorDialogs = false;
+    Core_State().errors.showDialogs = false;
     Builtin_FreeTable();
-    g_DrawState = DrawState{};
+    Core_State().draw = DrawState{};
     Graphics_RegisterBuiltins();
     Camera_RegisterBuiltins();
     CameraManager::Reset();
@@ -64,8 +65,8 @@ void DrawGlTest::TearDown() {
     GR_D3D_EndFrame(false);
     CameraManager::Reset();
     Builtin_FreeTable();
-    g_DrawState = DrawState{};
-    g_ShowErrorDialogs = true;
+    Core_State().draw = DrawState{};
+    Core_State().errors.showDialogs = true;
     GlDisplayTest::TearDown();
 }
 
