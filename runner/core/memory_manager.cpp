@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 #include "runner/core/bucket.h"
 #include "runner/core/runtime_errors.h"
@@ -15,7 +16,6 @@
 namespace {
 constexpr uint32_t kMagic1 = 0xDEADC0DE;
 constexpr uint32_t kMagic2 = 0xBAADB00B;
-constexpr uint32_t kAlignedMarker = 0x1234ABCD;
 
 // The 32 bytes in front of every heap block. The full 64-bit size is kept in the first word so
 // blocks of 4 GB and more are counted right; the low 32 bits stay at offset 8 as well.
@@ -43,6 +43,13 @@ struct ManagerState {
     uint64_t live = 0;
     uint64_t peak = 0;
     std::mutex stripes[32];
+    // Every live heap block by the address its owner holds (the aligned one for aligned blocks), in
+    // stripes by address. A free looks a block up here instead of reading the bytes in front of it,
+    // which for memory the C library handed out directly belong to somebody else.
+    struct HeapStripe {
+        std::mutex lock;
+        std::unordered_map<const void*, MemBlockHeader*> blocks;
+    } heap[32];
     std::atomic<bool> poolsOn{false};
 };
 
@@ -54,9 +61,36 @@ ManagerState& S() {
     return *s;
 }
 
-std::mutex& StripeOf(const void* p) {
+uint32_t StripeIndex(const void* p) {
     auto a = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
-    return S().stripes[(((a >> 8) ^ a) * 7) & 31];
+    return (((a >> 8) ^ a) * 7) & 31;
+}
+
+std::mutex& StripeOf(const void* p) { return S().stripes[StripeIndex(p)]; }
+
+void Heap_Add(const void* p, MemBlockHeader* h) {
+    auto& stripe = S().heap[StripeIndex(p)];
+    std::lock_guard<std::mutex> hold(stripe.lock);
+    stripe.blocks[p] = h;
+}
+
+// The header of the manager's heap block at p, or null when p is not one.
+MemBlockHeader* Heap_Find(const void* p) {
+    auto& stripe = S().heap[StripeIndex(p)];
+    std::lock_guard<std::mutex> hold(stripe.lock);
+    auto it = stripe.blocks.find(p);
+    return it == stripe.blocks.end() ? nullptr : it->second;
+}
+
+// Takes p out of the registry; its header, or null when p is not a heap block of the manager.
+MemBlockHeader* Heap_Take(const void* p) {
+    auto& stripe = S().heap[StripeIndex(p)];
+    std::lock_guard<std::mutex> hold(stripe.lock);
+    auto it = stripe.blocks.find(p);
+    if (it == stripe.blocks.end()) return nullptr;
+    MemBlockHeader* h = it->second;
+    stripe.blocks.erase(it);
+    return h;
 }
 
 void* PoolAlloc(uint64_t size, bool zeroFill) {
@@ -83,6 +117,7 @@ void* HeapAlloc(uint64_t size, bool zeroFill) {
     h->magic2 = kMagic2;
     h->zero[0] = h->zero[1] = 0;
     if (zeroFill) std::memset(h + 1, 0, size);
+    Heap_Add(h + 1, h);
     ManagerState& s = S();
     std::lock_guard<std::mutex> hold(s.stats);
     s.live += size;
@@ -93,14 +128,6 @@ void* HeapAlloc(uint64_t size, bool zeroFill) {
 void* RawAlloc(uint64_t size, bool zeroFill) { return UsesPool(size) ? PoolAlloc(size, zeroFill) : HeapAlloc(size, zeroFill); }
 
 bool HasMagics(const MemBlockHeader* h) { return h->magic1 == kMagic1 && h->magic2 == kMagic2; }
-
-// The header of a heap block given the caller's address, following an aligned marker when present.
-MemBlockHeader* HeaderOf(const void* p) {
-    auto* words = static_cast<const uint32_t*>(p);
-    const uint8_t* base = static_cast<const uint8_t*>(p);
-    if (words[-2] == kAlignedMarker && static_cast<int32_t>(words[-1]) < 0) base -= (words[-1] & 0x7FFFFFFF);
-    return const_cast<MemBlockHeader*>(reinterpret_cast<const MemBlockHeader*>(base) - 1);
-}
 
 void PrintUsageLines(uint64_t used, uint64_t freeBytes, uint64_t peak) {
     const struct {
@@ -129,8 +156,8 @@ void FreeUnlocked(void* p) {
         pool->FreeIfOwned(p);
         return;
     }
-    MemBlockHeader* h = HeaderOf(p);
-    if (!HasMagics(h)) {
+    MemBlockHeader* h = Heap_Take(p);
+    if (!h) {
         std::free(p);  // memory taken straight from the C library
         return;
     }
@@ -182,8 +209,8 @@ void ReleaseBatch(FreeBatchState& b) {
             ++chains[c].count;
             continue;
         }
-        MemBlockHeader* h = HeaderOf(p);
-        if (!HasMagics(h)) {
+        MemBlockHeader* h = Heap_Take(p);
+        if (!h) {
             std::free(p);  // memory taken straight from the C library
             continue;
         }
@@ -233,15 +260,14 @@ void* MemoryManager::Alloc(uint64_t size, const char*, int, bool zeroFill) {
 void* MemoryManager::AllocAligned(uint64_t size, int alignment, const char*, int) {
     if (size == 0) return nullptr;
     if (alignment < 1) alignment = 1;
-    void* block = RawAlloc(size + alignment - 1, false);
+    if (size > UINT64_MAX - uint64_t(alignment)) return nullptr;
+    const uint64_t total = size + alignment - 1;
+    const bool heap = !UsesPool(total);
+    void* block = heap ? HeapAlloc(total, false) : PoolAlloc(total, false);
     if (!block) return nullptr;
     auto a = reinterpret_cast<uintptr_t>(block);
     uintptr_t aligned = (a + alignment - 1) & ~uintptr_t(alignment - 1);
-    if (aligned != a) {
-        auto* marker = reinterpret_cast<uint32_t*>(aligned) - 2;
-        marker[0] = kAlignedMarker;
-        marker[1] = static_cast<uint32_t>(aligned - a) | 0x80000000u;
-    }
+    if (heap && aligned != a) Heap_Add(reinterpret_cast<void*>(aligned), Heap_Take(block));  // freed by this address
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -267,8 +293,8 @@ void* MemoryManager::Realloc(void* p, uint64_t size, const char* file, int line)
     if (pool) {
         old = static_cast<uint64_t>(pool->ElementSize());
     } else {
-        MemBlockHeader* h = HeaderOf(p);
-        if (!HasMagics(h)) {
+        MemBlockHeader* h = Heap_Find(p);
+        if (!h || !HasMagics(h)) {
             Console_Printf("Why are we reallocing a block that we didn't alloc?!\n");
             std::abort();
         }
@@ -281,11 +307,16 @@ void* MemoryManager::Realloc(void* p, uint64_t size, const char* file, int line)
     }
     // A heap block that stays one is resized in place by the C library, which can move large blocks
     // without copying or touching their pages; only the growth is zero-filled.
-    MemBlockHeader* h = pool ? nullptr : HeaderOf(p);
+    MemBlockHeader* h = pool ? nullptr : Heap_Find(p);
     if (h && !UsesPool(size) && reinterpret_cast<void*>(h + 1) == p &&
         size <= UINT64_MAX - sizeof(MemBlockHeader) - 64) {
+        Heap_Take(p);
         auto* moved = static_cast<MemBlockHeader*>(std::realloc(h, size + sizeof(MemBlockHeader)));
-        if (!moved) return ReportOutOfMemory(size);
+        if (!moved) {
+            Heap_Add(p, h);  // the block is still there, unchanged
+            return ReportOutOfMemory(size);
+        }
+        Heap_Add(moved + 1, moved);
         if (size > old) std::memset(reinterpret_cast<uint8_t*>(moved + 1) + old, 0, size - old);
         moved->size64 = size;
         moved->size = static_cast<uint32_t>(size);
@@ -310,7 +341,7 @@ void* MemoryManager::ReallocAndStore(void** p, uint64_t size, const char* file, 
 
 bool MemoryManager::IsManagedBlock(const void* p) {
     if (!p || ChunkRegistry_Find(p)) return false;
-    return HasMagics(HeaderOf(p));
+    return Heap_Find(p) != nullptr;
 }
 
 uint64_t MemoryManager::GetPoolFreeBytes() {
