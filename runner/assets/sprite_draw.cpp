@@ -43,7 +43,7 @@ float Radians(float degrees) { return degrees * kPi / 180.0f; }
 // True when the sprite is culled at (x, y) on the current drawing depth.
 bool Culled(const CSprite& s, float x, float y, float radius) {
     if (GR_SpriteCullOff() || s.spriteType == SPRITE_TYPE_SKELETON) return false;
-    const float point[3] = {x, y, Core_State().draw.depth};
+    const float point[3] = {x, y, g_Core.draw.depth};
     return !Sprite_IsVisible(point, radius);
 }
 
@@ -226,7 +226,7 @@ void CSprite::DrawGeneral(float frame, float left, float top, float width, float
         const float w = width * xscale, h = height * yscale;
         const float theta = float(double(angle) * 3.141592653589793 / 180.0);
         const float c = std::cos(theta), s = std::sin(theta);
-        const float point[3] = {x + (w * c + h * s) / 2, y + (h * c - w * s) / 2, Core_State().draw.depth};
+        const float point[3] = {x + (w * c + h * s) / 2, y + (h * c - w * s) / 2, g_Core.draw.depth};
         if (!Sprite_IsVisible(point, std::sqrt(w * w + h * h) / 2)) return;
     }
     if (NineSliceEnabled()) {

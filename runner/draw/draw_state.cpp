@@ -18,7 +18,7 @@ void CornerIds(uint32_t word, uint32_t out[4]) {
 
 // White is by far the most common tint, so its quads are kept for the last alpha asked for.
 const uint32_t* MakeQuad(uint32_t colour, float alpha) {
-    DrawState& s = Core_State().draw;
+    DrawState& s = g_Core.draw;
     const uint32_t a = Colour_AlphaToByte(alpha);
     if ((colour & 0xFFFFFFu) == 0xFFFFFFu) {
         if (!(std::fabs(alpha - s.whiteAlpha) <= 0.0001f)) {
@@ -39,18 +39,18 @@ const uint32_t* MakeQuad(uint32_t colour, float alpha) {
 }  // namespace
 
 void GR_Draw_SetColour(int32_t colour) {
-    Core_State().draw.colour = Colour_SetAlpha(uint32_t(colour), Core_State().draw.AlphaByte());
+    g_Core.draw.colour = Colour_SetAlpha(uint32_t(colour), g_Core.draw.AlphaByte());
 }
 
 void GR_Draw_SetAlpha(float alpha) {
-    Core_State().draw.colour = Colour_SetAlpha(Core_State().draw.colour, Colour_AlphaToByte(alpha));
+    g_Core.draw.colour = Colour_SetAlpha(g_Core.draw.colour, Colour_AlphaToByte(alpha));
 }
 
-uint32_t GR_Draw_GetColour() { return Core_State().draw.colour; }
-float GR_Draw_GetAlpha() { return Core_State().draw.Alpha(); }
-uint32_t GR_Draw_WithAlpha(uint32_t colour) { return Colour_SetAlpha(colour, Core_State().draw.AlphaByte()); }
+uint32_t GR_Draw_GetColour() { return g_Core.draw.colour; }
+float GR_Draw_GetAlpha() { return g_Core.draw.Alpha(); }
+uint32_t GR_Draw_WithAlpha(uint32_t colour) { return Colour_SetAlpha(colour, g_Core.draw.AlphaByte()); }
 
-void Graphics_SetDepth(float depth) { Core_State().draw.depth = Graphics_ClampDepth(depth); }
+void Graphics_SetDepth(float depth) { g_Core.draw.depth = Graphics_ClampDepth(depth); }
 
-void GR_Draw_SetCornerIdMode(bool on) { Core_State().draw.cornerIdMode = on; }
-bool GR_Draw_GetCornerIdMode() { return Core_State().draw.cornerIdMode; }
+void GR_Draw_SetCornerIdMode(bool on) { g_Core.draw.cornerIdMode = on; }
+bool GR_Draw_GetCornerIdMode() { return g_Core.draw.cornerIdMode; }
