@@ -38,7 +38,8 @@ void BM_ParticleStepWaterTank(benchmark::State& state) {
 BENCHMARK(BM_ParticleStepWaterTank)->Unit(benchmark::kMicrosecond);
 
 // Water 7.5 m deep and 15 m wide at a radius of 0.05 m, after two seconds of settling: the step
-// of a resting pool, every particle in contact.
+// of a resting pool, every particle in contact. With a floating box (range 1), the particles'
+// pressure is measured each step as well.
 void BM_ParticleStepDeepPool(benchmark::State& state) {
     b2World world(b2Vec2(0, 10));
     ParticleSystem ps(&world);
@@ -50,6 +51,14 @@ void BM_ParticleStepDeepPool(benchmark::State& state) {
     group.shape = &water;
     group.position = b2Vec2(0, -3.8f);
     ps.CreateParticleGroup(group);
+    if (state.range(0)) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = b2Vec2(0, -8);
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        world.CreateBody(&def)->CreateFixture(&box, 0.5f);
+    }
     for (int i = 0; i < 120; ++i) {
         world.Step(1 / 60.0f, 10, 10);
         ps.Step(1 / 60.0f);
@@ -60,6 +69,6 @@ void BM_ParticleStepDeepPool(benchmark::State& state) {
     }
     state.counters["particles"] = ps.GetParticleCount();
 }
-BENCHMARK(BM_ParticleStepDeepPool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticleStepDeepPool)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

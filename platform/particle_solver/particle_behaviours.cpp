@@ -42,8 +42,11 @@ void ParticleStep::SolveDamping() {
         const b2Vec2 relative = v[size_t(c.index)] - BodyVelocityAt(s, p);
         const float vn = b2Dot(relative, c.normal);
         const float w = std::min(c.weight, 1.0f);
-        // Approach is damped; sliding along the fixture loses speed by its friction.
-        b2Vec2 f = (std::min(c.fixture->GetFriction() * w, 1.0f)) * (relative - vn * c.normal);
+        // Approach is damped; sliding along a fixture that does not move loses speed by its
+        // friction. Along a moving body particles slide freely: held by the friction of the water
+        // beside it, a floating body would stop wherever it happened to be, not where it floats.
+        const float friction = s.invMass > 0 ? 0.0f : std::min(c.fixture->GetFriction() * w, 1.0f);
+        b2Vec2 f = friction * (relative - vn * c.normal);
         if (vn < 0) f += (damping * w * vn) * c.normal;
         v[size_t(c.index)] -= f;
         ApplyToBody(s, mass * f, p);

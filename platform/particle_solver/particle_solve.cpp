@@ -7,7 +7,7 @@
 //
 // Water keeps its volume this way at any depth, but its pairs alone would make a light body rest
 // on it as on sand: so a dynamic body is pushed by a particle at most with the particle's
-// pressure, measured from its contacts' impulses, and sinks until the water it displaces holds it.
+// pressure (particle_pressure.cpp), and sinks until the water it displaces holds it.
 #include <algorithm>
 #include <cmath>
 
@@ -217,20 +217,6 @@ void ParticleStep::SolvePowderFriction() {
         info.friction = total;
         v[size_t(c.a)] -= (c.moveA * push) * t;
         v[size_t(c.b)] += (c.moveB * push) * t;
-    }
-}
-
-void ParticleStep::MeasurePressure() {
-    // Each particle's pressure, from what its contacts push with (the virial of its share of each
-    // contact over the area a particle fills, a square of the fill's spacing), as the push it
-    // gives a boundary of one spacing's length per step, per unit of its mass.
-    const float perLength = 1 / (4 * diameter * kParticleSpacing);
-    pressure.assign(size_t(system->GetParticleCount()), 0.0f);
-    for (size_t k = 0; k < contacts.size(); ++k) {
-        const Contact& c = contacts[k];
-        const float share = c.impulse * contactInfo[k].distance * perLength;
-        pressure[size_t(c.a)] += share;
-        pressure[size_t(c.b)] += share;
     }
 }
 

@@ -8,19 +8,25 @@
 
 namespace {
 
-// Closest approach of two particles, in diameters. Water keeps 0.806: packed as closely as discs
-// go (in triangles), that fills the area a group's square fill at 0.75 does, so settled water
-// keeps its volume. Between two tensile particles the distance is varied by up to a tenth either
+// Closest approach of two particles, in diameters. Water keeps 0.8: packed as closely as discs go
+// (in triangles), 0.806 would fill the area a group's square fill at 0.75 does, but shallow water
+// under little pressure never packs that closely and stands a few hundredths high; 0.8 keeps both
+// a pool 1 m deep and one 7 m deep within a few hundredths of their volume, at any radius. Between two tensile particles the distance is varied by up to a tenth either
 // way (by their two indices), as for drops of slightly different sizes: of one size a drop made
 // as a square fill stays a square crystal, which the pull of surface tension only squeezes. Powder
 // grains keep the fill's spacing and stack as grains. A solid group keeps others a whole diameter
 // away, farther than its own particles lie apart, so none fits between them.
-constexpr float kFluidDistance = 0.806f;
+constexpr float kFluidDistance = 0.8f;
+// Tensile drops keep the closer packing's 0.806: their own pull holds them together, and at 0.8
+// a drop's disorder (below) is too small against it to stop a square fill staying a square.
+constexpr float kTensileDistance = 0.806f;
 constexpr float kDisorder = 0.2f;
 constexpr float kPowderDistance = kParticleSpacing;
 constexpr float kSolidDistance = 1.0f;
-// Wall particles stand for a fixture's edge: others keep a radius from them, as from a fixture.
-constexpr float kWallDistance = 0.5f;
+// Wall particles stand for a fixture's edge: others keep about a radius from them, as from a
+// fixture, but a little more: the middle of a square of a wall's fill lies 0.53 diameters from its
+// corners, and at a radius a particle pressed into a wall sits there, inside the wall.
+constexpr float kWallDistance = 0.6f;
 
 int32_t CellOf(float v) {
     const float c = std::floor(v);
@@ -59,7 +65,9 @@ size_t ParticleStep::LowerBound(uint64_t key) const {
 
 
 float ParticleStep::MinDistance(int32_t a, int32_t b, uint32_t flags) const {
-    if (!(flags & (kParticleWall | kParticlePowder)) && !anySolid) return kFluidDistance * diameter;
+    const bool tensile = system->flags[size_t(a)] & system->flags[size_t(b)] & kParticleTensile;
+    const float fluid = (tensile ? kTensileDistance : kFluidDistance) * diameter;
+    if (!(flags & (kParticleWall | kParticlePowder)) && !anySolid) return fluid;
     if (flags & kParticleWall) return kWallDistance * diameter;
     if (anySolid) {
         const ParticleGroup* ga = system->groupOf[size_t(a)];
@@ -67,7 +75,7 @@ float ParticleStep::MinDistance(int32_t a, int32_t b, uint32_t flags) const {
         if (ga != gb && ((ga && (ga->groupFlags & kParticleGroupSolid)) || (gb && (gb->groupFlags & kParticleGroupSolid))))
             return kSolidDistance * diameter;
     }
-    return (flags & kParticlePowder ? kPowderDistance : kFluidDistance) * diameter;
+    return flags & kParticlePowder ? kPowderDistance * diameter : fluid;
 }
 
 void ParticleStep::BuildGrid() {

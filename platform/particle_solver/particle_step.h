@@ -146,6 +146,12 @@ private:
     std::vector<BodySlot> slots;            // bodies touched this step, in the order of slotBodies
     std::vector<b2Body*> slotBodies;        // each slot's body, sorted by address
     std::vector<float> pressure;            // per particle: the push it may give a dynamic body (velocity)
+    // MeasurePressure's scratch, per particle: its pool (a union-find forest), whether something
+    // lies on it, and for each pool's root the summed height and count of its open surface.
+    std::vector<int32_t> poolOf;
+    std::vector<uint8_t> covered;
+    std::vector<float> poolLevel;
+    std::vector<int32_t> poolCount;
     std::vector<Memory> memory;             // per particle, kept from step to step
     // SolveTensile's scratch, per particle: the drop it belongs to (a union-find forest), and for
     // each drop's root its particles' summed positions, count and summed pull; each particle's pull.

@@ -186,7 +186,6 @@ struct DebugViewState {
 // What the areas above (and tests) installed into this one, mostly from static initialisers. Each is
 // null (or empty) until installed, and the drawing then does without it.
 struct DrawInstalled {
-    VertexAllocFn vertexAlloc = nullptr;  // a test's vertex store in place of the batcher; null: the batcher
     ParticleElementDraw particleElements = nullptr;  // the particle area's element drawing
     SequenceElementDraw sequenceElements = nullptr;  // the sequence area's element drawing
     LayerAssetDrawing layerAssets{};                 // the asset area's sprites, tiles and instances

@@ -1,15 +1,9 @@
 #include "runner/draw/draw_batch.h"
 
-#include "runner/draw/draw_area_state.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 
-void DrawBatch_SetAllocForTest(VertexAllocFn alloc) { DrawArea_State().installed.vertexAlloc = alloc; }
-
-void* DrawBatch_Alloc(int kind, GRTexture* texture, int layout, int n) {
-    const VertexAllocFn alloc = DrawArea_State().installed.vertexAlloc;
-    return (alloc ? alloc : VertexBuilder_AllocVerts)(kind, texture, layout, n);
-}
+void* DrawBatch_Alloc(int kind, GRTexture* texture, int layout, int n) { return Vertices_Alloc(kind, texture, layout, n); }
 
 GRTexture* DrawBatch_BlankTexture() { return GR_D3D_Display().whiteTexture; }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Where the shape routines and user primitives put their vertices: the device batcher, or an
-// allocator a test installs to keep exactly what a routine emitted. Shapes draw with the blank
+// Where the shape routines and user primitives put their vertices: the device batcher, or the
+// store a test installs (Vertices_SetAllocForTest) to keep what a routine emitted. Shapes draw with the blank
 // texture (the display's 1 x 1 white texture).
-#include "runner/gfx/vertex_buffer.h"
+#include "runner/gfx/batcher.h"
 
 #include <cstdint>
 
@@ -19,7 +19,6 @@ struct DrawVertex24 {
     float x, y, z;    // position; z is the drawing depth
 };
 
-void DrawBatch_SetAllocForTest(VertexAllocFn alloc);  // null: the batcher
 void* DrawBatch_Alloc(int kind, GRTexture* texture, int layout, int n);
 GRTexture* DrawBatch_BlankTexture();
 

@@ -143,6 +143,13 @@ void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) 
     return out;
 }
 
+void* Vertices_Alloc(int type, GRTexture* texture, int layout, int n) {
+    const VertexAllocFn alloc = Gfx_State().batcher.testAlloc;
+    return (alloc ? alloc : VertexBuilder_AllocVerts)(type, texture, layout, n);
+}
+
+void Vertices_SetAllocForTest(VertexAllocFn alloc) { Gfx_State().batcher.testAlloc = alloc; }
+
 void VertexBuilder_ForgetTexture(GRTexture* texture) {
     if (!texture || (Batch().texture != texture && Batch().drawn != texture)) return;
     if (Batch().type != -1 && Batch().count > 0) VertexBuilder_Flush();  // drawn while the texture still lives

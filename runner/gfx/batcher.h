@@ -19,6 +19,11 @@ constexpr int kVertexBuilderMaxBytes = 589824;
 
 // Space for n vertices at the end of the open batch (valid until the next batcher call).
 void* VertexBuilder_AllocVerts(int primitiveType, GRTexture* texture, int layout, int n);
+// Where the drawing built-ins and vertex buffer submits take their vertices: the batcher above, or
+// the store a test installed to read what was drawn (null puts the batcher back).
+using VertexAllocFn = void* (*)(int primitiveType, GRTexture* texture, int layout, int count);
+void* Vertices_Alloc(int primitiveType, GRTexture* texture, int layout, int n);
+void Vertices_SetAllocForTest(VertexAllocFn alloc);
 // Gives back the last n vertices allocated.
 void VertexBuilder_UnallocVerts(int n);
 void VertexBuilder_Flush();

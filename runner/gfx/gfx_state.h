@@ -75,6 +75,7 @@ struct Batcher {
     RingBuffer* ring = nullptr;    // the first buffer of the ring (owned, with the rest)
     RingBuffer* current = nullptr;  // the buffer being appended to; null before the first flush
     VertexBuilderStats stats{};    // counts for the debug overlay and the benchmarks
+    VertexAllocFn testAlloc = nullptr;  // a test's vertex store in place of the batch; null: the batch
 };
 
 // The device objects of the built-in shaders the batcher draws with, made with the device.
@@ -228,8 +229,6 @@ struct VertexFormatState {
 struct VertexBufferTable {
     VertexBuffer** buffers = nullptr;  // by index (owned); null: a deleted buffer's slot
     int32_t count = 0;                 // slots allocated
-    // Where drawing a vertex buffer copies its vertices: the batcher, or a test's stand-in.
-    VertexAllocFn alloc = VertexBuilder_AllocVerts;
 };
 
 struct GfxState {

@@ -58,8 +58,3 @@ void VertexBuffer_RecreateDeviceBuffers();
 void VertexBuffer_DeleteAll();
 // The number of slots (buffer references below it count as valid).
 int32_t VertexBuffer_Count();
-
-// Test seam: where submitted vertices are allocated (the batcher's AllocVerts by default; null
-// restores it).
-using VertexAllocFn = void* (*)(int primitiveType, GRTexture* texture, int layout, int count);
-void VertexBuffer_SetAllocForTest(VertexAllocFn alloc);

@@ -43,15 +43,11 @@ int SplitUnit(int type) {
 }
 
 void CopyOut(int type, GRTexture* texture, int layout, const uint8_t* from, int count, uint32_t stride) {
-    if (void* to = Gfx_State().vertexBuffers.alloc(type, texture, layout, count))
+    if (void* to = Vertices_Alloc(type, texture, layout, count))
         std::memcpy(to, from, size_t(count) * stride);
 }
 
 }  // namespace
-
-void VertexBuffer_SetAllocForTest(VertexAllocFn alloc) {
-    Gfx_State().vertexBuffers.alloc = alloc ? alloc : VertexBuilder_AllocVerts;
-}
 
 void VertexBuffer_Submit(int32_t index, int type, int64_t texture, int64_t first, int64_t count) {
     VertexBuffer* b = VertexBuffer_Get(index);

@@ -188,10 +188,10 @@ protected:
         inst->SetSpriteIndex(rig);
         g_batches.clear();
         g_buffers.clear();
-        DrawBatch_SetAllocForTest(Record);
+        Vertices_SetAllocForTest(Record);
     }
     void TearDown() override {
-        DrawBatch_SetAllocForTest(nullptr);
+        Vertices_SetAllocForTest(nullptr);
         delete inst;
         Fixture::TearDown();
     }
@@ -662,7 +662,7 @@ TEST_F(SkeletonSprites, AGameDataSkeletonSpriteDrawsItsPagesFromTheirEntries) {
 }
 
 TEST_F(SkeletonSpritesOnGl, AClippingAttachmentHidesTheFollowingSlotsOutsideItsPolygonUpToItsEndSlot) {
-    DrawBatch_SetAllocForTest(nullptr);  // the device draws
+    Vertices_SetAllocForTest(nullptr);  // the device draws
     const int32_t clipped = Add("data/clip.json");
     ASSERT_GE(clipped, 0);
     GR_D3D_BeginFrame();

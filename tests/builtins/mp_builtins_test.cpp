@@ -11,6 +11,7 @@
 #include "runner/core/ds/ds_table.h"
 #include "runner/core/method.h"
 #include "runner/draw/draw_batch.h"
+#include "runner/gfx/batcher.h"
 #include "runner/shell/motion_commands.h"
 #include "tests/builtins/motion_test_fixture.h"
 #include "tests/support/console_capture.h"
@@ -327,10 +328,10 @@ TEST_F(MpGridTest, DrawShowsEachCellAsAFilledRectangleRedWhenBlocked) {
     const double g = Do("mp_grid_create", {Num(32), Num(8), Num(2), Num(1), Num(16), Num(10)});
     Call("mp_grid_add_cell", {Num(g), Num(1), Num(0)});
     g_drawn.clear();
-    DrawBatch_SetAllocForTest(CaptureShape);
+    Vertices_SetAllocForTest(CaptureShape);
     Call("mp_grid_draw", {Num(g)});
     Call("mp_grid_draw", {Num(g + 1)});  // no such grid: nothing
-    DrawBatch_SetAllocForTest(nullptr);
+    Vertices_SetAllocForTest(nullptr);
     ASSERT_EQ(g_drawn.size(), 2u);
     struct Expect {
         float left, right;

@@ -9,6 +9,7 @@
 #include "runner/draw/surface.h"
 #include "runner/draw/surface_stack.h"
 #include "runner/draw/view_setup.h"
+#include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/core/core_state.h"
 
@@ -29,11 +30,11 @@ void DrawTest::SetUp() {
     Core_State().draw = DrawState{};
     Graphics_RegisterBuiltins();
     g_emitted.clear();
-    DrawBatch_SetAllocForTest(Capture);
+    Vertices_SetAllocForTest(Capture);
 }
 
 void DrawTest::TearDown() {
-    DrawBatch_SetAllocForTest(nullptr);
+    Vertices_SetAllocForTest(nullptr);
     Core_State().draw = DrawState{};
     BuiltinCallTest::TearDown();
 }
@@ -44,7 +45,7 @@ std::vector<Emitted> DrawTest::Take() {
     return out;
 }
 
-void DrawTest::UseBatcher() { DrawBatch_SetAllocForTest(nullptr); }
+void DrawTest::UseBatcher() { Vertices_SetAllocForTest(nullptr); }
 
 void DrawGlTest::SetUp() {
     GlDisplayTest::SetUp();

@@ -1,5 +1,6 @@
 #include "tests/gfx/vertex_buffer_fixture.h"
 
+#include "runner/gfx/batcher.h"
 #include "runner/gfx/vertex_builtins.h"
 #include "runner/gfx/vertex_format.h"
 #include "runner/gfx/vertex_format_builtins.h"
@@ -25,7 +26,7 @@ void VertexBufferTest::SetUp() {
 }
 
 void VertexBufferTest::TearDown() {
-    VertexBuffer_SetAllocForTest(nullptr);
+    Vertices_SetAllocForTest(nullptr);
     VertexBuffer_DeleteAll();
     Buffers_FreeAll();
     VertexFormat_DeleteAll();

@@ -48,7 +48,7 @@ protected:
         VertexBufferTest::SetUp();
         g_allocs.clear();
         g_blocks.clear();
-        VertexBuffer_SetAllocForTest(RecordAlloc);
+        Vertices_SetAllocForTest(RecordAlloc);
         format_ = Format({"position_3d", "colour", "texcoord"});  // stride 24
     }
     void TearDown() override {

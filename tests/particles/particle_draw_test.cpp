@@ -9,6 +9,7 @@
 #include "runner/core/base/crc32.h"
 #include "runner/core/draw_state.h"
 #include "runner/draw/draw_batch.h"
+#include "runner/gfx/batcher.h"
 #include "runner/gfx/matrix.h"
 #include "runner/gfx/render_state.h"
 #include "runner/particles/particle_builtins.h"
@@ -58,11 +59,11 @@ struct ParticleDraw : vhgfx::NullDisplayTest {
         ParticleSystem_ResetAll();
         Builtin_FreeTable();
         ParticleFunctions_Init();
-        DrawBatch_SetAllocForTest(Capture);
+        Vertices_SetAllocForTest(Capture);
         g_quads.clear();
     }
     void TearDown() override {
-        DrawBatch_SetAllocForTest(nullptr);
+        Vertices_SetAllocForTest(nullptr);
         ParticleSystem_ResetAll();
         ParticleSystem_FreeShapeTextures();
         Builtin_FreeTable();

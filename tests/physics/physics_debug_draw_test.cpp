@@ -6,6 +6,7 @@
 #include "runner/core/draw_state.h"
 #include "runner/draw/draw_batch.h"
 #include "runner/draw/draw_state.h"
+#include "runner/gfx/batcher.h"
 #include "tests/physics/physics_game.h"
 #include "runner/core/core_state.h"
 
@@ -41,10 +42,10 @@ protected:
         a = Instance(100001);
         Call(a, "physics_fixture_bind", {Box(a, 5, 5, 0), 100001});
         Call(a, "physics_fixture_bind", {Box(a, 5, 5, 1), 100002});
-        DrawBatch_SetAllocForTest(Capture);
+        Vertices_SetAllocForTest(Capture);
     }
     void TearDown() override {
-        DrawBatch_SetAllocForTest(nullptr);
+        Vertices_SetAllocForTest(nullptr);
         Core_State().draw = DrawState{};
         PhysicsGame::TearDown();
     }

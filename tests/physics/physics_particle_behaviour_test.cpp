@@ -20,8 +20,10 @@ class PhysicsParticleBehaviourTest : public ParticleGame {
 protected:
     // Settled water's area over the area its particles were made with: the cup's width times the
     // water's height (from the floor to the middle of its surface, plus half a spacing for the
-    // surface particles' own cells), over the particle count times a fill cell.
-    double SettledArea(double width, double spacing) {
+    // surface particles' own cells), over the particle count times a fill cell. A particle keeps a
+    // radius from the cup's floor and sides, where its fill cell reaches only half a spacing: that
+    // standoff is no water, and is taken off the width and the height.
+    double SettledArea(double width, double spacing, double radius) {
         const std::vector<Motion> m = Motions();
         std::vector<float> tops;
         for (double x = -width / 2; x < width / 2; x += spacing) {
@@ -31,8 +33,9 @@ protected:
             if (top < 1e8f) tops.push_back(top);
         }
         std::nth_element(tops.begin(), tops.begin() + tops.size() / 2, tops.end());
-        const double height = -tops[tops.size() / 2] + spacing / 2;
-        return width * height / (double(m.size()) * spacing * spacing);
+        const double standoff = radius - spacing / 2;
+        const double height = -tops[tops.size() / 2] + spacing / 2 - standoff;
+        return (width - 2 * standoff) * height / (double(m.size()) * spacing * spacing);
     }
     static double MeanSpeed(const std::vector<Motion>& m) {
         double sum = 0;
@@ -88,8 +91,8 @@ TEST_F(PhysicsParticleBehaviourTest, WaterKeepsItsVolumeAtEveryRadiusAndDepth) {
         double radius, depth, width;  // metres
         int frames;
     };
-    for (const Case& c : {Case{0.05, 1, 1, 300}, Case{0.1, 2, 2, 300}, Case{0.2, 2, 3, 300}, Case{0.1, 7, 2, 600},
-                          Case{0.05, 7, 1.5, 600}}) {
+    for (const Case& c : {Case{0.05, 1, 1, 300}, Case{0.1, 2, 2, 300}, Case{0.2, 2, 3, 300}, Case{0.2, 4, 6, 300},
+                          Case{0.1, 7, 2, 600}, Case{0.05, 7, 1.5, 600}}) {
         Restart();
         Room();
         const double r = c.radius * kPixelsPerMetre, depth = c.depth * kPixelsPerMetre, width = c.width * kPixelsPerMetre;
@@ -97,9 +100,9 @@ TEST_F(PhysicsParticleBehaviourTest, WaterKeepsItsVolumeAtEveryRadiusAndDepth) {
         Cup(width, depth * 1.5 + 10);
         ASSERT_GE(GroupBox(0, -depth / 2 - r, width / 2 - r, depth / 2), 0);
         Frames(c.frames);
-        const double area = SettledArea(width, 1.5 * r);
+        const double area = SettledArea(width, 1.5 * r, r);
         EXPECT_GE(area, 0.95) << "radius " << c.radius << " depth " << c.depth;
-        EXPECT_LE(area, 1.2) << "radius " << c.radius << " depth " << c.depth;
+        EXPECT_LE(area, 1.05) << "radius " << c.radius << " depth " << c.depth;
     }
 }
 
@@ -206,7 +209,8 @@ TEST_F(PhysicsParticleBehaviourTest, SolidGroupsDoNotInterleave) {
 }
 
 TEST_F(PhysicsParticleBehaviourTest, BoxesFloatOrSinkByTheirDensity) {
-    // Water 2 m deep in a cup 3 m wide; a box 0.8 m square dropped on it: how much of it is under.
+    // Water 2 m deep in a cup 3 m wide; a box 0.8 m square dropped on it: how much of it is under
+    // the surface (half a fill spacing above the top particles, as the settled area counts it).
     auto submerged = [&](double density) {
         Restart();
         CInstance* self = Room(10, 2);
@@ -217,26 +221,32 @@ TEST_F(PhysicsParticleBehaviourTest, BoxesFloatOrSinkByTheirDensity) {
         CInstance* box = Instance(100002);
         Call(self, "physics_fixture_bind", {Box(self, 4, 4, density), 100002});
         box->physicsObject->SetPosition(0, -2.6f);
-        Frames(600);
-        float surface = 0;
-        std::vector<float> tops;
-        for (float x = -14.5f; x < 14.5f; x += 1) {
-            if (std::fabs(x) < 7) continue;
-            float top = 0;
-            for (const Motion& p : Motions())
-                if (std::fabs(p.x - x) < 0.5f) top = std::min(top, p.y);
-            tops.push_back(top);
+        // It bobs as the water settles round it: the mean over the last four seconds.
+        Frames(360);
+        double sum = 0;
+        for (int sample = 0; sample < 24; ++sample) {
+            Frames(10);
+            const std::vector<Motion> water = Motions();
+            std::vector<float> tops;
+            for (float x = -14.5f; x < 14.5f; x += 1) {
+                if (std::fabs(x) < 7) continue;
+                float top = 0;
+                for (const Motion& p : water)
+                    if (std::fabs(p.x - x) < 0.5f) top = std::min(top, p.y);
+                tops.push_back(top);
+            }
+            std::nth_element(tops.begin(), tops.begin() + tops.size() / 2, tops.end());
+            const float surface = tops[tops.size() / 2] - 0.75f;
+            sum += (box->y + 4 - surface) / 8;
         }
-        std::nth_element(tops.begin(), tops.begin() + tops.size() / 2, tops.end());
-        surface = tops[tops.size() / 2];
-        return (box->y + 4 - surface) / 8;
+        return sum / 24;
     };
     const double light = submerged(0.25), half = submerged(0.5), heavy = submerged(2);
     EXPECT_GT(light, 0.1);
     EXPECT_LT(light, half);
-    EXPECT_GT(half, 0.3);
-    EXPECT_LT(half, 0.8);
-    EXPECT_GT(heavy, 1.5) << "on the floor";
+    EXPECT_GT(half, 0.4);
+    EXPECT_LT(half, 0.6);
+    EXPECT_GT(heavy, 1.5) << "sunk well under";
 }
 
 TEST_F(PhysicsParticleBehaviourTest, BadValuesAreRefusedBeforeTheSolverSeesThem) {

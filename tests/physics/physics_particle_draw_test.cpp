@@ -4,6 +4,7 @@
 
 #include "runner/core/draw_state.h"
 #include "runner/draw/draw_batch.h"
+#include "runner/gfx/batcher.h"
 #include "tests/assets/sprite_data.h"
 #include "tests/physics/physics_game.h"
 #include "runner/core/core_state.h"
@@ -38,11 +39,11 @@ protected:
         Load(kPage, kData);
         Objects({{"drawer", -1, {}}});
         StartRoom({At(0, 100001, 0, 0)}, 0);
-        DrawBatch_SetAllocForTest(Capture);
+        Vertices_SetAllocForTest(Capture);
         g_requests.clear();
     }
     void TearDown() override {
-        DrawBatch_SetAllocForTest(nullptr);
+        Vertices_SetAllocForTest(nullptr);
         Core_State().draw.cornerIdMode = false;
         PhysicsGameOn::TearDown();
     }
