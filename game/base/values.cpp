@@ -10,6 +10,7 @@
 #include "runner/core/variable_access.h"
 #include "runner/core/variable_internal.h"
 #include "runner/core/variable_names.h"
+#include "runner/core/core_state.h"
 
 namespace game {
 
@@ -39,10 +40,10 @@ LocalValue Text(const char* text) {
 
 bool Eq(const RValue& a, const RValue& b) { return RValue_Equals(&a, &b); }
 bool Lt(const RValue& a, const RValue& b) {
-    return RValue_Compare(&a, &b, g_CompareEpsilon, COMPARE_ORDERING) == -1;
+    return RValue_Compare(&a, &b, Core_State().compare.epsilon, COMPARE_ORDERING) == -1;
 }
 bool Le(const RValue& a, const RValue& b) {
-    const int c = RValue_Compare(&a, &b, g_CompareEpsilon, COMPARE_ORDERING);
+    const int c = RValue_Compare(&a, &b, Core_State().compare.epsilon, COMPARE_ORDERING);
     return c == -1 || c == 0;
 }
 bool Eq(double a, double b) {

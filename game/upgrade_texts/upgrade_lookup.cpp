@@ -3,6 +3,7 @@
 #include "game/upgrade_texts/text_constants.h"
 #include "runner/core/method_invoke.h"
 #include "runner/core/rvalue_compare.h"
+#include "runner/core/core_state.h"
 
 #include <string_view>
 
@@ -62,7 +63,7 @@ void Lookup(QBObjectBase* self, const Table& table, TraceFrameGuard& trace, int 
         if (last) trace.SetLine(kLastKeyLine + lineShift);
         RValue key = constants[c.key];  // kind and flags as they are, the record shared
         RValue_CopyRef(&key, &constants[c.key]);
-        const int order = RValue_Compare(t, &key, g_CompareEpsilon, 0);
+        const int order = RValue_Compare(t, &key, Core_State().compare.epsilon, 0);
         RValue_Release(&key);
         if (order != 0) continue;
         if (!last) trace.SetLine(CaseLine(table, i) + lineShift);

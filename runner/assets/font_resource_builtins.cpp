@@ -8,6 +8,7 @@
 #include "runner/core/rvalue.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/sprite_facts.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ int32_t ReplaceTarget(RValue* result, const RValue* args, int argc) {
     RValue_AssignReal(result, 0);
     if (!Font_Exists(font)) {
         Error_RaiseText("Trying to replace non-existing font.");
-        if (!g_ErrorsSuppressed) return -1;
+        if (!Core_State().errors.suppressed) return -1;
     }
     if (!SpriteOfFont(args, argc, 1, kNoSpriteToReplace)) return -1;
     return font;

@@ -10,6 +10,7 @@
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/texture_table.h"
+#include "runner/core/core_state.h"
 
 // The frame's texture and where the frame's trimmed content lies on it.
 struct CNineSliceData::Source {
@@ -169,7 +170,7 @@ void CNineSliceData::Draw(float x, float y, float width, float height, float ang
     if (!out) return;
     const Placement place(x, y, originX, originY, angle);
     const uint32_t c = Colour(colour, alpha);
-    const float z = g_DrawState.depth;
+    const float z = Core_State().draw.depth;
     const int* order = TriangleOrder(sx, sy);
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
@@ -307,7 +308,7 @@ void CNineSliceData::DrawCache(const Source& src, float x, float y, float angle,
                                bool ignoreOrigin) {
     const Placement place(x, y, ignoreOrigin ? 0 : cache.originX, ignoreOrigin ? 0 : cache.originY, angle);
     const uint32_t c = Colour(colour, alpha);
-    const float z = g_DrawState.depth;
+    const float z = Core_State().draw.depth;
     const int perBatch = VertexBuilder_GetMaxVerts() / 3;
     for (int32_t done = 0; done < cache.count;) {
         const int32_t n = std::min(cache.count - done, perBatch * 3);

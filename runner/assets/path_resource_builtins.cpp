@@ -5,6 +5,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/paths/path_table.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ BUILTIN_HANDLER(F_PathAppend) {
     const CPath* source = Path_Get(PathArg(args, argc, 1));
     if (!target) {
         Error_RaiseText("Appending to non-existing path.");
-        if (g_ErrorsSuppressed) Error_RaiseText("Appending a non-existing path.");
+        if (Core_State().errors.suppressed) Error_RaiseText("Appending a non-existing path.");
         return;
     }
     target->Append(source);

@@ -28,6 +28,7 @@
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/shader.h"
 #include "runner/gfx/texture_table.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ void CSkeletonSprite::DrawSkeleton(spSkeleton* skeleton, uint32_t colour, float 
     }
     const double theta = -double(angle) * double(3.1415927f) / 180.0;
     const double c = std::cos(theta), s = std::sin(theta);
-    const float z = g_DrawState.depth;
+    const float z = Core_State().draw.depth;
 
     // A premultiplied page under the straight normal or additive blend takes the source colour as it
     // is: its colour was already scaled by its alpha.

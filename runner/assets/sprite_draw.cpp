@@ -19,6 +19,7 @@
 #include "runner/gfx/matrix.h"
 #include "runner/gfx/texture_draw.h"
 #include "runner/gfx/view.h"
+#include "runner/core/core_state.h"
 
 bool Sprite_IsVisible(const float point[3], float radius) {
     const FrustumPlanes* planes = GR_D3D_GetFrustumPlanes();
@@ -42,7 +43,7 @@ float Radians(float degrees) { return degrees * kPi / 180.0f; }
 // True when the sprite is culled at (x, y) on the current drawing depth.
 bool Culled(const CSprite& s, float x, float y, float radius) {
     if (GR_SpriteCullOff() || s.spriteType == SPRITE_TYPE_SKELETON) return false;
-    const float point[3] = {x, y, g_DrawState.depth};
+    const float point[3] = {x, y, g_Core.draw.depth};
     return !Sprite_IsVisible(point, radius);
 }
 
@@ -225,7 +226,7 @@ void CSprite::DrawGeneral(float frame, float left, float top, float width, float
         const float w = width * xscale, h = height * yscale;
         const float theta = float(double(angle) * 3.141592653589793 / 180.0);
         const float c = std::cos(theta), s = std::sin(theta);
-        const float point[3] = {x + (w * c + h * s) / 2, y + (h * c - w * s) / 2, g_DrawState.depth};
+        const float point[3] = {x + (w * c + h * s) / 2, y + (h * c - w * s) / 2, g_Core.draw.depth};
         if (!Sprite_IsVisible(point, std::sqrt(w * w + h * h) / 2)) return;
     }
     if (NineSliceEnabled()) {

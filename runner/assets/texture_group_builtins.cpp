@@ -13,6 +13,7 @@
 #include "runner/core/sprite_facts.h"
 #include "runner/gfx/texture_group.h"
 #include "runner/gfx/texture_load_manager.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -104,9 +105,9 @@ BUILTIN_HANDLER(F_TextureGroupSetMode) {
     if (argc >= 2) {
         m.debug = Arg_GetBool(args, argc, 1);
         if (m.debug)
-            RunnerDebugFlags |= kTextureGroupPanel | kDebugOverlay;
+            Core_State().options.debugFlags |= kTextureGroupPanel | kDebugOverlay;
         else
-            RunnerDebugFlags &= ~kTextureGroupPanel;
+            Core_State().options.debugFlags &= ~kTextureGroupPanel;
     }
     if (argc >= 3) {
         int32_t sprite = Arg_GetInt32(args, argc, 2);

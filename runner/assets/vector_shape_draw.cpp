@@ -12,6 +12,7 @@
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/texture_table.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ int32_t Emit(const Pass& p, size_t total, size_t verticesEach, size_t perBatch, 
 }
 
 void Put(const Pass& p, uint8_t* at, const float* screen, size_t i, bool fringe) {
-    const float z = g_DrawState.depth;
+    const float z = Core_State().draw.depth;
     const uint32_t colour = fringe ? p.fringeColour : p.colour;
     if (!p.textured) {
         const V16 v{screen[i * 2], screen[i * 2 + 1], z, colour};

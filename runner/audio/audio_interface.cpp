@@ -17,6 +17,7 @@
 #include "runner/core/files/loadsave.h"
 #include "runner/core/files/save_area.h"
 #include "runner/core/game_options_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 bool g_noAudio = false;
@@ -178,7 +179,7 @@ int Audio_DestroyStream(int32_t sound) {
 
 void Audio_SyncGroupSetDebug(int group) {
     if (g_noAudio) return;
-    RunnerDebugFlags = group == -1 ? 0u : 0x40000020u;  // replaced, not combined
+    Core_State().options.debugFlags = group == -1 ? 0u : 0x40000020u;  // replaced, not combined
     Audio_ReportError(QBAL_SyncGroupSetDebug(group));
 }
 

@@ -19,6 +19,7 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/base/console.h"
 #include "runner/core/game_options_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -349,7 +350,7 @@ const std::vector<SoundRow>& Rows() {
         {"audio_debug",
          H {
              NOAUDIO;
-             RunnerDebugFlags = Arg_GetBool(a, argc, 0) ? 0x40000010u : 0u;  // replaced, not combined
+             Core_State().options.debugFlags = Arg_GetBool(a, argc, 0) ? 0x40000010u : 0u;  // replaced, not combined
          },
          1, N::None, 0},
         {"lin_to_db",

@@ -9,11 +9,12 @@
 #include "runner/core/game_options_state.h"
 #include "runner/core/rvalue.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/core_state.h"
 
 namespace {
 // A live wallpaper records nothing.
 bool RefusedInWallpaper() {
-    if (!g_CommandLineOptions.liveWallpaper) return false;
+    if (!Core_State().options.commandLine.liveWallpaper) return false;
     Error_Raise("Error :: %s invalid in a Live Wallpaper\n", Builtin_CurrentName());
     return true;
 }
@@ -38,7 +39,7 @@ void Sound_StopRecording(RValue* r, QBObjectBase*, QBObjectBase*, int argc, RVal
 void Sound_GetRecorderCount(RValue* r, QBObjectBase*, QBObjectBase*, int, RValue*) {
     if (SoundResult_NoAudio(r)) return;
     int count = 0;
-    if (!g_CommandLineOptions.liveWallpaper) Audio_ReportError(QBAL_InputGetDeviceCount(&count));
+    if (!Core_State().options.commandLine.liveWallpaper) Audio_ReportError(QBAL_InputGetDeviceCount(&count));
     SoundResult_Int32(r, count);
 }
 

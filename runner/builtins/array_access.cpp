@@ -4,6 +4,7 @@
 #include "runner/core/builtin_args.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/core_state.h"
 
 namespace {
 const RValue kUndefined = {{0}, 0, KIND_UNDEFINED};
@@ -19,11 +20,11 @@ bool IsArray(const RValue* v) { return RValue_Kind(v) == KIND_ARRAY; }
 bool HasRecord(const RValue* v) { return IsArray(v) && v->arr; }
 const RValue* ArgOrUndefined(const RValue* args, int argc, int i) { return i < argc ? &args[i] : &kUndefined; }
 
-void ClearIndexError() { g_ArrayIndexError.failed = false; }
+void ClearIndexError() { Core_State().arrays.indexError.failed = false; }
 // Raises "<name> :: variable Index [i] out of range [n]" when the last access failed.
 bool IndexErrorRaised(const char* name) {
-    if (!g_ArrayIndexError.failed) return false;
-    Error_Raise("%s :: variable Index [%d] out of range [%d]", name, g_ArrayIndexError.index, g_ArrayIndexError.length);
+    if (!Core_State().arrays.indexError.failed) return false;
+    Error_Raise("%s :: variable Index [%d] out of range [%d]", name, Core_State().arrays.indexError.index, Core_State().arrays.indexError.length);
     return true;
 }
 
@@ -119,8 +120,8 @@ void F_ArrayGet(RValue* result, QBObjectBase* self, QBObjectBase*, int argc, RVa
     const bool prepare = argc > 2 ? Arg_GetBool(args, argc, 2) : false;
     ClearIndexError();
     RValue_AccessArrayElement(result, v, self, index, prepare, false);
-    if (g_ArrayIndexError.failed)
-        Error_Raise("array_get :: Index [%d] out of range [%d]", g_ArrayIndexError.index, g_ArrayIndexError.length);
+    if (Core_State().arrays.indexError.failed)
+        Error_Raise("array_get :: Index [%d] out of range [%d]", Core_State().arrays.indexError.index, Core_State().arrays.indexError.length);
 }
 
 void F_ArraySet(RValue* result, QBObjectBase* self, QBObjectBase*, int argc, RValue* args) {
@@ -150,7 +151,7 @@ void F_ArrayGet2D(RValue* result, QBObjectBase* self, QBObjectBase*, int argc, R
     LocalValue rowValue;
     ClearIndexError();
     {
-        ArrayOwnerScope owner(v->arr ? v->arr->owner : g_CurrentArrayOwner);
+        ArrayOwnerScope owner(v->arr ? v->arr->owner : Core_State().arrays.owner);
         RValue_ReadArrayElement(rowValue.get(), v, self, i);
     }
     if (IndexErrorRaised("array_get_2d")) return;

@@ -3,6 +3,7 @@
 #include "runner/builtins/array_callback.h"
 #include "runner/builtins/array_storage.h"
 #include "runner/core/builtin_args.h"
+#include "runner/core/core_state.h"
 
 namespace {
 RValueArray* ArrayOrNull(const RValue* args, int argc, int i) {
@@ -71,7 +72,7 @@ void F_ArrayCreateExt(RValue* result, QBObjectBase* self, QBObjectBase* other, i
 VH_BUILTIN(F_ArrayFirst) { CopyElement(result, args, argc, false); }
 VH_BUILTIN(F_ArrayLast) { CopyElement(result, args, argc, true); }
 
-VH_BUILTIN(F_ArraySetOwner) { g_CurrentArrayOwner = static_cast<uint64_t>(Arg_GetInt64(args, argc, 0)); }
+VH_BUILTIN(F_ArraySetOwner) { Core_State().arrays.owner = static_cast<uint64_t>(Arg_GetInt64(args, argc, 0)); }
 
 VH_BUILTIN(F_ArrayResize) {
     RValueArray* a = Arg_GetArray(args, argc, 0, true);

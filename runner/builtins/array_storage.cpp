@@ -4,6 +4,7 @@
 
 #include "runner/core/gc.h"
 #include "runner/core/memory_manager.h"
+#include "runner/core/core_state.h"
 
 namespace {
 void ReleaseToUndefined(RValue* v) {
@@ -30,7 +31,7 @@ void Array_Resize(RValueArray* array, int32_t n) {
 RValueArray* Array_NewResult(RValue* result) {
     RValue_Release(result);
     RValueArray* a = RValueArray::Create();
-    a->owner = g_CurrentArrayOwner;
+    a->owner = Core_State().arrays.owner;
     result->arr = a;
     result->flags = 0;
     result->kind = KIND_ARRAY;

@@ -23,6 +23,7 @@
 #include "runner/core/base/console.h"
 #include "runner/shell/instance_commands.h"
 #include "runner/shell/instance_iterator.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ void Instance_Destroy(QBObjectBase* self, QBObjectBase* other, int32_t target, I
         }
         PerformEvent(i, i, kEventCleanUp, 0);
         i->instanceFlags |= INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DESTROY_DONE;
-        g_InstanceListsChanged = true;
+        Core_State().pendingLists.changed = true;
         if (RoomInstances* room = RoomInstances_Current()) room->activeNeedsCleanUp = true;
     }
 }

@@ -5,10 +5,11 @@
 #include "runner/core/standins/instance_world.h"
 #include "runner/core/variable_access.h"
 #include "runner/shell/main_loop.h"
+#include "runner/core/core_state.h"
 
 namespace {
 bool Locked(int32_t object) {
-    return g_ManagedObjectLock.count > 0 && InstanceWorld_Get().ObjectIsManaged(object);
+    return Core_State().variables.managedLock.count > 0 && InstanceWorld_Get().ObjectIsManaged(object);
 }
 }  // namespace
 
@@ -16,7 +17,7 @@ void Rollback_CheckCreate(int32_t object) {
     if (Locked(object))
         Error_Raise("Unable to create managed object during draw or destroy event and before the rollback start "
                     "event. %s",
-                    g_ManagedObjectLock.reason);
+                    Core_State().variables.managedLock.reason);
 }
 
 void Rollback_CheckDestroy(int32_t object) {
@@ -26,7 +27,7 @@ void Rollback_CheckDestroy(int32_t object) {
 }
 
 void Rollback_CheckChange(int32_t object) {
-    if (Locked(object)) Error_Raise("Unable to change managed object: %s", g_ManagedObjectLock.reason);
+    if (Locked(object)) Error_Raise("Unable to change managed object: %s", Core_State().variables.managedLock.reason);
 }
 
 bool Rollback_DefersDestroy(CInstance* instance, bool runDestroyEvent) {

@@ -1,6 +1,6 @@
 #pragma once
 // Rollback play's managed-object lock and deferred destruction as the instance built-ins meet them.
-// The rollback step holds the lock (g_ManagedObjectLock) around phases in which managed instances
+// The rollback step holds the lock (variables.managedLock) around phases in which managed instances
 // must not change; the session switches deferral on (Run_SetDeferManagedDestroy).
 #include <cstdint>
 

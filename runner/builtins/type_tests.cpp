@@ -9,6 +9,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_convert.h"
 #include "runner/core/rvalue_string.h"
+#include "runner/core/core_state.h"
 
 namespace {
 const RValue kUndefinedArg = {{0}, 0, KIND_UNDEFINED};
@@ -22,14 +23,14 @@ bool KindWordIs(int argc, const RValue* args, uint32_t kind) { return Arg0(argc,
 // Reads v as a real with errors suppressed: a value that cannot convert raises nothing.
 double QuietReal(const RValue* v) {
     struct Saved {
-        bool suppressed = g_ErrorsSuppressed;
-        bool occurred = g_ErrorWhileSuppressed;
+        bool suppressed = Core_State().errors.suppressed;
+        bool occurred = Core_State().errors.whileSuppressed;
         ~Saved() {
-            g_ErrorsSuppressed = suppressed;
-            g_ErrorWhileSuppressed = occurred;
+            Core_State().errors.suppressed = suppressed;
+            Core_State().errors.whileSuppressed = occurred;
         }
     } saved;
-    g_ErrorsSuppressed = true;
+    Core_State().errors.suppressed = true;
     return RValue_ToReal(v);
 }
 
@@ -37,16 +38,16 @@ double QuietReal(const RValue* v) {
 // throw): the built-in's result then stays undefined. The flags' earlier state is kept.
 class RaiseWatch {
 public:
-    RaiseWatch() : m_occurred(g_ErrorOccurred), m_whileSuppressed(g_ErrorWhileSuppressed) {
-        g_ErrorOccurred = g_ErrorWhileSuppressed = false;
+    RaiseWatch() : m_occurred(Core_State().errors.occurred), m_whileSuppressed(Core_State().errors.whileSuppressed) {
+        Core_State().errors.occurred = Core_State().errors.whileSuppressed = false;
     }
     RaiseWatch(const RaiseWatch&) = delete;
     RaiseWatch& operator=(const RaiseWatch&) = delete;
     ~RaiseWatch() {
-        g_ErrorOccurred = g_ErrorOccurred || m_occurred;
-        g_ErrorWhileSuppressed = g_ErrorWhileSuppressed || m_whileSuppressed;
+        Core_State().errors.occurred = Core_State().errors.occurred || m_occurred;
+        Core_State().errors.whileSuppressed = Core_State().errors.whileSuppressed || m_whileSuppressed;
     }
-    bool Raised() const { return g_ErrorOccurred || g_ErrorWhileSuppressed; }
+    bool Raised() const { return Core_State().errors.occurred || Core_State().errors.whileSuppressed; }
 
 private:
     bool m_occurred;

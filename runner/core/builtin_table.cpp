@@ -16,7 +16,6 @@
 #include "runner/core/rvalue.h"
 #include "runner/core/runtime_errors.h"
 
-const BuiltinFunctionEntry* g_CurrentBuiltin = nullptr;
 
 namespace {
 BuiltinTableState& BuiltinRows() { return Core_State().builtins; }
@@ -37,10 +36,10 @@ int FirstRow(const char* name) {
 // Restores the current built-in also when the handler throws the engine exception.
 class CurrentBuiltinScope {
 public:
-    explicit CurrentBuiltinScope(const BuiltinFunctionEntry* entry) : m_saved(g_CurrentBuiltin) { g_CurrentBuiltin = entry; }
+    explicit CurrentBuiltinScope(const BuiltinFunctionEntry* entry) : m_saved(g_Core.exec.currentBuiltin) { g_Core.exec.currentBuiltin = entry; }
     CurrentBuiltinScope(const CurrentBuiltinScope&) = delete;
     CurrentBuiltinScope& operator=(const CurrentBuiltinScope&) = delete;
-    ~CurrentBuiltinScope() { g_CurrentBuiltin = m_saved; }
+    ~CurrentBuiltinScope() { g_Core.exec.currentBuiltin = m_saved; }
 
 private:
     const BuiltinFunctionEntry* m_saved;
@@ -76,6 +75,7 @@ int Builtin_Count() { return BuiltinRows().count; }
 const BuiltinFunctionEntry* Builtin_EntryAt(int index) { return index >= 0 && index < BuiltinRows().count ? &BuiltinRows().entries[index] : nullptr; }
 
 const char* Builtin_NameOf(const BuiltinFunctionEntry* entry) { return entry ? entry->name : "Unknown Function"; }
+const char* Builtin_CurrentName() { return Builtin_NameOf(Core_State().exec.currentBuiltin); }
 
 void Builtin_FreeTable() {
     VH_FREE(BuiltinRows().entries);

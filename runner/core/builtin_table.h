@@ -47,10 +47,8 @@ void Builtin_FreeTable();
 // False (id -1) when nothing has that name.
 bool Function_ResolveName(const char* name, int* id);
 
-// The entry whose handler is running (null outside the gate; main thread only).
-extern const BuiltinFunctionEntry* g_CurrentBuiltin;
 // Name of the running built-in for messages ("Unknown Function" outside the gate).
-inline const char* Builtin_CurrentName() { return Builtin_NameOf(g_CurrentBuiltin); }
+const char* Builtin_CurrentName();
 
 // The call gate: copies the argument values (no references taken), releases the result and sets
 // it undefined, runs the handler as the current built-in and returns result. An index outside the

@@ -18,13 +18,6 @@
 #include "runner/core/vm/vm_code_entries.h"
 #include "runner/core/vm/vm_run.h"
 
-bool g_CodeExecutionEnabled = true;
-bool g_ScriptTrace = false;
-bool g_CodeListing = false;
-int g_CurrentArgCount = 0;
-RValue* g_CurrentArgs = nullptr;
-CCode* g_CurrentCode = nullptr;
-
 namespace {
 std::vector<CCode*>& CodeTable() {
     static std::vector<CCode*> table;
@@ -107,18 +100,18 @@ void CCode::Run(QBObjectBase* self, QBObjectBase* other, RValue* result, QBObjec
         return;
     }
     struct Frame {
-        CCode* code = g_CurrentCode;
+        CCode* code = g_Core.exec.currentCode;
         ErrorCodeUnit unit;  // before hadUnit: filled by its initialiser
         bool hadUnit;
         ArrayOwnerScope owner;
         Frame(CCode* running, QBObjectBase* self) : hadUnit(ErrorContext_CodeUnit(&unit)), owner(Array_OwnerToken(self)) {
-            g_CurrentCode = running;
+            g_Core.exec.currentCode = running;
             ErrorCodeUnit now;
             now.name = running->name;
             ErrorContext_SetCodeUnit(&now);
         }
         ~Frame() {
-            g_CurrentCode = code;
+            g_Core.exec.currentCode = code;
             ErrorContext_SetCodeUnit(hadUnit ? &unit : nullptr);
         }
     } frame(this, self);
@@ -133,14 +126,14 @@ void CCode::Run(QBObjectBase* self, QBObjectBase* other, RValue* result, QBObjec
 
 namespace {
 void RunUnit(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result) {
-    g_ErrorOccurred = false;
+    g_Core.errors.occurred = false;
     LocalValue scratch;
     if (!result) result = scratch.get();
     if (code->kind == CODE_KIND_EVENT || code->kind == CODE_KIND_SCRIPT) {
         if (code->compiled) code->Run(self, other, result, nullptr, 0, nullptr);  // native units get no arguments
         else if (code->buffer && code->buffer->size > 0) {
-            if (g_CodeListing) Code_ListBytecode(code->name, code->buffer, &Console_Debug());
-            code->Run(self, other, result, nullptr, g_CurrentArgCount, g_CurrentArgs);
+            if (g_Core.exec.listing) Code_ListBytecode(code->name, code->buffer, &Console_Debug());
+            code->Run(self, other, result, nullptr, g_Core.exec.currentArgCount, g_Core.exec.currentArgs);
         }
     } else if (code->kind == CODE_KIND_CONSTANT && result) {
         RValue_Assign(result, &code->constant);
@@ -151,7 +144,7 @@ void RunUnit(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* resul
 void Code_SetProfileHook(CodeProfileHook hook) { Core_State().code.profileHook = hook; }
 
 bool Code_Execute(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result) {
-    if (!g_CodeExecutionEnabled || !code) return true;
+    if (!g_Core.exec.enabled || !code) return true;
     ProfileScope mark(kProfileGroupCode, code->index);
     if (!g_Core.code.profileHook) {
         RunUnit(self, other, code, result);

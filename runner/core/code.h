@@ -83,37 +83,8 @@ void Code_SetProfileHook(CodeProfileHook hook);
 // Thin callers used by event dispatch, room start and script preparation.
 bool Code_ExecuteChecked(QBObjectBase* self, QBObjectBase* other, CCode* code, RValue* result);
 
-// The code-execution switch (off with "-oldexec": every unit reports success without running) and
-// the script-trace switch ("-trace").
-extern bool g_CodeExecutionEnabled;
-extern bool g_ScriptTrace;
-// Lists each bytecode unit on the debug console before it runs; off, and no option turns it on.
-extern bool g_CodeListing;
-
-// The arguments of the running function (bytecode reads them as its arguments).
-extern int g_CurrentArgCount;
-extern RValue* g_CurrentArgs;
-// The running unit (the running self is the owner token, g_CurrentArrayOwner).
-extern CCode* g_CurrentCode;
-
-// Saves the current-arguments state and installs (count, args); restores it on scope exit.
-class CurrentArgsScope {
-public:
-    CurrentArgsScope(int count, RValue* args) : m_count(g_CurrentArgCount), m_args(g_CurrentArgs) {
-        g_CurrentArgCount = count;
-        g_CurrentArgs = args;
-    }
-    CurrentArgsScope(const CurrentArgsScope&) = delete;
-    CurrentArgsScope& operator=(const CurrentArgsScope&) = delete;
-    ~CurrentArgsScope() {
-        g_CurrentArgCount = m_count;
-        g_CurrentArgs = m_args;
-    }
-
-private:
-    int m_count;     // the argument count to restore
-    RValue* m_args;  // the argument array to restore
-};
+// The switches and the running unit and arguments are g_Core.exec (runner/core/core_values.h);
+// CurrentArgsScope (runner/core/current_args.h) installs arguments for a scope.
 
 // A "Locals" object of n slots (null for n <= 0).
 QBObjectBase* Locals_Create(int n);

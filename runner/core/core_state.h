@@ -2,14 +2,14 @@
 // The core area's mutable state in one record, reached through Core_State(): the tables of scripts,
 // objects, built-ins, code entries and data structures; the collision trees; the hooks the areas
 // above install; the start-up and error context; the shared window block, special folders and the
-// time source; the debug overlay's markers and the debugger's link; and the prototypes made on
-// first use. Main thread only unless a field says otherwise (the time source, the console, the job
-// ids and the request ids are read from any thread).
+// time source; the debug overlay's markers and the debugger's link; the prototypes made on first
+// use; and the values every part of the runtime reads by name (their records are in core_values.h):
+// the error flags, the interpreter's running state, the draw state, the game options, the array
+// ownership token, the pending exception, the variable flags and the comparison tolerances. Main
+// thread only unless a field says otherwise (the time source, the console, the job ids, the job
+// manager, the buffer table's lock and the request ids are read from any thread).
 //
-// Not here: the memory manager's per-thread free batch (beside its code: each thread has its own),
-// and the values every part of the runtime reads by name — the error flags, the draw state, the
-// game options, the interpreter's current frame and arguments, the array ownership token, the
-// pending exception — which keep their own globals for now.
+// Not here: the memory manager's per-thread free batch (beside its code: each thread has its own).
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -23,6 +23,7 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/code.h"
 #include "runner/core/collision_trees.h"
+#include "runner/core/core_values.h"
 #include "runner/core/containers/chash.h"
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/core/debug/profiler_state.h"
@@ -46,6 +47,7 @@ class CObject;
 struct CScript;
 struct HTTP_REQ_CONTEXT;
 class GCArrayThing;
+class JobManager;
 
 // The script table and what is found through it.
 struct ScriptTables {
@@ -131,6 +133,9 @@ struct RunnerFacts {
     std::string workingDirectory;   // with a trailing slash; "" until set
     uint32_t windowFlags = 0;  // the game data's window option bits
     bool indexChecks = true;   // array index and argument checks run (off in release mode)
+    // Debug checks run: the grid minimum and maximum queries warn about mixed values. Off at start;
+    // release mode sets it (on below 0.5).
+    bool debugChecks = false;
 };
 
 // The shared window block and how the process ends.
@@ -225,6 +230,8 @@ struct PendingInstanceLists {
     std::vector<CInstance*> activation;  // to activate or deactivate at the next list update
     std::vector<CInstance*> change;      // changing object at the next list update
     std::vector<CInstance*> depth;       // whose depth changed since the last update
+    bool changed = false;      // the room's instance lists changed: passes over them start again
+    bool withChanged = false;  // as changed, for the with-block lists
 };
 
 // The last runtime error reported.
@@ -287,6 +294,18 @@ struct CoreState {
     int32_t knownMemberNames = -1;         // member names the debugger already has; -1: none sent
     CorePrototypes prototypes;             // prototypes made on first use
     CoreHooks hooks;                       // what the areas above installed
+
+    // The values read by name across the runtime.
+    ErrorFlags errors;          // the runtime error flags
+    ExecutionState exec;        // what the interpreter is running now
+    DrawState draw;             // the 2D draw state
+    RunnerOptions options;      // the game options and the command line's decisions
+    ArrayState arrays;          // array ownership and the last element access
+    ExceptionState exceptions;  // the script exception in flight
+    VariableState variables;    // the variable store's flags
+    CompareSettings compare;    // the comparison tolerances
+    JobManager* jobManager = nullptr;  // the worker threads; null until started (read from job threads)
+    Mutex bufferMutex{"g_pBufferMutex"};  // guards the buffer table; the frame loop holds it around the step
 };
 
 // Made on first use and never destroyed: hooks are installed from static initialisers, and job,

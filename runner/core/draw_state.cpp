@@ -7,8 +7,8 @@ namespace {
 const uint32_t* PlainQuad(uint32_t colour, float alpha) {
     const uint32_t a = alpha > 0 ? uint32_t(std::min(alpha, 1.0f) * 255.0f) : 0;
     const uint32_t word = (colour & 0xFFFFFFu) | a << 24;
-    std::fill(g_DrawState.quad, g_DrawState.quad + 4, word);
-    return g_DrawState.quad;
+    std::fill(g_Core.draw.quad, g_Core.draw.quad + 4, word);
+    return g_Core.draw.quad;
 }
 constinit ColourQuadMaker g_maker = PlainQuad;
 }  // namespace

@@ -19,8 +19,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/core/rvalue_text.h"
 #include "runner/core/runtime_errors.h"
-
-RValue g_UnhandledExceptionHandler = {{0}, 0, KIND_UNDEFINED};
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr const char* kClassName = "QBVHLException";
@@ -102,11 +101,11 @@ std::string Exception_UncaughtValueText(const RValue* value) {
 }
 
 int Exception_UncaughtExitCode(const QBVHLException& exception) {
-    if (RValue_IsCallable(&g_UnhandledExceptionHandler)) {
+    if (RValue_IsCallable(&Core_State().exceptions.unhandledHandler)) {
         LocalValue result;
         RValue_AssignReal(result.get(), 1.0);
         LocalValue arg(exception.Value());
-        LocalValue handler(g_UnhandledExceptionHandler);
+        LocalValue handler(Core_State().exceptions.unhandledHandler);
         QBObjectBase* global = Variable_GlobalObject();
         bool handled = true;
         try {
@@ -116,7 +115,7 @@ int Exception_UncaughtExitCode(const QBVHLException& exception) {
             handled = false;
         }
         if (handled) {
-            g_ErrorsSuppressed = true;
+            Core_State().errors.suppressed = true;
             return RValue_ToInt32(result.get());
         }
     }
@@ -166,9 +165,9 @@ void F_ExceptionUnhandledHandler(RValue* result, QBObjectBase*, QBObjectBase*, i
             return;
         }
     }
-    if (RValue_Kind(&g_UnhandledExceptionHandler) == KIND_OBJECT && g_UnhandledExceptionHandler.obj)
-        GC_RemoveRoot(g_UnhandledExceptionHandler.obj);
+    if (RValue_Kind(&Core_State().exceptions.unhandledHandler) == KIND_OBJECT && Core_State().exceptions.unhandledHandler.obj)
+        GC_RemoveRoot(Core_State().exceptions.unhandledHandler.obj);
     GC_AddRoot(RValue_Kind(chosen.get()) == KIND_OBJECT ? chosen->obj : nullptr);
-    RValue_Assign(result, &g_UnhandledExceptionHandler);
-    RValue_Assign(&g_UnhandledExceptionHandler, chosen.get());
+    RValue_Assign(result, &Core_State().exceptions.unhandledHandler);
+    RValue_Assign(&Core_State().exceptions.unhandledHandler, chosen.get());
 }

@@ -43,8 +43,7 @@ int Exception_UncaughtExitCode(const QBVHLException& exception);
 // Runs Exception_UncaughtExitCode and ends the process with that code.
 [[noreturn]] void Exception_HandleUncaught(const QBVHLException& exception);
 
-// The unhandled-exception handler (undefined until set).
-extern RValue g_UnhandledExceptionHandler;
+// The unhandled-exception handler is Core_State().exceptions.unhandledHandler.
 // The built-in "exception_unhandled_handler"(callable, function id or undefined): installs the
 // value and gives back the previous handler.
 void F_ExceptionUnhandledHandler(RValue* result, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args);

@@ -11,8 +11,6 @@ class CInstance;
 
 // Instance id -> instance, 512 buckets.
 extern CHash<CInstance> g_InstanceIdHash;
-// One flag byte per global variable; empty until the global variables are set up.
-extern cARRAY_STRUCTURE<uint8_t> g_GlobalVariableFlags;
 // Variable names registered before the game data loads, capacity 8.
 extern cGrowArray<const char*> g_PreloadedVariableNames;
 // Member-variable names by index, capacity 8.

@@ -10,6 +10,7 @@
 #include "runner/core/standins/error_context.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/stack_trace.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr size_t kHeaderMax = 0x7fff;
@@ -31,7 +32,7 @@ std::string Format(const char* format, ...) {
 
 std::vector<std::string> Error_TraceTexts() {
     std::vector<std::string> texts;
-    for (const StackTraceFrame* f = g_StackTraceHead; f; f = f->previous) {
+    for (const StackTraceFrame* f = Core_State().exec.stackTrace; f; f = f->previous) {
         const char* name = f->name ? f->name : "";
         texts.push_back(f->line < 0 ? std::string(name) : Format("%s (line %d)", name, f->line));
     }
@@ -78,7 +79,7 @@ void Error_Display(const char* text, bool end, bool noThrow) {
     std::vector<std::string> frames = Error_TraceTexts();
     ErrorCodeUnit unit;
     bool hasUnit = ErrorContext_CodeUnit(&unit);
-    const char* scriptName = g_StackTraceHead && g_StackTraceHead->name ? g_StackTraceHead->name
+    const char* scriptName = Core_State().exec.stackTrace && Core_State().exec.stackTrace->name ? Core_State().exec.stackTrace->name
                              : hasUnit && unit.name                     ? unit.name
                                                                         : "unknown";
     std::string longText = Error_Header(text, Error_ActionNumber()) + "\n";
@@ -89,7 +90,7 @@ void Error_Display(const char* text, bool end, bool noThrow) {
             longText += Format("at %s\n", unit.name ? unit.name : "");
     }
     if (!noThrow && Error_VariableTablesExist()) {
-        int line = hasUnit && unit.hasLines ? unit.line : g_StackTraceHead ? g_StackTraceHead->line : -1;
+        int line = hasUnit && unit.hasLines ? unit.line : Core_State().exec.stackTrace ? Core_State().exec.stackTrace->line : -1;
         QBVHLException_Throw(text, longText.c_str(), scriptName, line, frames);
     }
     Error_Deliver(text, longText.c_str(), end);

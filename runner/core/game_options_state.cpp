@@ -8,13 +8,11 @@ GameOptionsState GameOptions_Defaults() {
     return defaults;
 }
 
-GameOptionsState g_GameOptions = GameOptions_Defaults();
-CommandLineOptions g_CommandLineOptions;
-uint32_t RunnerDebugFlags = 0;
+#include "runner/core/core_state.h"
 
 void GameOptions_Reset() {
     GameOptionsState defaults = GameOptions_Defaults();
-    GameOptionsState& o = g_GameOptions;
+    GameOptionsState& o = Core_State().options.game;
     defaults.copyOnWriteArrays = o.copyOnWriteArrays;
     defaults.vertexBufferMethod = o.vertexBufferMethod;
     defaults.manualVSync = o.manualVSync;

@@ -51,9 +51,7 @@ struct CommandLineOptions {
     bool trace = false;                      // trace flag ("-trace", "options.ini" DEFAULT Trace)
 };
 
-extern GameOptionsState g_GameOptions;
-extern CommandLineOptions g_CommandLineOptions;
-extern uint32_t RunnerDebugFlags;
+// The options themselves are Core_State().options (runner/core/core_values.h).
 
 // The defaults: what the options chunk's reset restores.
 GameOptionsState GameOptions_Defaults();

@@ -25,6 +25,7 @@
 #include "runner/core/base/thread.h"
 #include "runner/core/base/timing.h"
 #include "runner/core/base/wait_word.h"
+#include "runner/core/core_state.h"
 
 namespace {
 // A batch is posted once it holds this many objects, or has waited this many sweeps.
@@ -206,7 +207,7 @@ void GC_FlushDeferred() {
         RValue* v = d.values[i];
         switch (RValue_Kind(v)) {
         case KIND_ARRAY:
-            if (g_ArrayRefCounting && v->arr) --v->arr->refCount;
+            if (Core_State().arrays.refCounting && v->arr) --v->arr->refCount;
             break;
         case KIND_STRING:
             RValue_Release(v);

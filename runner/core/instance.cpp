@@ -31,7 +31,7 @@ void TakeObjectFlags(CInstance* self, CObject* o) {
 
 int64_t Instance_GetStepStamp() { return Core_State().stepStamp; }
 void Instance_SetStepStamp(int64_t stamp) { Core_State().stepStamp = stamp; }
-bool Instance_IntegerCollisions() { return g_GameOptions.collisionOption; }
+bool Instance_IntegerCollisions() { return Core_State().options.game.collisionOption; }
 
 CInstance* Instance_From(QBObjectBase* object) {
     if (!object || object->kind != OBJECT_KIND_INSTANCE || typeid(*object) != typeid(CInstance)) return nullptr;
@@ -40,7 +40,7 @@ CInstance* Instance_From(QBObjectBase* object) {
 
 float Object_GetDrawDepth(QBObjectBase* object) {
     CInstance* i = Instance_From(object);
-    return i ? i->depth : g_DrawState.depth;
+    return i ? i->depth : Core_State().draw.depth;
 }
 
 CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex_, bool addToObjectList)
@@ -146,7 +146,7 @@ void CInstance::Deactivate() {
     uint32_t before = instanceFlags;
     if (!(instanceFlags & INSTANCE_FLAG_IN_DEACTIVATED_LIST)) Instance_AppendUnique(Instance_ActivationList(), this);
     instanceFlags |= INSTANCE_FLAG_DEACTIVATED;
-    if (instanceFlags != before) g_InstanceListsChanged = g_InstanceWithListsChanged = true;
+    if (instanceFlags != before) Core_State().pendingLists.changed = Core_State().pendingLists.withChanged = true;
 }
 
 void CInstance::Activate() {
@@ -154,14 +154,14 @@ void CInstance::Activate() {
     if (instanceFlags & INSTANCE_FLAG_IN_DEACTIVATED_LIST) Instance_AppendUnique(Instance_ActivationList(), this);
     if (instanceFlags & INSTANCE_FLAG_DEACTIVATED) MarkCollisionDirty();
     instanceFlags &= ~INSTANCE_FLAG_DEACTIVATED;
-    if (instanceFlags != before) g_InstanceListsChanged = g_InstanceWithListsChanged = true;
+    if (instanceFlags != before) Core_State().pendingLists.changed = Core_State().pendingLists.withChanged = true;
 }
 
 void CInstance::SetDeactivated(bool deactivated) {
     uint32_t before = instanceFlags;
     if (!deactivated && (instanceFlags & INSTANCE_FLAG_DEACTIVATED)) MarkCollisionDirty();
     instanceFlags = deactivated ? instanceFlags | INSTANCE_FLAG_DEACTIVATED : instanceFlags & ~INSTANCE_FLAG_DEACTIVATED;
-    if (instanceFlags != before) g_InstanceListsChanged = g_InstanceWithListsChanged = true;
+    if (instanceFlags != before) Core_State().pendingLists.changed = Core_State().pendingLists.withChanged = true;
 }
 
 void CInstance::CreatePhysicsBody() { PhysicsHooks_Get().createBody(this); }

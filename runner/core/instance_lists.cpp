@@ -6,9 +6,6 @@
 #include "runner/core/core_state.h"
 #include "runner/core/instance.h"
 
-bool g_InstanceListsChanged = false;
-bool g_InstanceWithListsChanged = false;
-
 namespace {
 CHash<CInstance>& IdMap() {
     static CHash<CInstance>* map = new CHash<CInstance>(4096);  // lives to process exit
@@ -28,7 +25,7 @@ void Instance_RemoveFromIdMap(CInstance* instance) {
 
 CInstance* Instance_FindById(int32_t id) { return IdMap().Find(id); }
 
-void Instance_ForEachMapped(void (*fn)(CInstance*, void*), void* context) {
+void Instance_ForEachMapped(InstanceVisitor fn, void* context) {
     IdMap().ForEach([&](int32_t, CInstance* i) { fn(i, context); });
 }
 

@@ -12,8 +12,9 @@ void Instance_AddToIdMap(CInstance* instance);
 // Removes the instance's id entry when it holds this instance.
 void Instance_RemoveFromIdMap(CInstance* instance);
 CInstance* Instance_FindById(int32_t id);
-// Visits every mapped instance: fn(CInstance*).
-void Instance_ForEachMapped(void (*fn)(CInstance*, void*), void* context);
+// Visits every mapped instance: fn(instance, context).
+using InstanceVisitor = void (*)(CInstance* instance, void* context);
+void Instance_ForEachMapped(InstanceVisitor fn, void* context);
 // Shutdown: removes and deletes every mapped instance.
 void Instance_DeleteAll();
 
@@ -24,6 +25,4 @@ std::vector<CInstance*>& Instance_DepthChangeList();
 void Instance_AppendUnique(std::vector<CInstance*>& list, CInstance* instance);
 // Takes the instance off the three pending lists.
 void Instance_RemoveFromPendingLists(CInstance* instance);
-// The two instance-lists-changed flags (room lists and with-block lists).
-extern bool g_InstanceListsChanged;
-extern bool g_InstanceWithListsChanged;
+// The two instance-lists-changed flags are Core_State().pendingLists.changed and .withChanged.

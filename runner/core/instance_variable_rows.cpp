@@ -18,36 +18,37 @@ namespace {
 
 float Real(const RValue* v) { return static_cast<float>(RValue_ToReal(v)); }
 
-#define INSTANCE_OR_FAIL(self)            \
-    CInstance* inst = Instance_From(self); \
-    if (!inst) return false
-
 template <float CInstance::*F>
 bool GetFloat(QBObjectBase* self, int32_t, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     return BuiltinVar_OutNumber(out, inst->*F);
 }
 template <float CInstance::*F>
 bool SetFloat(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     inst->*F = Real(v);
     return true;
 }
 template <void (CInstance::*Fn)(float)>
 bool SetThrough(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     (inst->*Fn)(Real(v));
     return true;
 }
 template <uint32_t Bit>
 bool GetFlag(QBObjectBase* self, int32_t, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     return BuiltinVar_OutFlag(out, inst->instanceFlags & Bit);
 }
 // Set when the value, made a float and rounded, is non-zero.
 template <uint32_t Bit>
 bool SetFlagNonZero(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     bool on = std::nearbyint(Real(v)) != 0;
     inst->instanceFlags = on ? inst->instanceFlags | Bit : inst->instanceFlags & ~Bit;
     return true;
@@ -55,36 +56,42 @@ bool SetFlagNonZero(QBObjectBase* self, int32_t, const RValue* v) {
 // Set as a flag: rounded, then compared with 0.5.
 template <uint32_t Bit>
 bool SetFlagRounded(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     bool on = BuiltinVar_AsFlag(v);
     inst->instanceFlags = on ? inst->instanceFlags | Bit : inst->instanceFlags & ~Bit;
     return true;
 }
 
 bool SetX(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     inst->SetPosition(Real(v), inst->y);
     return true;
 }
 bool SetY(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     inst->SetPosition(inst->x, Real(v));
     return true;
 }
 
 int AlarmIndex(int32_t i) { return i >= 0 && i < kInstanceAlarmCount ? i : 0; }
 bool GetAlarm(QBObjectBase* self, int32_t i, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     return BuiltinVar_OutNumber(out, inst->GetAlarm(AlarmIndex(i)));
 }
 bool SetAlarm(QBObjectBase* self, int32_t i, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     inst->SetAlarm(AlarmIndex(i), static_cast<int32_t>(RValue_ToReal(v)));
     return true;
 }
 
 bool SetSolid(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     if (std::nearbyint(Real(v)) != 0) {
         inst->instanceFlags |= INSTANCE_FLAG_SOLID | INSTANCE_FLAG_BBOX_DIRTY;
         inst->MarkCollisionDirty();
@@ -98,7 +105,8 @@ bool SetSolid(QBObjectBase* self, int32_t, const RValue* v) {
 }
 
 bool SetDepth(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     float d = Real(v);
     if (d == inst->depth) return true;
     inst->depth = d;
@@ -108,7 +116,8 @@ bool SetDepth(QBObjectBase* self, int32_t, const RValue* v) {
 
 template <float InstanceBox::*Edge>
 bool GetBBox(QBObjectBase* self, int32_t, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     inst->UpdateBoundingBox(true);
     return BuiltinVar_OutNumber(out, inst->bbox.*Edge);
 }
@@ -121,36 +130,43 @@ int32_t SpriteArg(const RValue* v) {
     return Arg_GetRefIndex(v, 1, 0, kRefTypeSprite, Sprite_Count(), nullptr);
 }
 bool GetSpriteIndex(QBObjectBase* self, int32_t, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     return BuiltinVar_OutRef(out, kRefTypeSprite, inst->spriteIndex);
 }
 bool SetSpriteIndex(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     inst->SetSpriteIndex(SpriteArg(v));
     return true;
 }
 bool GetMaskIndex(QBObjectBase* self, int32_t, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     return BuiltinVar_OutRef(out, kRefTypeSprite, inst->maskIndex);
 }
 bool SetMaskIndex(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     inst->SetMaskIndex(SpriteArg(v));
     return true;
 }
 
 bool SetImageIndex(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     inst->imageIndex = Real(v);
     inst->pendingFrameAdvance = 0;
     return true;
 }
 bool GetImageSingle(QBObjectBase* self, int32_t, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     return BuiltinVar_OutNumber(out, inst->imageSpeed != 0 ? -1.0 : inst->imageIndex);
 }
 bool SetImageSingle(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     float f = Real(v);
     if (f < 0) {
         inst->imageSpeed = 1;
@@ -161,14 +177,16 @@ bool SetImageSingle(QBObjectBase* self, int32_t, const RValue* v) {
     return true;
 }
 bool GetImageNumber(QBObjectBase* self, int32_t, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     return BuiltinVar_OutNumber(out, inst->GetImageNumber());
 }
 
 // Sprite size and origin, scaled; 0 without a sprite.
 template <int Which>
 bool GetSpriteMeasure(QBObjectBase* self, int32_t, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     const SpriteFacts* s = SpriteFacts_Get(inst->spriteIndex);
     if (!s) return BuiltinVar_OutNumber(out, 0);
     const int32_t values[4] = {s->width, s->height, s->xOrigin, s->yOrigin};
@@ -178,17 +196,20 @@ bool GetSpriteMeasure(QBObjectBase* self, int32_t, RValue* out) {
 
 template <float CInstance::*F>
 bool SetFloatSimpleDraw(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     inst->*F = Real(v);
     inst->UpdateSimpleDrawFlag();
     return true;
 }
 bool GetImageBlend(QBObjectBase* self, int32_t, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     return BuiltinVar_OutNumber(out, inst->imageBlend);
 }
 bool SetImageBlend(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     inst->imageBlend = static_cast<uint32_t>(static_cast<int64_t>(RValue_ToReal(v)));
     inst->UpdateSimpleDrawFlag();
     return true;
@@ -196,39 +217,46 @@ bool SetImageBlend(QBObjectBase* self, int32_t, const RValue* v) {
 
 // Path and timeline state: getters give defaults while the instance has none.
 bool GetPathIndex(QBObjectBase* self, int32_t, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     return BuiltinVar_OutRef(out, kRefTypePath, inst->pathState ? inst->pathState->pathIndex : -1);
 }
 template <float InstancePathState::*F, int Default>
 bool GetPathFloat(QBObjectBase* self, int32_t, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     return BuiltinVar_OutNumber(out, inst->pathState ? inst->pathState->*F : static_cast<float>(Default));
 }
 template <float InstancePathState::*F>
 bool SetPathFloat(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     inst->PathState().*F = Real(v);
     return true;
 }
 template <int32_t InstancePathState::*F, int Default>
 bool GetPathInt(QBObjectBase* self, int32_t, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     return BuiltinVar_OutNumber(out, inst->pathState ? inst->pathState->*F : Default);
 }
 template <int32_t InstancePathState::*F>
 bool SetPathIntRounded(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     inst->PathState().*F = static_cast<int32_t>(BuiltinVar_Rounded(v));
     return true;
 }
 
 bool GetLayer(QBObjectBase* self, int32_t, RValue* out) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     bool shown = (inst->instanceFlags & INSTANCE_FLAG_ON_LAYER) && Layer_IsVisibleToInstances(inst->layer);
     return BuiltinVar_OutRef(out, kRefTypeLayer, shown ? inst->layer : -1);
 }
 bool SetLayer(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     int32_t id = static_cast<int32_t>(Arg_GetRefRaw(v, 1, 0, kRefTypeLayer, false));
     Layer_RemoveInstance(inst);
     inst->layer = id;
@@ -237,7 +265,8 @@ bool SetLayer(QBObjectBase* self, int32_t, const RValue* v) {
 }
 
 bool SetDrawnBySequence(QBObjectBase* self, int32_t, const RValue* v) {
-    INSTANCE_OR_FAIL(self);
+    CInstance* inst = Instance_From(self);
+    if (!inst) return false;
     bool on = Arg_GetBool(v, 1, 0);
     inst->instanceFlags = on ? inst->instanceFlags | INSTANCE_FLAG_DRAWN_BY_SEQUENCE
                              : inst->instanceFlags & ~INSTANCE_FLAG_DRAWN_BY_SEQUENCE;

@@ -222,7 +222,7 @@ void ObjectTable_Create() {
     ObjectRows().count = 0;
 }
 
-void Object_ForEachImpl(void (*fn)(CObject*, void*), void* context) {
+void Object_ForEachImpl(ObjectVisitor fn, void* context) {
     if (!ObjectRows().table) return;
     ObjectRows().table->ForEach([&](int32_t, CObject* o) {
         if (o) fn(o, context);

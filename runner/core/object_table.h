@@ -155,7 +155,9 @@ int32_t Object_InternalIndex();
 // Visits the objects in table order: fn(CObject*).
 template <class Fn>
 void Object_ForEach(Fn&& fn);
-void Object_ForEachImpl(void (*fn)(CObject*, void*), void* context);
+// The visit behind Object_ForEach: fn(object, context) for each object.
+using ObjectVisitor = void (*)(CObject* object, void* context);
+void Object_ForEachImpl(ObjectVisitor fn, void* context);
 template <class Fn>
 void Object_ForEach(Fn&& fn) {
     Object_ForEachImpl([](CObject* o, void* c) { (*static_cast<Fn*>(c))(o); }, &fn);

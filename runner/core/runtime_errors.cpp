@@ -13,39 +13,35 @@
 #include "runner/core/game_options_state.h"
 #include "runner/core/base/console_error.h"
 
-bool g_ErrorsSuppressed = false;
-bool g_ErrorWhileSuppressed = false;
-bool g_ErrorOccurred = false;
-bool g_ErrorEnding = false;
-bool g_ShowErrorDialogs = true;
-bool g_Headless = false;
-
 namespace {
 ErrorRecord& LastError() { return Core_State().lastError; }
+ErrorFlags& Errors() { return Core_State().errors; }
 }  // namespace
 
 ErrorQuietScope::ErrorQuietScope()
-    : suppressed_(g_ErrorsSuppressed),
-      whileSuppressed_(g_ErrorWhileSuppressed),
-      occurred_(g_ErrorOccurred),
-      dialogs_(g_ShowErrorDialogs) {
-    g_ErrorsSuppressed = true;
-    g_ErrorWhileSuppressed = false;
-    g_ShowErrorDialogs = false;
+    : suppressed_(Errors().suppressed),
+      whileSuppressed_(Errors().whileSuppressed),
+      occurred_(Errors().occurred),
+      dialogs_(Errors().showDialogs) {
+    Errors().suppressed = true;
+    Errors().whileSuppressed = false;
+    Errors().showDialogs = false;
 }
 
 ErrorQuietScope::~ErrorQuietScope() {
-    g_ShowErrorDialogs = dialogs_;
-    g_ErrorsSuppressed = suppressed_;
-    g_ErrorWhileSuppressed = whileSuppressed_;
-    g_ErrorOccurred = occurred_;
+    Errors().showDialogs = dialogs_;
+    Errors().suppressed = suppressed_;
+    Errors().whileSuppressed = whileSuppressed_;
+    Errors().occurred = occurred_;
 }
+
+bool ErrorQuietScope::Failed() const { return Errors().whileSuppressed; }
 
 void Error_RaiseText(const char* text) { Error_Raise("%s", text ? text : ""); }
 
 void Error_Raise(const char* format, ...) {
-    if (g_ErrorsSuppressed) {
-        g_ErrorWhileSuppressed = true;
+    if (Errors().suppressed) {
+        Errors().whileSuppressed = true;
         return;
     }
     char text[1024];
@@ -53,24 +49,24 @@ void Error_Raise(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (!g_ErrorsSuppressed) Error_Display(text, true, false);
+    if (!Errors().suppressed) Error_Display(text, true, false);
 }
 
 // Delivery of a report whose message (for Error_LastText) and long text (the last error) differ.
 void Error_Deliver(const char* message, const char* longText, bool end) {
-    if (g_ErrorEnding) return;
-    bool endGame = end || g_GameOptions.errorsAbort;
-    if (!g_Headless && g_ShowErrorDialogs) {
+    if (Errors().ending) return;
+    bool endGame = end || Core_State().options.game.errorsAbort;
+    if (!Errors().headless && Errors().showDialogs) {
         bool abort = Error_ShowDialog(longText, !endGame);
         if (!endGame) endGame = abort;
     }
     HostInput_Clear();
     RValue_AssignString(&LastError().value, longText);
     std::snprintf(LastError().message, sizeof LastError().message, "%s", message);
-    if (!g_ErrorsSuppressed) Console_ErrorDebug("ERROR!!! :: %s\n", longText);
-    g_ErrorOccurred = true;
+    if (!Errors().suppressed) Console_ErrorDebug("ERROR!!! :: %s\n", longText);
+    Errors().occurred = true;
     if (endGame && Runner_GameActive()) {
-        g_ErrorEnding = true;
+        Errors().ending = true;
         Room_SetPendingChange(-400);
         HostWindow_PostQuit();
     }
@@ -88,4 +84,4 @@ void Error_SetLastError(const RValue* text) { RValue_Assign(&LastError().value, 
 
 void Error_SetVariableTablesExist(bool exist) { LastError().tablesExist = exist; }
 bool Error_VariableTablesExist() { return LastError().tablesExist; }
-void Error_ClearEnding() { g_ErrorEnding = false; }
+void Error_ClearEnding() { Errors().ending = false; }

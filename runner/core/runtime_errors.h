@@ -8,7 +8,7 @@ struct RValue;
 struct RValueString;
 
 // Formats into 1024 bytes (longer texts are cut) and reports. Returns only while errors are
-// suppressed (then it only sets g_ErrorWhileSuppressed) or when the report is delivered without a
+// suppressed (then it only sets errors.whileSuppressed) or when the report is delivered without a
 // throw (before the variable tables exist, or while the game is already ending on an error).
 void Error_Raise(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Error_Raise of a fixed text; the text is never used as a format.
@@ -25,13 +25,7 @@ void Error_ShowAndRecord(const char* text, bool end);
 // Error_ShowAndRecord with the long text recorded as the last error and message as Error_LastText.
 void Error_Deliver(const char* message, const char* longText, bool end);
 
-// Error state.
-extern bool g_ErrorsSuppressed;      // while set, Error_Raise only notes g_ErrorWhileSuppressed
-extern bool g_ErrorWhileSuppressed;  // tested and cleared by the code runner and the event dispatch
-extern bool g_ErrorOccurred;         // set whenever a report is shown or recorded
-extern bool g_ErrorEnding;           // a report ended the game; later reports are dropped
-extern bool g_ShowErrorDialogs;      // on by default; "-noerrors" clears it
-extern bool g_Headless;              // "-headless": no dialogs
+// The error flags are Core_State().errors (runner/core/core_values.h).
 
 // Runs code the game did not write (a debugger's watch expression) so that its errors are only
 // noted: while the scope lives errors are suppressed and dialogs are off; at its end the suppressed,
@@ -43,7 +37,7 @@ public:
     ErrorQuietScope(const ErrorQuietScope&) = delete;
     ErrorQuietScope& operator=(const ErrorQuietScope&) = delete;
     // An error was raised inside the scope.
-    bool Failed() const { return g_ErrorWhileSuppressed; }
+    bool Failed() const;
 
 private:
     bool suppressed_, whileSuppressed_, occurred_, dialogs_;

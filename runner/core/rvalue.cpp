@@ -6,6 +6,7 @@
 #include "runner/core/object_pool.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_string.h"
+#include "runner/core/core_state.h"
 
 void RValue_InitAssetRef(RValue* v, int32_t assetId) {
     uint32_t kindByte = static_cast<uint32_t>(assetId) >> 24;
@@ -30,9 +31,9 @@ void RValue_CopyRefCounted(RValue* dst, const RValue* src) {
         RValueArray* a = src->arr;
         dst->arr = a;
         if (!a) break;
-        if (g_ArrayRefCounting) {
+        if (Core_State().arrays.refCounting) {
             ++a->refCount;
-            if (a->owner == 0) a->owner = g_CurrentArrayOwner;
+            if (a->owner == 0) a->owner = Core_State().arrays.owner;
         }
         GC_WriteBarrier(GC_CurrentContext(), a->handle);
         break;
@@ -62,9 +63,9 @@ void RValue_ReleaseCounted(RValue* v) noexcept {
     case KIND_ARRAY: {
         // Storage belongs to the collector; a release only lowers the count.
         RValueArray* a = v->arr;
-        if (g_ArrayRefCounting && a) {
+        if (Core_State().arrays.refCounting && a) {
             --a->refCount;
-            if (a->owner == 0) a->owner = g_CurrentArrayOwner;
+            if (a->owner == 0) a->owner = Core_State().arrays.owner;
         }
         break;
     }

@@ -7,13 +7,14 @@
 #include "runner/core/method.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue_local.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr int kPropertyKind = 4;
 constexpr int kSharedPrototypeKind = 29;
 
 void RecordIndexError(int32_t index, int32_t length) {
-    g_ArrayIndexError = {true, index, 0, length, -1};
+    g_Core.arrays.indexError = {true, index, 0, length, -1};
 }
 
 QBObjectBase* BarrierOwner() {
@@ -26,7 +27,7 @@ QBObjectBase* BarrierOwner() {
 GCArrayThing* MakeNewArray(RValue* v) {
     RValue_Release(v);
     RValueArray* a = RValueArray::Create();
-    a->owner = g_CurrentArrayOwner;
+    a->owner = g_Core.arrays.owner;
     v->arr = a;
     v->flags = 0;
     v->kind = KIND_ARRAY;
@@ -40,14 +41,14 @@ void SetNumberZero(RValue* result) {
 }
 
 bool NeedsCopy(const RValueArray* a, bool onlyWhenShared) {
-    return g_ArrayRefCounting && a->owner != g_CurrentArrayOwner && (!onlyWhenShared || a->refCount != 1);
+    return g_Core.arrays.refCounting && a->owner != g_Core.arrays.owner && (!onlyWhenShared || a->refCount != 1);
 }
 
 // The value gets its own copy of the array it refers to; the old one loses a count.
 void CopyOnWrite(RValue* v) {
     RValueArray* old = v->arr;
     RValueArray* a = RValueArray::Create();
-    a->owner = g_CurrentArrayOwner;
+    a->owner = g_Core.arrays.owner;
     if (old->length > 0) {
         a->elements = static_cast<RValue*>(VH_ALLOC(uint64_t(old->length) * sizeof(RValue)));
         if (a->elements) {
@@ -57,7 +58,7 @@ void CopyOnWrite(RValue* v) {
             GC_PopContext(1);
         }
     }
-    if (g_ArrayRefCounting) --old->refCount;
+    if (g_Core.arrays.refCounting) --old->refCount;
     v->arr = a;
     GC_WriteBarrier(BarrierOwner(), a->handle);
 }
@@ -97,7 +98,7 @@ void CallGetter(RValue* result, const RValue* holder, QBObjectBase* self, int32_
 
 RValueArray* RValueArray::Create() {
     RValueArray* a = GCArrayThing_Array(GCArrayThing_New());
-    a->refCount = g_ArrayRefCounting ? 1 : 0;
+    a->refCount = g_Core.arrays.refCounting ? 1 : 0;
     a->owner = 0;
     return a;
 }
@@ -204,7 +205,7 @@ int32_t RValue_SetArrayElement(RValue* target, const RValue* source, QBObjectBas
     }
     if (isArray && i == ARRAY_INDEX_WHOLE) {
         if (RValue_Kind(source) == KIND_ARRAY && source->arr && source->arr->owner == 0)
-            source->arr->owner = g_CurrentArrayOwner;
+            source->arr->owner = g_Core.arrays.owner;
         RValue_Assign(target, source);
         return RValue_Kind(target) == KIND_ARRAY && target->arr ? target->arr->length : 0;
     }
@@ -217,7 +218,7 @@ int32_t RValue_SetArrayElement(RValue* target, const RValue* source, QBObjectBas
     if (isArray && !target->arr) GC_WriteBarrier(GC_CurrentContext(), MakeNewArray(target));
     else if (isArray && NeedsCopy(target->arr, true)) CopyOnWrite(target);
     else if (!isArray) GC_WriteBarrier(GC_CurrentContext(), MakeNewArray(target));
-    if (target->arr->owner == 0) target->arr->owner = g_CurrentArrayOwner;
+    if (target->arr->owner == 0) target->arr->owner = g_Core.arrays.owner;
     return RValue_ArrayStoreAt(target, source, self, i);
 }
 
@@ -232,8 +233,8 @@ bool RValue_AccessArrayElement(RValue* result, RValue* v, QBObjectBase* self, in
             RValue_AccessArrayPropertyGet(result, v, self, i);
             return true;
         }
-        if (g_ArrayRefCounting && RValue_Kind(v) == KIND_ARRAY && v->arr && v->arr->owner == 0)
-            v->arr->owner = g_CurrentArrayOwner;
+        if (g_Core.arrays.refCounting && RValue_Kind(v) == KIND_ARRAY && v->arr && v->arr->owner == 0)
+            v->arr->owner = g_Core.arrays.owner;
         RValue_Assign(result, v);
         return true;
     }
@@ -250,7 +251,7 @@ bool RValue_AccessArrayElement(RValue* result, RValue* v, QBObjectBase* self, in
         GC_WriteBarrier(GC_CurrentContext(), MakeNewArray(v));
     }
     RValueArray* a = v->arr;
-    if (a && a->owner == 0) a->owner = g_CurrentArrayOwner;
+    if (a && a->owner == 0) a->owner = g_Core.arrays.owner;
     if (i >= 0 && a) {
         if (write && grow) {
             if (!GrowTo(a, i)) {
@@ -268,7 +269,7 @@ bool RValue_AccessArrayElement(RValue* result, RValue* v, QBObjectBase* self, in
             if (!write) {
                 if (RValue_HoldsProperty(element)) CallGetter(result, element, self, i);
                 else RValue_Assign(result, element);
-                g_ArrayElementGCOwner = nullptr;
+                g_Core.arrays.elementOwner = nullptr;
                 return true;
             }
             if (RValue_Kind(element) != KIND_ARRAY) GC_WriteBarrier(a->handle, MakeNewArray(element));
@@ -276,7 +277,7 @@ bool RValue_AccessArrayElement(RValue* result, RValue* v, QBObjectBase* self, in
             result->ptr = element;
             result->flags = 0;
             result->kind = KIND_PTR;
-            g_ArrayElementGCOwner = a->handle;
+            g_Core.arrays.elementOwner = a->handle;
             return true;
         }
     }

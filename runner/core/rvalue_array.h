@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "runner/core/core_state.h"
 #include "runner/core/rvalue.h"
 
 class GCArrayThing;
@@ -17,7 +18,7 @@ struct RValueArray {
     GCArrayThing* handle;  // the collector's object for this array (it holds the elements' references)
     RValue* elements;      // length values, null for an empty array
     uint64_t owner;        // token of the frame that may write in place; 0 = not yet owned
-    int32_t refCount;      // kept only while g_ArrayRefCounting is on
+    int32_t refCount;      // kept only while arrays.refCounting is on
     uint8_t flags;         // ARRAY_FLAG_* bits
     int32_t length;        // entries of elements
 
@@ -28,21 +29,8 @@ struct RValueArray {
     static int CompareContents(const RValueArray* a, const RValueArray* b);
 };
 
-// A failed element access records here instead of raising.
-struct ArrayIndexError {
-    bool failed;       // an access failed since the flag was cleared
-    int32_t index;     // the index asked for
-    int32_t zero;      // the lowest valid index, 0, for the message
-    int32_t length;    // the array's length at the time
-    int32_t minusOne;  // length - 1, the highest valid index, for the message
-};
-
-// Array reference counting (on by default; a game option). Off: no counts, no owners, no copies.
-inline bool g_ArrayRefCounting = true;
-// The current owner token: the running function frame's self while game code runs, the object
-// holding a member while that member's value or element is accessed, 0 outside game code. An
-// array whose owner differs from it is copied before a write through a shared reference.
-inline uint64_t g_CurrentArrayOwner = 0;
+// Reference counting, the current owner token, the last index error and the element's handle
+// are g_Core.arrays (runner/core/core_values.h).
 // The token that stands for an object (its address; null gives 0).
 inline uint64_t Array_OwnerToken(const QBObjectBase* object) { return reinterpret_cast<uintptr_t>(object); }
 
@@ -50,17 +38,14 @@ inline uint64_t Array_OwnerToken(const QBObjectBase* object) { return reinterpre
 // exception unwinds.
 class ArrayOwnerScope {
 public:
-    explicit ArrayOwnerScope(uint64_t token) : m_saved(g_CurrentArrayOwner) { g_CurrentArrayOwner = token; }
-    ~ArrayOwnerScope() { g_CurrentArrayOwner = m_saved; }
+    explicit ArrayOwnerScope(uint64_t token) : m_saved(g_Core.arrays.owner) { g_Core.arrays.owner = token; }
+    ~ArrayOwnerScope() { g_Core.arrays.owner = m_saved; }
     ArrayOwnerScope(const ArrayOwnerScope&) = delete;
     ArrayOwnerScope& operator=(const ArrayOwnerScope&) = delete;
 
 private:
     uint64_t m_saved;  // the token put back on exit
 };
-inline ArrayIndexError g_ArrayIndexError = {};
-// Handle of the array whose element a write-mode access returned (null after reads).
-inline GCArrayThing* g_ArrayElementGCOwner = nullptr;
 
 // Element i of a writable array held by v (v becomes an array if it is not); null for i < 0.
 RValue* RValue_ArrayMakeWritable(RValue* v, int32_t i);

@@ -8,6 +8,7 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_ops_internal.h"
 #include "runner/core/rvalue_string.h"
+#include "runner/core/core_state.h"
 
 namespace {
 int NumberRule(double d, double eps) {
@@ -104,17 +105,17 @@ int CompareArrayWith(const RValue* arr, uint32_t kother, int mode) {
 }
 
 int CompareWithEpsilon(const RValue* a, const RValue* b, int mode) {
-    return RValue_Compare(a, b, g_CompareEpsilon, mode);
+    return RValue_Compare(a, b, Core_State().compare.epsilon, mode);
 }
 
 RValue Number(double d) { return rvalue_ops::NumberValue(d); }
 }  // namespace
 
-double Math_GetEpsilon() { return g_CompareEpsilon; }
+double Math_GetEpsilon() { return Core_State().compare.epsilon; }
 
 bool Math_SetEpsilon(double x) {
     if (!(x >= 0 && x < 1)) return false;
-    g_CompareEpsilon = x == 0 ? 1e-11 : x;
+    Core_State().compare.epsilon = x == 0 ? 1e-11 : x;
     return true;
 }
 

@@ -10,8 +10,7 @@ constexpr int COMPARE_ORDERING = 1;  // <, <=, >, >=: they raise
 // is false and != is true.
 constexpr int COMPARE_UNORDERED = -2;
 
-// The comparison epsilon (never 0).
-inline double g_CompareEpsilon = 1e-05;
+// The comparison epsilon is Core_State().compare.epsilon.
 double Math_GetEpsilon();
 // Stores x when 0 <= x < 1 (0 stored as 1e-11); ignores other values. True when stored.
 bool Math_SetEpsilon(double x);

@@ -13,18 +13,19 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
+#include "runner/core/core_state.h"
 
 namespace {
 // Raises the quote depth for a container's contents and keeps the container in the visited set
 // while they print; both are undone on every exit, unwinding included.
 class ContainerScope {
 public:
-    ContainerScope() { ++g_TextQuoteDepth; }
+    ContainerScope() { ++Core_State().exec.textQuoteDepth; }
     ContainerScope(const ContainerScope&) = delete;
     ContainerScope& operator=(const ContainerScope&) = delete;
     ~ContainerScope() {
         if (m_visited) VisitedSet_Remove(m_visited);
-        --g_TextQuoteDepth;
+        --Core_State().exec.textQuoteDepth;
     }
     // False (and not entered) when the address is already being printed.
     bool Enter(const void* address) {
@@ -41,10 +42,10 @@ private:
 // Sets the quote depth for a call into script code and restores it afterwards.
 class QuoteDepthOverride {
 public:
-    explicit QuoteDepthOverride(int depth) : m_saved(g_TextQuoteDepth) { g_TextQuoteDepth = depth; }
+    explicit QuoteDepthOverride(int depth) : m_saved(Core_State().exec.textQuoteDepth) { Core_State().exec.textQuoteDepth = depth; }
     QuoteDepthOverride(const QuoteDepthOverride&) = delete;
     QuoteDepthOverride& operator=(const QuoteDepthOverride&) = delete;
-    ~QuoteDepthOverride() { g_TextQuoteDepth = m_saved; }
+    ~QuoteDepthOverride() { Core_State().exec.textQuoteDepth = m_saved; }
 
 private:
     int m_saved;
@@ -131,9 +132,9 @@ void RValue_AppendText(char** pos, char** start, int* capacity, const RValue* v)
         return;
     case KIND_STRING:
         if (!v->str || !v->str->text) return;
-        if (g_TextQuoteDepth > 0) Text_AppendRaw(pos, start, capacity, "\"");
+        if (Core_State().exec.textQuoteDepth > 0) Text_AppendRaw(pos, start, capacity, "\"");
         AppendBytes(pos, start, capacity, v->str->text, RValueString_Length(v->str));
-        if (g_TextQuoteDepth > 0) Text_AppendRaw(pos, start, capacity, "\"");
+        if (Core_State().exec.textQuoteDepth > 0) Text_AppendRaw(pos, start, capacity, "\"");
         return;
     case KIND_ARRAY:
         AppendArray(pos, start, capacity, v);

@@ -7,8 +7,7 @@
 
 struct IBuffer;
 
-// Raised while array elements and struct members print: strings are quoted only above 0.
-inline int g_TextQuoteDepth = 0;
+// While array elements and struct members print, Core_State().exec.textQuoteDepth is raised.
 
 // Appends v's text form at *pos, growing the memory-manager block at *start (capacity bytes) to
 // twice its capacity or the needed length plus one; the text stays zero-terminated.

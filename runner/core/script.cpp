@@ -117,7 +117,7 @@ int Script_Add(const char* name, int32_t codeIndex) {
     return int(Scripts().scripts.size()) - 1;
 }
 
-void Script_SetBeforeGlobalInit(void (*hook)()) { Scripts().beforeGlobalInit = hook; }
+void Script_SetBeforeGlobalInit(ScriptStartHook hook) { Scripts().beforeGlobalInit = hook; }
 
 bool Script_Prepare(const std::vector<int32_t>& globalInitCodeIndices) {
     Method_Prototype();

@@ -56,7 +56,8 @@ int Script_Add(const char* name, int32_t codeIndex);
 bool Script_Prepare(const std::vector<int32_t>& globalInitCodeIndices = {});
 // Runs after the records are prepared and before the global-script init units (the debugger link
 // waits there for a debugger that was asked for); installed from above, null for none.
-void Script_SetBeforeGlobalInit(void (*hook)());
+using ScriptStartHook = void (*)();
+void Script_SetBeforeGlobalInit(ScriptStartHook hook);
 
 CScript* Script_GetByIndex(int index);
 // id minus 100000 when id >= 100000; true when that index has a record.

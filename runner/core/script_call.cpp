@@ -4,12 +4,14 @@
 
 #include "runner/core/builtin_table.h"
 #include "runner/core/code.h"
+#include "runner/core/current_args.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/script.h"
 #include "runner/core/stack_trace.h"
 #include "runner/core/base/console.h"
+#include "runner/core/core_state.h"
 
 namespace {
 bool CallScript(CScript* s, QBObjectBase* self, QBObjectBase* other, int argc, RValue* result, RValue* values) {
@@ -19,7 +21,7 @@ bool CallScript(CScript* s, QBObjectBase* self, QBObjectBase* other, int argc, R
         CCode* code = s->code;
         if (code->compiled || !code->buffer) return true;
         Code_Execute(self, other, code, result);
-        if (g_ErrorOccurred) {
+        if (g_Core.errors.occurred) {
             char text[1024];
             std::snprintf(text, sizeof text, "In script %s:\n%s", s->name ? s->name : "<undefined>", Error_LastText());
             Console_PrintfDebug("%s\n", text);

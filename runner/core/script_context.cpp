@@ -17,7 +17,7 @@ int32_t ScriptContext::CurrentInstanceId() {
     struct Search {
         uint64_t token;
         int32_t id;
-    } search{g_CurrentArrayOwner, -1};
+    } search{Core_State().arrays.owner, -1};
     if (!search.token) return -1;
     Instance_ForEachMapped(
         [](CInstance* i, void* context) {
@@ -28,7 +28,7 @@ int32_t ScriptContext::CurrentInstanceId() {
     return search.id;
 }
 
-QBObjectBase* ScriptContext::CurrentStatics() { return g_CurrentCode ? g_CurrentCode->GetStatics() : nullptr; }
+QBObjectBase* ScriptContext::CurrentStatics() { return Core_State().exec.currentCode ? Core_State().exec.currentCode->GetStatics() : nullptr; }
 
 bool ScriptContext::BindBuiltinFunction(const char* name, RValue* out) {
     if (!name) return false;

@@ -17,15 +17,11 @@
 #include "runner/core/unwinding.h"
 #include "runner/core/vm_frame.h"
 
-RValue g_PendingException = {{0}, 0, KIND_UNDEFINED};
-bool g_ExceptionPending = false;
-VMExecFrame* g_ExceptionHandlingFrame = nullptr;
-UnwindTargets g_UnwindTargets;
-
 namespace {
+ExceptionState& Exceptions() { return Core_State().exceptions; }
 void SetPending(const RValue* value) {
-    RValue_Assign(&g_PendingException, value);
-    g_ExceptionPending = true;
+    RValue_Assign(&Exceptions().pending, value);
+    Exceptions().isPending = true;
 }
 
 // The chosen target of a record; it is used up so a rethrow from a catch block reaches the
@@ -46,7 +42,7 @@ bool Exception_IsUnwinding() { return Core_State().unwinding; }
 void Exception_ClearUnwinding() { Core_State().unwinding = false; }
 
 void Exception_FindHandler() {
-    VMExecFrame* current = g_CurrentFrame;
+    VMExecFrame* current = Core_State().exec.currentFrame;
     int32_t savedPc = current ? current->pc : 0;
     QBObjectBase* savedSelf = current ? current->self : nullptr;
     QBObjectBase* savedOther = current ? current->other : nullptr;
@@ -60,11 +56,11 @@ void Exception_FindHandler() {
         if (r && (r->catchTarget != -1 || r->finallyTarget != -1)) {
             f->pc = TakeTarget(r);
             if (f->code && f->pc >= 0 && f->pc + 4 <= f->codeSize) std::memcpy(&f->instruction, f->code + f->pc, 4);
-            g_ExceptionHandlingFrame = f;
-            g_UnwindTargets.stackPosition = f->stackBase ? f->stackBase + r->stackPosition : nullptr;
-            g_UnwindTargets.argCount = r->argCount;
-            g_UnwindTargets.args = f->stackBase ? reinterpret_cast<RValue*>(f->stackBase + r->argsOffset) : f->args;
-            g_UnwindTargets.gcContextDepth = r->gcContextDepth;
+            Exceptions().handlingFrame = f;
+            Exceptions().unwind.stackPosition = f->stackBase ? f->stackBase + r->stackPosition : nullptr;
+            Exceptions().unwind.argCount = r->argCount;
+            Exceptions().unwind.args = f->stackBase ? reinterpret_cast<RValue*>(f->stackBase + r->argsOffset) : f->args;
+            Exceptions().unwind.gcContextDepth = r->gcContextDepth;
             return;
         }
     }
@@ -74,7 +70,7 @@ void Exception_FindHandler() {
         current->other = savedOther;
     }
     Core_State().unwinding = false;
-    const RValue* v = &g_PendingException;
+    const RValue* v = &Exceptions().pending;
     if (RValue_Kind(v) == KIND_OBJECT && v->obj && v->obj->className && std::strcmp(v->obj->className, "QBVHLException") == 0)
         throw QBVHLException(*v);
     LocalValue text;
@@ -133,7 +129,7 @@ void Exception_ThrowReferenceError(const char* message) {
 }
 
 void F_TryHook(RValue*, QBObjectBase* self, QBObjectBase* other, int argc, RValue* args) {
-    VMExecFrame* f = g_CurrentFrame;
+    VMExecFrame* f = Core_State().exec.currentFrame;
     if (!f || f->calls.empty() || (f->unit && (f->unit->flags & CODE_FLAG_NO_TRY_BLOCKS))) return;
     VMCallHeader& h = f->Current();
     auto* r = new VMTryRecord;
@@ -150,7 +146,7 @@ void F_TryHook(RValue*, QBObjectBase* self, QBObjectBase* other, int argc, RValu
 }
 
 void F_TryUnhook(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {
-    VMExecFrame* f = g_CurrentFrame;
+    VMExecFrame* f = Core_State().exec.currentFrame;
     if (!f || f->calls.empty() || !f->Current().tryRecord) return;
     VMTryRecord* r = f->Current().tryRecord;
     f->Current().tryRecord = r->previous;
@@ -165,12 +161,12 @@ void F_Throw(RValue*, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
 }
 
 void F_FinishCatch(RValue*, QBObjectBase*, QBObjectBase*, int, RValue*) {
-    g_ExceptionPending = false;
-    g_ExceptionHandlingFrame = nullptr;
+    Exceptions().isPending = false;
+    Exceptions().handlingFrame = nullptr;
 }
 
 void F_FinishFinally(RValue* result, QBObjectBase*, QBObjectBase*, int, RValue*) {
-    if (!g_ExceptionPending) return;
+    if (!Exceptions().isPending) return;
     Exception_FindHandler();
-    RValue_Assign(result, &g_PendingException);
+    RValue_Assign(result, &Exceptions().pending);
 }

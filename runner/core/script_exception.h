@@ -9,18 +9,7 @@
 class QBObjectBase;
 struct VMExecFrame;
 
-// Pending exception state.
-extern RValue g_PendingException;
-extern bool g_ExceptionPending;
-extern VMExecFrame* g_ExceptionHandlingFrame;
-// Where the interpreter resumes once the search chose a try record.
-struct UnwindTargets {
-    uint8_t* stackPosition = nullptr;  // the stack pointer the catch or finally block starts with
-    int32_t argCount = 0;              // the function's argument count there
-    RValue* args = nullptr;            // the function's arguments there
-    int32_t gcContextDepth = 0;        // collector context entries to keep; those above are popped
-};
-extern UnwindTargets g_UnwindTargets;
+// The pending exception and where it resumes are Core_State().exceptions (runner/core/core_values.h).
 void Exception_ClearUnwinding();
 
 // Searches the running frames for a try record and sets the unwinding state; without one, throws

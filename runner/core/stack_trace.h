@@ -3,6 +3,8 @@
 // its line as it runs and unlinks it on exit and during unwinding.
 #include <cstdint>
 
+#include "runner/core/core_state.h"
+
 struct StackTraceFrame {
     StackTraceFrame* previous;  // null at the bottom
     const char* name;           // constant text, e.g. "vhl_Script_..."
@@ -14,16 +16,15 @@ struct StackTraceFrame {
     static void Pop(StackTraceFrame* frame);
 };
 
-// The most recent frame (main thread only).
-inline StackTraceFrame* g_StackTraceHead = nullptr;
+// The most recent frame is g_Core.exec.stackTrace (main thread only).
 
 inline void StackTraceFrame::Push(StackTraceFrame* frame, const char* functionName) {
-    frame->previous = g_StackTraceHead;
+    frame->previous = g_Core.exec.stackTrace;
     frame->name = functionName;
     frame->line = 0;
-    g_StackTraceHead = frame;
+    g_Core.exec.stackTrace = frame;
 }
-inline void StackTraceFrame::Pop(StackTraceFrame* frame) { g_StackTraceHead = frame->previous; }
+inline void StackTraceFrame::Pop(StackTraceFrame* frame) { g_Core.exec.stackTrace = frame->previous; }
 
 // Pushes a frame for the enclosing scope; pops it on exit and unwinding.
 class TraceFrameGuard {

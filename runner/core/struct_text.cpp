@@ -6,6 +6,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/core/rvalue_text.h"
 #include "runner/core/variable_names.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr int32_t kStaticsMarkId = 99999;
@@ -28,10 +29,10 @@ private:
 
 class QuoteDeeper {
 public:
-    QuoteDeeper() { ++g_TextQuoteDepth; }
+    QuoteDeeper() { ++Core_State().exec.textQuoteDepth; }
     QuoteDeeper(const QuoteDeeper&) = delete;
     QuoteDeeper& operator=(const QuoteDeeper&) = delete;
-    ~QuoteDeeper() { --g_TextQuoteDepth; }
+    ~QuoteDeeper() { --Core_State().exec.textQuoteDepth; }
 };
 
 void AppendMembers(ValueText& text, const QBObjectBase* object, bool nativeOnly, bool& first) {

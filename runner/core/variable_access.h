@@ -22,7 +22,7 @@ bool Variable_GetById(int32_t target, int32_t id, int32_t arrayIndex, RValue* ou
 bool Variable_GetFromObjectIndex(int32_t objectIndex, int32_t id, int32_t arrayIndex, RValue* out, bool create = false, bool flag2 = false);
 // -1 and -2 mean the given self and other.
 bool Variable_GetFromScopedTarget(const RValue* target, int32_t id, int32_t arrayIndex, RValue* out, QBObjectBase* self, QBObjectBase* other);
-// Interpreter reads: no reports; a missing instance sets g_NoInstanceFlag.
+// Interpreter reads: no reports; a missing instance sets variables.noInstance.
 bool Variable_TryGetById(int32_t target, int32_t id, int32_t arrayIndex, RValue* out, bool create = false, bool flag2 = false);
 bool Variable_TryGetFromObjectIndex(int32_t objectIndex, int32_t id, int32_t arrayIndex, RValue* out, bool create = false, bool flag2 = false);
 // Variable_TryGetById, reporting a failure.
@@ -52,13 +52,5 @@ void Variable_SaveGlobals(IBuffer* buffer);
 bool Variable_LoadGlobals(IBuffer* buffer);
 
 // --- error state ---
-// A read found no instance for its target.
-inline bool g_NoInstanceFlag = false;
-// Raised by rollback around phases in which managed instances must not change.
-struct ManagedObjectLockState {
-    int32_t count = 0;
-    const char* reason = "No error";
-};
-inline ManagedObjectLockState g_ManagedObjectLock;
-// On while a rollback game runs.
-inline bool g_ManagedChecksOn = false;
+// The no-instance flag, the managed-object lock and the managed checks are
+// Core_State().variables (runner/core/core_values.h).

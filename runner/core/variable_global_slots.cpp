@@ -68,12 +68,12 @@ void Variable_SetGlobalSlot(int32_t slot, int32_t arrayIndex, const RValue* valu
 
 uint8_t Variable_GetGlobalFlag(int32_t id) {
     int64_t i = int64_t(id) - VARIABLE_MEMBER_ID_BASE;
-    return i >= 0 && i < g_GlobalVariableFlags.Length() ? g_GlobalVariableFlags[int(i)] : 0;
+    return i >= 0 && i < Core_State().variables.globalFlags.Length() ? Core_State().variables.globalFlags[int(i)] : 0;
 }
 
 void Variable_Global_Init() {
-    g_GlobalVariableFlags.SetLength(GLOBAL_FLAG_BYTES);
-    std::memset(&g_GlobalVariableFlags[0], 0, GLOBAL_FLAG_BYTES);
+    Core_State().variables.globalFlags.SetLength(GLOBAL_FLAG_BYTES);
+    std::memset(&Core_State().variables.globalFlags[0], 0, GLOBAL_FLAG_BYTES);
 }
 
 namespace {
@@ -130,7 +130,7 @@ const char* Variable_TargetClassName(QBObjectBase* self, QBObjectBase* other, in
         }
     }
     if (!name) {
-        g_NoInstanceFlag = true;
+        Core_State().variables.noInstance = true;
         return "<unknown_object>";
     }
     return name;

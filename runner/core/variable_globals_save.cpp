@@ -12,6 +12,7 @@
 #include "runner/core/variable_global_store.h"
 #include "runner/core/variable_internal.h"
 #include "runner/core/variable_value_read.h"
+#include "runner/core/core_state.h"
 
 namespace {
 void PutI32(IBuffer* buffer, int32_t value) { buffer->WriteBytes(&value, sizeof value, 1); }
@@ -35,9 +36,9 @@ void Variable_SaveGlobals(IBuffer* buffer) {
         RValue_InitUnset(&unset);
         RValue_WriteToBuffer(cell ? cell : &unset, buffer);
     }
-    int32_t flags = g_GlobalVariableFlags.Length();
+    int32_t flags = Core_State().variables.globalFlags.Length();
     PutI32(buffer, flags);
-    for (int32_t i = 0; i < flags; ++i) PutI32(buffer, g_GlobalVariableFlags[i]);
+    for (int32_t i = 0; i < flags; ++i) PutI32(buffer, Core_State().variables.globalFlags[i]);
 }
 
 bool Variable_LoadGlobals(IBuffer* buffer) {
@@ -58,7 +59,7 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
     // The whole record is read: commit.
     GcContextScope scope(Variable_GlobalObject());
     for (int32_t slot = 0; slot < count; ++slot) RValue_Assign(Variable_GlobalSlotCell(slot), values[size_t(slot)].get());
-    g_GlobalVariableFlags.SetLength(flagCount);
-    for (int32_t i = 0; i < flagCount; ++i) g_GlobalVariableFlags[i] = flags[size_t(i)];
+    Core_State().variables.globalFlags.SetLength(flagCount);
+    for (int32_t i = 0; i < flagCount; ++i) Core_State().variables.globalFlags[i] = flags[size_t(i)];
     return true;
 }

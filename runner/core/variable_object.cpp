@@ -8,6 +8,7 @@
 #include "runner/core/variable_access.h"
 #include "runner/core/variable_internal.h"
 #include "runner/core/variable_names.h"
+#include "runner/core/core_state.h"
 
 namespace {
 bool IsInstanceRow(QBObjectBase* object, int32_t id) {
@@ -30,13 +31,13 @@ RValue* FindInChain(QBObjectBase* object, int32_t id, QBObjectBase** holder) {
 
 // Returns true when the managed checks stop the write (reported; the write counts as done).
 bool ManagedWriteRefused(QBObjectBase* object, int32_t id, const RValue* value) {
-    if (!g_ManagedChecksOn || object->kind != OBJECT_KIND_INSTANCE) return false;
+    if (!Core_State().variables.managedChecks || object->kind != OBJECT_KIND_INSTANCE) return false;
     InstanceWorld& world = InstanceWorld_Get();
     int32_t objectIndex = world.ObjectIndex(object);
     if (!world.ObjectIsManaged(objectIndex)) return false;
-    if (g_ManagedObjectLock.count > 0) {
+    if (Core_State().variables.managedLock.count > 0) {
         Error_Raise("Writing to variable '%s' in managed object '%s' which is read-only. %s", Variable_NameOf(id),
-                    Variable_ObjectNameText(objectIndex), g_ManagedObjectLock.reason);
+                    Variable_ObjectNameText(objectIndex), Core_State().variables.managedLock.reason);
         return true;
     }
     if (RValue_Kind(value) == KIND_REF) {

@@ -8,6 +8,7 @@
 #include "runner/core/variable_access.h"
 #include "runner/core/variable_internal.h"
 #include "runner/core/variable_names.h"
+#include "runner/core/core_state.h"
 
 namespace {
 // The first non-skipped instance of the current room's active list, or null.
@@ -28,7 +29,7 @@ QBObjectBase* FirstOfObject(int32_t objectIndex) {
 }
 
 void ReportOutOfRange(int32_t where, int32_t id, int32_t arrayIndex) {
-    const ArrayIndexError& e = g_ArrayIndexError;
+    const ArrayIndexError& e = Core_State().arrays.indexError;
     Error_Raise("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", e.index, e.length, where, id, id, arrayIndex);
 }
 
@@ -37,16 +38,16 @@ void ReportNoInstance(int32_t objectIndex) {
 }
 
 void ReportByIdFailure(int32_t target, int32_t id, int32_t arrayIndex) {
-    if (g_ArrayIndexError.failed) ReportOutOfRange(target, id, arrayIndex);
-    else if (g_NoInstanceFlag) ReportNoInstance(target);
+    if (Core_State().arrays.indexError.failed) ReportOutOfRange(target, id, arrayIndex);
+    else if (Core_State().variables.noInstance) ReportNoInstance(target);
     else Error_Raise("Variable Get %d (%d, %d)", target == TARGET_SELF ? ScriptContext_Get().CurrentInstanceId() : target, id, arrayIndex);
 }
 
 // A reporting read starts clean: the index record and the no-instance flag of an earlier access
 // must not be reported for this one.
 void ClearReadState() {
-    g_ArrayIndexError.failed = false;
-    g_NoInstanceFlag = false;
+    Core_State().arrays.indexError.failed = false;
+    Core_State().variables.noInstance = false;
 }
 }  // namespace
 
@@ -85,8 +86,8 @@ bool Variable_GetFromTarget(const RValue* target, int32_t id, int32_t arrayIndex
     QBObjectBase* object = target->obj;
     if (Variable_GetFromObject(object, id, arrayIndex, out, create, flag2)) return true;
     int32_t objectIndex = object && object->kind == OBJECT_KIND_INSTANCE ? InstanceWorld_Get().ObjectIndex(object) : -1;
-    if (g_ArrayIndexError.failed) ReportOutOfRange(objectIndex, id, arrayIndex);
-    else if (g_NoInstanceFlag) ReportNoInstance(objectIndex);
+    if (Core_State().arrays.indexError.failed) ReportOutOfRange(objectIndex, id, arrayIndex);
+    else if (Core_State().variables.noInstance) ReportNoInstance(objectIndex);
     else Error_Raise("Unable to get variable %s from object %p\n", Variable_NameOf(id), static_cast<void*>(object));
     return false;
 }
@@ -94,20 +95,20 @@ bool Variable_GetFromTarget(const RValue* target, int32_t id, int32_t arrayIndex
 bool Variable_TryGetFromObjectIndex(int32_t objectIndex, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flag2) {
     QBObjectBase* instance = FirstOfObject(objectIndex);
     if (!instance) {
-        g_NoInstanceFlag = true;
+        Core_State().variables.noInstance = true;
         return false;
     }
     return Variable_GetFromObject(instance, id, arrayIndex, out, create, flag2);
 }
 
 bool Variable_TryGetById(int32_t target, int32_t id, int32_t arrayIndex, RValue* out, bool create, bool flag2) {
-    g_NoInstanceFlag = false;
+    Core_State().variables.noInstance = false;
     QBObjectBase* instance = nullptr;
     if (target == TARGET_ALL) instance = InstanceWorld_Get().HasCurrentRoom() ? FirstActiveInRoom() : nullptr;
     else if (target >= TARGET_FIRST_INSTANCE_ID) instance = Variable_InstanceById(target);
     else if (target >= 0) return Variable_TryGetFromObjectIndex(target, id, arrayIndex, out, create, flag2);
     if (!instance) {
-        g_NoInstanceFlag = true;
+        Core_State().variables.noInstance = true;
         return false;
     }
     return Variable_GetFromObject(instance, id, arrayIndex, out, create, flag2);

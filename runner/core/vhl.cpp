@@ -6,6 +6,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/core/variable_access.h"
 #include "runner/core/variable_names.h"
+#include "runner/core/core_state.h"
 
 void Vhl_RegisterFunctions(const VhlFunction* rows, int count) {
     for (int i = 0; i < count; ++i) CompiledFunctions_Add(rows[i].name, rows[i].function);
@@ -57,20 +58,20 @@ void SetIndex(QBObjectBase* object, int32_t id, int32_t i, const RValue& value) 
 namespace {
 // Element access records an index error; game code reports it as the variable reads do.
 void RaiseRecordedIndexError() {
-    if (g_ArrayIndexError.failed)
-        Error_Raise("Variable Index [%d] out of range [%d]", g_ArrayIndexError.index, g_ArrayIndexError.length);
+    if (Core_State().arrays.indexError.failed)
+        Error_Raise("Variable Index [%d] out of range [%d]", Core_State().arrays.indexError.index, Core_State().arrays.indexError.length);
 }
 }  // namespace
 
 void SetIndex(LocalValue& local, int32_t i, const RValue& value) {
-    g_ArrayIndexError.failed = false;
+    Core_State().arrays.indexError.failed = false;
     RValue_SetArrayElement(local.get(), &value, nullptr, i);
     RaiseRecordedIndexError();
 }
 
 LocalValue Index(LocalValue& local, int32_t i) {
     LocalValue out;
-    g_ArrayIndexError.failed = false;
+    Core_State().arrays.indexError.failed = false;
     RValue_ReadArrayElement(out.get(), local.get(), nullptr, i);
     RaiseRecordedIndexError();
     return out;

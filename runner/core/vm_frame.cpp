@@ -1,6 +1,5 @@
 #include "runner/core/vm_frame.h"
-
-VMExecFrame* g_CurrentFrame = nullptr;
+#include "runner/core/core_state.h"
 
 namespace {
 void FreeTryRecords(VMCallHeader& h) {
@@ -16,14 +15,14 @@ VMExecFrame::~VMExecFrame() {
 }
 
 void VMFrame_Link(VMExecFrame* frame) {
-    frame->enclosing = g_CurrentFrame;
-    if (g_CurrentFrame) g_CurrentFrame->innerRun = frame;
-    g_CurrentFrame = frame;
+    frame->enclosing = g_Core.exec.currentFrame;
+    if (g_Core.exec.currentFrame) g_Core.exec.currentFrame->innerRun = frame;
+    g_Core.exec.currentFrame = frame;
 }
 
 void VMFrame_Unlink(VMExecFrame* frame) {
     if (frame->enclosing) frame->enclosing->innerRun = nullptr;
-    if (g_CurrentFrame == frame) g_CurrentFrame = frame->enclosing;
+    if (g_Core.exec.currentFrame == frame) g_Core.exec.currentFrame = frame->enclosing;
 }
 
 void VMFrame_PopCall(VMExecFrame* frame) {
@@ -33,7 +32,7 @@ void VMFrame_PopCall(VMExecFrame* frame) {
 }
 
 bool VM_HasTryHandler() {
-    for (VMExecFrame* f = g_CurrentFrame; f; f = f->enclosing)
+    for (VMExecFrame* f = g_Core.exec.currentFrame; f; f = f->enclosing)
         for (const VMCallHeader& h : f->calls)
             if (h.tryRecord && (h.tryRecord->catchTarget != -1 || h.tryRecord->finallyTarget != -1)) return true;
     return false;

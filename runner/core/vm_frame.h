@@ -89,8 +89,7 @@ struct VMExecFrame {
     VMCallHeader& Current() { return calls.back(); }
 };
 
-// The innermost running frame (null outside bytecode).
-extern VMExecFrame* g_CurrentFrame;
+// The innermost running frame is g_Core.exec.currentFrame (null outside bytecode).
 // Links frame as the innermost run; Unlink puts the enclosing one back.
 void VMFrame_Link(VMExecFrame* frame);
 void VMFrame_Unlink(VMExecFrame* frame);

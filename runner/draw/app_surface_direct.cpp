@@ -19,6 +19,7 @@
 #include "runner/layers/room_layers.h"
 #include "runner/shell/object_event_lists.h"
 #include "runner/shell/room.h"
+#include "runner/core/core_state.h"
 
 namespace {
 AppSurfaceDirectState& DirectRecord() { return DrawArea_State().direct; }
@@ -71,10 +72,10 @@ bool AppSurfaceDirect_Begin(int windowWidth, int windowHeight) {
     // Coming from the surface: the frame starts from what the surface holds, as the room would
     // have, not from what was drawn over it in the window.
     if (d.direct && !d.stale) {
-        const float depth = g_DrawState.depth;
-        g_DrawState.depth = 0;
+        const float depth = Core_State().draw.depth;
+        Core_State().draw.depth = 0;
         Draw_AppSurfaceToWindow(AppSurface_Id(), 0, 0, float(windowWidth), float(windowHeight), {.prepare = true});
-        g_DrawState.depth = depth;
+        Core_State().draw.depth = depth;
     }
     d.inRoom = d.direct;
     return d.direct;

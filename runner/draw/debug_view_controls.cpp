@@ -21,6 +21,7 @@
 #include "runner/draw/debug_view_builtins.h"
 #include "runner/draw/draw_area_state.h"
 #include "runner/draw/standins/debug_views.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int64_t IntOr(const RValue* args, int argc, int i, int64_t fallback) {
 }
 
 // Adding a control makes the overlay and its views visible, as the game expects to see what it built.
-void Shown() { RunnerDebugFlags |= kOverlayVisibleBits; }
+void Shown() { Core_State().options.debugFlags |= kOverlayVisibleBits; }
 
 // The label of argument `at`, or null when not given (the reference's own label is used).
 struct Label {

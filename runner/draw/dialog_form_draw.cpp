@@ -16,6 +16,7 @@
 #include "runner/shell/main_loop.h"
 #include "runner/shell/window.h"
 #include "runner/input/dialog_form.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct SavedTextState {
         GR_Draw_SetAlpha(1);
     }
     ~SavedTextState() {
-        g_DrawState.colour = colour;
+        Core_State().draw.colour = colour;
         GR_Text_SetFont(font);
         GR_Text_SetHAlign(halign);
         GR_Text_SetVAlign(valign);

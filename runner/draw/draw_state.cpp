@@ -3,6 +3,7 @@
 #include "runner/core/draw_state.h"
 #include "runner/shell/colour.h"
 #include "runner/shell/graphics_view.h"
+#include "runner/core/core_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ void CornerIds(uint32_t word, uint32_t out[4]) {
 
 // White is by far the most common tint, so its quads are kept for the last alpha asked for.
 const uint32_t* MakeQuad(uint32_t colour, float alpha) {
-    DrawState& s = g_DrawState;
+    DrawState& s = g_Core.draw;
     const uint32_t a = Colour_AlphaToByte(alpha);
     if ((colour & 0xFFFFFFu) == 0xFFFFFFu) {
         if (!(std::fabs(alpha - s.whiteAlpha) <= 0.0001f)) {
@@ -38,18 +39,18 @@ const uint32_t* MakeQuad(uint32_t colour, float alpha) {
 }  // namespace
 
 void GR_Draw_SetColour(int32_t colour) {
-    g_DrawState.colour = Colour_SetAlpha(uint32_t(colour), g_DrawState.AlphaByte());
+    g_Core.draw.colour = Colour_SetAlpha(uint32_t(colour), g_Core.draw.AlphaByte());
 }
 
 void GR_Draw_SetAlpha(float alpha) {
-    g_DrawState.colour = Colour_SetAlpha(g_DrawState.colour, Colour_AlphaToByte(alpha));
+    g_Core.draw.colour = Colour_SetAlpha(g_Core.draw.colour, Colour_AlphaToByte(alpha));
 }
 
-uint32_t GR_Draw_GetColour() { return g_DrawState.colour; }
-float GR_Draw_GetAlpha() { return g_DrawState.Alpha(); }
-uint32_t GR_Draw_WithAlpha(uint32_t colour) { return Colour_SetAlpha(colour, g_DrawState.AlphaByte()); }
+uint32_t GR_Draw_GetColour() { return g_Core.draw.colour; }
+float GR_Draw_GetAlpha() { return g_Core.draw.Alpha(); }
+uint32_t GR_Draw_WithAlpha(uint32_t colour) { return Colour_SetAlpha(colour, g_Core.draw.AlphaByte()); }
 
-void Graphics_SetDepth(float depth) { g_DrawState.depth = Graphics_ClampDepth(depth); }
+void Graphics_SetDepth(float depth) { g_Core.draw.depth = Graphics_ClampDepth(depth); }
 
-void GR_Draw_SetCornerIdMode(bool on) { g_DrawState.cornerIdMode = on; }
-bool GR_Draw_GetCornerIdMode() { return g_DrawState.cornerIdMode; }
+void GR_Draw_SetCornerIdMode(bool on) { g_Core.draw.cornerIdMode = on; }
+bool GR_Draw_GetCornerIdMode() { return g_Core.draw.cornerIdMode; }

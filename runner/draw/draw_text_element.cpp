@@ -10,6 +10,7 @@
 #include "runner/gfx/matrix.h"
 #include "runner/gfx/render_state.h"
 #include "runner/layers/layer_records.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr int kTriangleStrip = 5;
@@ -39,7 +40,7 @@ void AlphaTestForShape() {
 
 void FrameShape(int32_t w, int32_t h) {
     auto* v = static_cast<DrawVertex16*>(DrawBatch_Alloc(kTriangleStrip, nullptr, 16, 4));
-    const float x1 = float(w + 1), y1 = float(h + 1), z = g_DrawState.depth;
+    const float x1 = float(w + 1), y1 = float(h + 1), z = Core_State().draw.depth;
     v[0] = {0, 0, z, 0xFFFFFFFF};
     v[1] = {x1, 0, z, 0xFFFFFFFF};
     v[2] = {0, y1, z, 0xFFFFFFFF};

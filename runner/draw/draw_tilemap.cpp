@@ -14,6 +14,7 @@
 #include "runner/layers/layer_records.h"
 #include "runner/layers/tile_data.h"
 #include "runner/layers/tilemap_builtins_draw.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr uint32_t kTileIndexMask = 0x7FFFF;
@@ -203,7 +204,7 @@ void Draw_TilemapElement(const CRoomLayer* layer, const TilemapElement* map, flo
     if (mode == Mode::None) return;
     const float ox = layer ? layer->xOffset + map->x : x;
     const float oy = layer ? layer->yOffset + map->y : y;
-    const float z = layer ? g_DrawState.depth : depth;
+    const float z = layer ? Core_State().draw.depth : depth;
     const uint32_t mask = map->mask & TilemapGlobalMask;
     if (mode == Mode::Quads)
         DrawQuads(t, map, uv, ox, oy, z, mask);
@@ -222,8 +223,8 @@ void Draw_Tile(int32_t tileset, uint32_t word, float frame, float x, float y, fl
     word &= TilemapGlobalMask;
     const uint32_t image = ImageOf(t, word, frame);
     if (image == 0) return;
-    const uint32_t colour = g_DrawState.colour & 0xFFFFFF;
-    const float alpha = g_DrawState.Alpha();
+    const uint32_t colour = Core_State().draw.colour & 0xFFFFFF;
+    const float alpha = Core_State().draw.Alpha();
     if (mode == Mode::PerTile) {
         DrawTileGeneral(tileset, t, word, image, sx, sy, x, y, colour, alpha);
         return;

@@ -28,6 +28,7 @@
 #include "runner/shell/support.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_to_room.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr int32_t kSurfaceFormatRGBA8 = 6;  // "surface_rgba8unorm"
@@ -154,7 +155,7 @@ void Draw_Frame() {
     if (!StackBalanced()) return;
 
     Frame_SetViewScale(scaleX, scaleY);
-    g_DrawState.depth = 0;
+    Core_State().draw.depth = 0;
     if (direct)
         AppSurface_SetPosition(0, 0);
     else if (FrameRecord().inUse && Draw_AppSurfaceSwitches().drawEnabled)

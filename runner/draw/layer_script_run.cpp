@@ -18,6 +18,7 @@
 #include "runner/layers/layer_records.h"
 #include "runner/layers/layer_script_instance.h"
 #include "runner/shell/event_dispatch.h"
+#include "runner/core/core_state.h"
 
 namespace {
 // The current layer and event, set for the duration of a layer script or effect hook.
@@ -100,7 +101,7 @@ void Draw_ResetLayerShader(int32_t shader) {
 void Draw_SetLayerDepth(const CRoomLayer* layer) {
     const LayerDrawState& s = Layer_DrawState();
     if (s.depthForced)
-        g_DrawState.depth = s.forcedDepth;  // unclamped, unlike a layer's own depth
+        Core_State().draw.depth = s.forcedDepth;  // unclamped, unlike a layer's own depth
     else
         Graphics_SetDepth(float(layer->depth));
 }

@@ -6,6 +6,7 @@
 #include "runner/core/paths/path.h"
 #include "runner/draw/draw_batch.h"
 #include "runner/gfx/batcher.h"
+#include "runner/core/core_state.h"
 
 void CPath::Draw(float x, float y, bool absolute) const {
     // Absolute: path coordinates are room coordinates moved by (x, y); otherwise the path's start
@@ -25,6 +26,6 @@ void CPath::Draw(float x, float y, bool absolute) const {
     for (int k = 0; k < n; ++k) {
         float px, py, speed;
         GetPosition(float(k) / float(n), &px, &py, &speed);
-        v[k] = {px + dx, py + dy, g_DrawState.depth, g_DrawState.colour};
+        v[k] = {px + dx, py + dy, Core_State().draw.depth, Core_State().draw.colour};
     }
 }

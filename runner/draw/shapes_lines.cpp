@@ -3,6 +3,7 @@
 #include "runner/draw/draw_batch.h"
 #include "runner/draw/draw_state.h"
 #include "runner/draw/shapes.h"
+#include "runner/core/core_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ constexpr float ox = kDrawPixelOffsetX, oy = kDrawPixelOffsetY;
 // shape pixel offset.
 void Points16(int kind, const float* xy, const uint32_t* colours, int n) {
     DrawVertex16* v = DrawBatch_Shape16(kind, n);
-    const float z = g_DrawState.depth;
+    const float z = Core_State().draw.depth;
     for (int i = 0; i < n; ++i) v[i] = {xy[2 * i] + ox, xy[2 * i + 1] + oy, z, colours[i]};
 }
 
@@ -32,7 +33,7 @@ void ThickLine(float x1, float y1, float x2, float y2, float width, uint32_t c1,
 
 void GR_Draw_Point(float x, float y) {
     const float xy[2] = {x, y};
-    const uint32_t c = g_DrawState.colour;
+    const uint32_t c = Core_State().draw.colour;
     Points16(1, xy, &c, 1);
 }
 
@@ -44,7 +45,7 @@ void GR_Draw_PointColour(float x, float y, uint32_t colour) {
 
 void GR_Draw_Line(float x1, float y1, float x2, float y2) {
     const float xy[4] = {x1, y1, x2, y2};
-    const uint32_t c[2] = {g_DrawState.colour, g_DrawState.colour};
+    const uint32_t c[2] = {Core_State().draw.colour, Core_State().draw.colour};
     Points16(2, xy, c, 2);
 }
 
@@ -55,7 +56,7 @@ void GR_Draw_LineColour(float x1, float y1, float x2, float y2, uint32_t c1, uin
 }
 
 void GR_Draw_LineWidth(float x1, float y1, float x2, float y2, float width) {
-    ThickLine(x1, y1, x2, y2, width, g_DrawState.colour, g_DrawState.colour);
+    ThickLine(x1, y1, x2, y2, width, Core_State().draw.colour, Core_State().draw.colour);
 }
 
 void GR_Draw_LineWidthColour(float x1, float y1, float x2, float y2, float width, uint32_t c1, uint32_t c2) {
@@ -70,5 +71,5 @@ void GR_Draw_Arrow(float x1, float y1, float x2, float y2, float size) {
     const float s = std::min(length, size), hx = (x2 - x1) * s / length, hy = (y2 - y1) * s / length;
     const float xy[6] = {x2 - hx - hy / 3, y2 - hy + hx / 3, x2, y2, x2 - hx + hy / 3, y2 - hy - hx / 3};
     DrawVertex24* v = DrawBatch_Shape24(4, 3);
-    for (int i = 0; i < 3; ++i) v[i] = {0, 0, g_DrawState.colour, xy[2 * i] + ox, xy[2 * i + 1] + oy, g_DrawState.depth};
+    for (int i = 0; i < 3; ++i) v[i] = {0, 0, Core_State().draw.colour, xy[2 * i] + ox, xy[2 * i + 1] + oy, Core_State().draw.depth};
 }

@@ -4,6 +4,7 @@
 #include "runner/draw/draw_state.h"
 #include "runner/draw/shapes.h"
 #include "runner/shell/colour.h"
+#include "runner/core/core_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ constexpr float ox = kDrawPixelOffsetX, oy = kDrawPixelOffsetY;
 
 void Vertices24(int kind, const float* xy, const uint32_t* colours, int n) {
     DrawVertex24* v = DrawBatch_Shape24(kind, n);
-    for (int i = 0; i < n; ++i) v[i] = {0, 0, colours[i], xy[2 * i], xy[2 * i + 1], g_DrawState.depth};
+    for (int i = 0; i < n; ++i) v[i] = {0, 0, colours[i], xy[2 * i], xy[2 * i + 1], Core_State().draw.depth};
 }
 
 void Rect(float x1, float y1, float x2, float y2, uint32_t colour, bool outline) {
@@ -45,7 +46,7 @@ void GR_Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t c1
 }
 
 void GR_Draw_Rectangle(float x1, float y1, float x2, float y2, bool outline) {
-    Rect(x1, y1, x2, y2, g_DrawState.colour, outline);
+    Rect(x1, y1, x2, y2, Core_State().draw.colour, outline);
 }
 
 void GR_Draw_TriangleColour(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t c1, uint32_t c2,
@@ -57,7 +58,7 @@ void GR_Draw_TriangleColour(float x1, float y1, float x2, float y2, float x3, fl
 }
 
 void GR_Draw_Triangle(float x1, float y1, float x2, float y2, float x3, float y3, bool outline) {
-    const uint32_t c = g_DrawState.colour;
+    const uint32_t c = Core_State().draw.colour;
     GR_Draw_TriangleColour(x1, y1, x2, y2, x3, y3, c, c, c, outline);
 }
 
@@ -67,7 +68,7 @@ void GR_Draw_Button(float x1, float y1, float x2, float y2, bool up) {
     const uint32_t topLeft = up ? light : dark, bottomRight = up ? dark : light;
     GR_Draw_TriangleColour(x1, y1, x2, y1, x1, y2, topLeft, topLeft, topLeft, false);
     GR_Draw_TriangleColour(x1, y2, x2, y1, x2, y2, bottomRight, bottomRight, bottomRight, false);
-    Rect(x1 + 2, y1 + 2, x2 - 2, y2 - 2, g_DrawState.colour, false);
+    Rect(x1 + 2, y1 + 2, x2 - 2, y2 - 2, Core_State().draw.colour, false);
 }
 
 void GR_Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, uint32_t back, uint32_t min,

@@ -4,6 +4,7 @@
 #include "runner/draw/draw_batch.h"
 #include "runner/draw/draw_state.h"
 #include "runner/draw/shapes.h"
+#include "runner/core/core_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,7 @@ struct Point {
 void GR_Draw_EllipseCore(float x1, float y1, float x2, float y2, uint32_t centre, uint32_t edge, bool outline) {
     x1 += ox, x2 += ox, y1 += oy, y2 += oy;
     const float rx = std::fabs(x1 - x2) / 2, ry = std::fabs(y1 - y2) / 2;
-    const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, z = g_DrawState.depth;
+    const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, z = Core_State().draw.depth;
     const CircleTable t = GR_Draw_GetCircleTable();
     const auto rim = [&](int k) { return DrawVertex16{cx + rx * t.cos[k], cy + ry * t.sin[k], z, edge}; };
     if (outline) {
@@ -40,7 +41,7 @@ void GR_Draw_EllipseCore(float x1, float y1, float x2, float y2, uint32_t centre
 }
 
 void GR_Draw_Circle(float x, float y, float r, bool outline) {
-    GR_Draw_EllipseCore(x - r, y - r, x + r, y + r, g_DrawState.colour, g_DrawState.colour, outline);
+    GR_Draw_EllipseCore(x - r, y - r, x + r, y + r, Core_State().draw.colour, Core_State().draw.colour, outline);
 }
 
 void GR_Draw_CircleColour(float x, float y, float r, uint32_t centre, uint32_t edge, bool outline) {
@@ -48,7 +49,7 @@ void GR_Draw_CircleColour(float x, float y, float r, uint32_t centre, uint32_t e
 }
 
 void GR_Draw_Ellipse(float x1, float y1, float x2, float y2, bool outline) {
-    GR_Draw_EllipseCore(x1, y1, x2, y2, g_DrawState.colour, g_DrawState.colour, outline);
+    GR_Draw_EllipseCore(x1, y1, x2, y2, Core_State().draw.colour, Core_State().draw.colour, outline);
 }
 
 void GR_Draw_EllipseColour(float x1, float y1, float x2, float y2, uint32_t centre, uint32_t edge, bool outline) {
@@ -74,7 +75,7 @@ void RoundRectCore(float left, float top, float right, float bottom, float radiu
         for (int k = q * n / 4; k <= (q + 1) * n / 4; ++k)
             p.push_back({corners[q].x + rx / 2 * t.cos[k], corners[q].y + ry / 2 * t.sin[k]});
     p.push_back(p[1]);
-    const float z = g_DrawState.depth;
+    const float z = Core_State().draw.depth;
     if (outline) {
         DrawVertex24* v = DrawBatch_Shape24(3, n + 5);
         for (int i = 0; i < n + 5; ++i) v[i] = {0, 0, edge, p[size_t(i) + 1].x, p[size_t(i) + 1].y, z};
@@ -97,7 +98,7 @@ void RoundRect(float x1, float y1, float x2, float y2, float rx, float ry, uint3
 }  // namespace
 
 void GR_Draw_RoundRect(float x1, float y1, float x2, float y2, float rx, float ry, bool outline) {
-    RoundRect(x1, y1, x2, y2, rx, ry, g_DrawState.colour, g_DrawState.colour, outline);
+    RoundRect(x1, y1, x2, y2, rx, ry, Core_State().draw.colour, Core_State().draw.colour, outline);
 }
 
 void GR_Draw_RoundRectColour(float x1, float y1, float x2, float y2, float rx, float ry, uint32_t centre,

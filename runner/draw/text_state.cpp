@@ -5,6 +5,7 @@
 #include "runner/draw/text_face.h"
 #include "runner/draw/text_layout.h"
 #include "runner/shell/support.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -53,5 +54,5 @@ void GR_Text_Reset() {
     TextState& text = TextRecord();
     text.font = -1;
     text.halign = text.valign = 0;
-    g_DrawState.colour = (g_GameOptions.defaultDrawColour & 0xFFFFFFu) | 0xFF000000u;
+    Core_State().draw.colour = (Core_State().options.game.defaultDrawColour & 0xFFFFFFu) | 0xFF000000u;
 }

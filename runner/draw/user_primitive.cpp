@@ -8,6 +8,7 @@
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/shell/colour.h"
+#include "runner/core/core_state.h"
 
 #include <cstring>
 
@@ -27,7 +28,7 @@ void Add(float x, float y, float u, float v, uint32_t colour) {
         u = (u * p.tpe->crop_width + p.tpe->x) / p.pageWidth;
         v = (v * p.tpe->crop_height + p.tpe->y) / p.pageHeight;
     }
-    p.vertices[p.count++] = {u, v, colour, x, y, g_DrawState.depth};
+    p.vertices[p.count++] = {u, v, colour, x, y, Core_State().draw.depth};
 }
 
 // Primitives a kind makes of count vertices.
@@ -70,13 +71,13 @@ void GR_Draw_PrimitiveBegin(int kind, int64_t texture) {
     p.pageHeight = page && page->height > 0 ? page->height : 1;
 }
 
-void GR_Draw_Vertex(float x, float y) { Add(x, y, 0, 0, g_DrawState.colour); }
+void GR_Draw_Vertex(float x, float y) { Add(x, y, 0, 0, Core_State().draw.colour); }
 
 void GR_Draw_VertexColour(float x, float y, uint32_t colour, float alpha) {
     Add(x, y, 0, 0, Colour_SetAlpha(colour, Colour_AlphaToByte(alpha)));
 }
 
-void GR_Draw_VertexTexture(float x, float y, float u, float v) { Add(x, y, u, v, g_DrawState.colour); }
+void GR_Draw_VertexTexture(float x, float y, float u, float v) { Add(x, y, u, v, Core_State().draw.colour); }
 
 void GR_Draw_VertexTextureColour(float x, float y, float u, float v, uint32_t colour, float alpha) {
     Add(x, y, u, v, Colour_SetAlpha(colour, Colour_AlphaToByte(alpha)));

@@ -6,6 +6,7 @@
 #include "runner/gfx/gpu_state_builtins.h"
 #include "runner/gfx/matrix_functions.h"
 #include "runner/gfx/vertex_format.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ constexpr BuiltinFunctionEntry kLightRows[] = {
 
 void Graphics3DFunctions_Init() {
     Builtin_RegisterRows(kMatrixRows);
-    g_DrawState.colour = 0xFFFFFFFFu;
+    Core_State().draw.colour = 0xFFFFFFFFu;
     Builtin_RegisterRows(kStackRows);
     GpuState_RegisterRows();
     Builtin_RegisterRows(kLightRows);

@@ -14,6 +14,7 @@
 #include "runner/gfx/gpu_state_struct.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/texture_device.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ GFX3D_HANDLER(F_GpuSetFog) {
 GFX3D_HANDLER(F_GpuSetDepth) {
     RValue_AssignReal(result, -1.0);
     if (argc != 1) return Error_RaiseText("gpu_set_depth() - wrong number of parameters (takes a single numeric parameter)");
-    g_DrawState.depth = Arg_GetFloat(args, argc, 0);  // unclamped, unlike Graphics_SetDepth
+    Core_State().draw.depth = Arg_GetFloat(args, argc, 0);  // unclamped, unlike Graphics_SetDepth
 }
 
 GFX3D_HANDLER(F_GpuSetSpriteCull) {
@@ -243,7 +244,7 @@ GFX3D_HANDLER(F_GpuGetFog) {
 GFX3D_HANDLER(F_GpuGetDepth) {
     RValue_AssignReal(result, 0.0);
     if (!NoArguments(argc, "gpu_get_depth() - shouldn't take any arguments")) return;
-    RValue_AssignReal(result, g_DrawState.depth);
+    RValue_AssignReal(result, Core_State().draw.depth);
 }
 
 GFX3D_HANDLER(F_GpuGetSpriteCull) {

@@ -10,6 +10,7 @@
 #include "runner/gfx/image/image_common.h"
 #include "runner/gfx/sprite_load_request.h"
 #include "runner/gfx/texture_load_manager.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void SpriteLoad_StartPageDecodes(SpriteLoadRequest& r) {
         return;
     }
     // The decodes hold the token; the finishing job waits for it.
-    const int32_t token = g_pJobManager ? g_pJobManager->CreateTaskToken() : -1;
+    const int32_t token = Core_State().jobManager ? Core_State().jobManager->CreateTaskToken() : -1;
     r.state = kSpriteLoadWaitPageDecodes;
     for (int32_t i = 0; i < r.pageCount; ++i) {
         const auto* d = reinterpret_cast<const uint8_t*>(r.pages[size_t(i)].data.load());
@@ -131,8 +132,8 @@ void SpriteLoad_StartPageDecodes(SpriteLoadRequest& r) {
         SpriteLoad_StartDecode(SpriteLoad_KindOf(d, n), d, n, PageDecoded, PageDecodedExtra, PageCookie(r.id, i), token);
     }
     int64_t job = 0;
-    if (g_pJobManager) job = g_pJobManager->Submit(PagesDecoded, 0, SpriteLoad_Cookie(r.id), -1, &token, 1, false);
+    if (Core_State().jobManager) job = Core_State().jobManager->Submit(PagesDecoded, 0, SpriteLoad_Cookie(r.id), -1, &token, 1, false);
     else PagesDecoded(SpriteLoad_Cookie(r.id));
-    if (token >= 0) g_pJobManager->ReleaseTaskToken(token);
+    if (token >= 0) Core_State().jobManager->ReleaseTaskToken(token);
     if (job < 0) r.state = kSpriteLoadDecodeFailed;
 }

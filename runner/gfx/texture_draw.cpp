@@ -8,6 +8,7 @@
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/view.h"
+#include "runner/core/core_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +120,7 @@ Pt Within(const Pt p[4], float s, float t) {
 bool GR_Texture_DrawQuad(GRTexture* t, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                          float u0, float v0, float u1, float v1, const uint32_t c[4]) {
     auto* v = static_cast<V*>(VertexBuilder_AllocVerts(4, t, 24, 6));
-    const float z = g_DrawState.depth;
+    const float z = g_Core.draw.depth;
     const V tl{u0, v0, c[0], x1, y1, z}, tr{u1, v0, c[1], x2, y2, z}, br{u1, v1, c[2], x3, y3, z},
         bl{u0, v1, c[3], x4, y4, z};
     v[0] = tl;
@@ -149,7 +150,7 @@ bool GR_Texture_Draw(int id, float xorig, float yorig, float x, float y, float x
 bool GR_Texture_DrawSimple(int id, float x, float y) {
     TexturePage* e = EntryForId(id);
     if (!e) return false;
-    const uint32_t* c = GR_Colour_MakeQuad(0xFFFFFF, g_DrawState.Alpha());
+    const uint32_t* c = GR_Colour_MakeQuad(0xFFFFFF, g_Core.draw.Alpha());
     Pt p[4];
     Corners(x, y, 0, 0, e->width, e->height, 0, 1, p);
     return Quad(e->texture, p, 0, 0, e->width * e->texelWidth, e->height * e->texelHeight, c);
@@ -200,7 +201,7 @@ void GR_Texture_DrawTiled(int id, float xorig, float yorig, float x, float y, fl
     if (!tiley && !(top + height > float(sy))) return;
     const float ox0 = -xorig * xscale, oy0 = -yorig * yscale;
     const float ox1 = e->width * xscale + ox0, oy1 = e->height * yscale + oy0;
-    const float u1 = e->width * e->texelWidth, v1 = e->height * e->texelHeight, z = g_DrawState.depth;
+    const float u1 = e->width * e->texelWidth, v1 = e->height * e->texelHeight, z = g_Core.draw.depth;
     for (int cx = sx; float(cx) < left + width; cx += tw) {
         for (int cy = sy; float(cy) < top + height; cy += th) {
             auto* v = static_cast<V*>(VertexBuilder_AllocVerts(6, e->texture, 24, 4));
@@ -236,7 +237,7 @@ bool GR_Texture_DrawTPESimple(TexturePageEntry* tpe, float x, float y) {
     Corners(x + tpe->x_offset, y + tpe->y_offset, 0, 0, tpe->crop_width, tpe->crop_height, 0, 1, p);
     float uv[4];
     PageUV(tpe, e, uv);
-    const uint32_t* c = GR_Colour_MakeQuad(0xFFFFFF, g_DrawState.Alpha());
+    const uint32_t* c = GR_Colour_MakeQuad(0xFFFFFF, g_Core.draw.Alpha());
     return Quad(e->texture, p, uv[0], uv[1], uv[2], uv[3], c);
 }
 
@@ -334,7 +335,7 @@ bool GR_Texture_DrawTPETiled(TexturePageEntry* tpe, float xorig, float yorig, fl
     const uint32_t* c = GR_Colour_MakeQuad(colour, alpha);
     // A mirrored tile mirrors its crop within the tile's cell.
     const float ox = tpe->x_offset * xscale, oy = tpe->y_offset * yscale;
-    const float w = tpe->crop_width * xscale, h = tpe->crop_height * yscale, z = g_DrawState.depth;
+    const float w = tpe->crop_width * xscale, h = tpe->crop_height * yscale, z = g_Core.draw.depth;
     int block = VertexBuilder_GetMaxVerts();
     if (block > 6) block -= block % 6;
     const int64_t total = rows * cols * 6;

@@ -18,6 +18,7 @@
 #include "runner/input/dialogs.h"
 #include "runner/input/input.h"
 #include "runner/input/interaction_rows.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -153,8 +154,8 @@ HANDLER(F_ShowError) {
     const char* text = Arg_GetString(args, argc, 0);
     const bool abort = Arg_GetBool(args, argc, 1);
     RValue_AssignReal(result, 0);
-    if (g_ErrorsSuppressed) {
-        g_ErrorWhileSuppressed = true;
+    if (Core_State().errors.suppressed) {
+        Core_State().errors.whileSuppressed = true;
         return;
     }
     // An aborting error is thrown like any runtime error; another is shown and the game goes on.

@@ -14,6 +14,7 @@
 #include "runner/input/dialog_console_host.h"
 #include "runner/input/dialog_form.h"
 #include "runner/input/dialogs.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ int32_t BuildMap(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad) {
 DialogHost& Dialog_Host() {
     DialogState& s = State();
     if (s.installed) return *s.installed;
-    if (g_Headless || !Win32_MessageBoxesShown()) return Dialog_ConsoleHost();
+    if (Core_State().errors.headless || !Win32_MessageBoxesShown()) return Dialog_ConsoleHost();
     return Dialog_WindowHost();
 }
 

@@ -13,6 +13,7 @@
 #include "runner/layers/tile_data.h"
 #include "runner/layers/tileset_facts.h"
 #include "runner/shell/graphics_view.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ BUILTIN_HANDLER(F_DrawTilemap) {
     }
     const float x = Arg_GetFloat(args, argc, 1), y = Arg_GetFloat(args, argc, 2);
     const TilemapDrawing* drawing = InstalledTilemapDrawing();
-    if (drawing && drawing->drawTilemap) drawing->drawTilemap(t, x, y, DrawDepth(g_DrawState.depth));
+    if (drawing && drawing->drawTilemap) drawing->drawTilemap(t, x, y, DrawDepth(Core_State().draw.depth));
 }
 
 BUILTIN_HANDLER(F_DrawTile) {
@@ -55,7 +56,7 @@ BUILTIN_HANDLER(F_DrawTile) {
         return;
     }
     const float unforced =
-        self && self->kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self)->depth : g_DrawState.depth;
+        self && self->kind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self)->depth : Core_State().draw.depth;
     const TilemapDrawing* drawing = InstalledTilemapDrawing();
     if (drawing && drawing->drawTile)
         drawing->drawTile(tileset, word, Arg_GetInt32(args, argc, 2), Arg_GetFloat(args, argc, 3),

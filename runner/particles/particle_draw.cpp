@@ -15,6 +15,7 @@
 #include "runner/particles/particle_systems.h"
 #include "runner/particles/particle_types.h"
 #include "runner/shell/colour.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr float kDegToRadD = 3.14159265358979323846f / 180;
@@ -63,7 +64,7 @@ void DrawShapeQuad(GRTexture* texture, float px, float py, float w, float h, flo
     const int order[6] = {0, 1, 2, 2, 3, 0};
     for (int k = 0; k < 6; ++k) {
         const int i = order[k];
-        v[k] = {us[i], vs[i], quad[i], x[i], y[i], g_DrawState.depth};
+        v[k] = {us[i], vs[i], quad[i], x[i], y[i], Core_State().draw.depth};
     }
 }
 

@@ -7,6 +7,7 @@
 #include "runner/draw/draw_batch.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/physics/physics_world.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void Queue(ParticleSystem& ps, uint32_t typeMask, int32_t category, const Source
     int32_t passing = 0;
     // Counted first so the batch space is asked for in a few large requests.
     for (int32_t i = 0; i < ps.GetParticleCount(); ++i) passing += Passes(ps, i, typeMask, category);
-    const float z = g_DrawState.depth;
+    const float z = Core_State().draw.depth;
     const float us[4] = {src.u0, src.u1, src.u1, src.u0}, vs[4] = {src.v0, src.v0, src.v1, src.v1};
     constexpr int kOrder[6] = {0, 1, 2, 2, 3, 0};
     int32_t i = 0;
@@ -88,7 +89,7 @@ void CPhysicsWorld::DrawParticles(uint32_t typeMask, int32_t category, CSprite* 
     Source src;
     if (!SourceOf(sprite, subimage, src)) return;
     const float k = 1.0f / scale;
-    const bool tag = g_DrawState.cornerIdMode;
+    const bool tag = Core_State().draw.cornerIdMode;
     ParticleSystem& ps = *particles;
     Queue(ps, typeMask, category, src, [&](int32_t i, float* x, float* y, uint32_t* colours) {
         const b2Vec2 p = ps.Position(i);

@@ -18,6 +18,7 @@
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/room.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::vector<CInstance*> Managed(uint32_t excluded) {
 void DestroyNow(CInstance* i) {
     PerformEvent(i, i, kEventCleanUp, 0);
     i->instanceFlags |= INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DESTROY_DONE;
-    g_InstanceListsChanged = true;
+    Core_State().pendingLists.changed = true;
     if (CRoom* room = Room_Current()) room->activeNeedsCleanUp = true;
 }
 

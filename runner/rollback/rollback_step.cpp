@@ -17,6 +17,7 @@
 #include "runner/rollback/session_listener.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/main_loop.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -43,13 +44,13 @@ private:
 // Managed instances may not change while held; the reason ends the runner's messages.
 class ManagedLock {
 public:
-    explicit ManagedLock(const char* reason) : m_previous(g_ManagedObjectLock.reason) {
-        ++g_ManagedObjectLock.count;
-        g_ManagedObjectLock.reason = reason;
+    explicit ManagedLock(const char* reason) : m_previous(Core_State().variables.managedLock.reason) {
+        ++Core_State().variables.managedLock.count;
+        Core_State().variables.managedLock.reason = reason;
     }
     ~ManagedLock() {
-        --g_ManagedObjectLock.count;
-        g_ManagedObjectLock.reason = m_previous;
+        --Core_State().variables.managedLock.count;
+        Core_State().variables.managedLock.reason = m_previous;
     }
     ManagedLock(const ManagedLock&) = delete;
     ManagedLock& operator=(const ManagedLock&) = delete;
@@ -210,7 +211,7 @@ void Rollback_SetActive(bool on) {
         Collision_ExcludeManagedInstances();
     else
         Collision_IncludeManagedInstances();
-    g_ManagedChecksOn = on;
+    Core_State().variables.managedChecks = on;
 }
 
 SessionListener* Rollback_GetListener() {

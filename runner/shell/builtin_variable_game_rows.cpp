@@ -13,6 +13,7 @@
 #include "runner/core/rvalue_text.h"
 #include "runner/shell/room_commands.h"
 #include "runner/shell/shell_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr const char* kNoArgument = "illegal access of argument, argument is not provided to script";
@@ -21,34 +22,34 @@ constexpr const char* kNoArgument = "illegal access of argument, argument is not
 // The running call's arguments are the interpreter's (sized to the larger of the passed and
 // declared counts); outside a call there are none.
 bool GetArgument(QBObjectBase*, int32_t i, RValue* out) {
-    if (!g_CurrentArgs || i < 0 || i >= g_CurrentArgCount) {
+    if (!Core_State().exec.currentArgs || i < 0 || i >= Core_State().exec.currentArgCount) {
         Error_RaiseText(kNoArgument);
         return false;
     }
-    RValue_Assign(out, &g_CurrentArgs[i]);
+    RValue_Assign(out, &Core_State().exec.currentArgs[i]);
     return true;
 }
 // Writes stay inside the current argument array: a slot beyond it does not exist.
 bool SetArgument(QBObjectBase*, int32_t i, const RValue* v) {
     if (i < 0 || i > 15) i = 0;
-    if (!g_CurrentArgs || i >= g_CurrentArgCount) {
+    if (!Core_State().exec.currentArgs || i >= Core_State().exec.currentArgCount) {
         Error_RaiseText(kNoArgument);
         return false;
     }
-    RValue_Assign(&g_CurrentArgs[i], v);
+    RValue_Assign(&Core_State().exec.currentArgs[i], v);
     return true;
 }
 template <int N>
 bool GetArgumentN(QBObjectBase*, int32_t, RValue* out) {
-    if (!g_CurrentArgs || g_CurrentArgCount <= N) return BuiltinVar_OutUndefined(out);
-    RValue_Assign(out, &g_CurrentArgs[N]);
+    if (!Core_State().exec.currentArgs || Core_State().exec.currentArgCount <= N) return BuiltinVar_OutUndefined(out);
+    RValue_Assign(out, &Core_State().exec.currentArgs[N]);
     return true;
 }
 template <int N>
 bool SetArgumentN(QBObjectBase* self, int32_t, const RValue* v) {
     return SetArgument(self, N, v);
 }
-bool GetArgumentCount(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, g_CurrentArgs ? g_CurrentArgCount : 0); }
+bool GetArgumentCount(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Core_State().exec.currentArgs ? Core_State().exec.currentArgCount : 0); }
 template <int... N>
 void RegisterNumbered(std::integer_sequence<int, N...>) {
     (BuiltinVar_Register(("argument" + std::to_string(N)).c_str(), GetArgumentN<N>, SetArgumentN<N>), ...);

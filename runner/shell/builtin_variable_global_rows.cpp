@@ -28,6 +28,7 @@
 #include "runner/shell/window_to_room.h"
 #include "runner/core/base/timing.h"
 #include "runner/shell/shell_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -127,9 +128,9 @@ bool GetHour(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(
 bool GetMinute(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Now().tm_min); }
 bool GetSecond(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutNumber(out, Now().tm_sec); }
 
-bool GetErrorOccurred(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, g_ErrorOccurred); }
+bool GetErrorOccurred(QBObjectBase*, int32_t, RValue* out) { return BuiltinVar_OutFlag(out, Core_State().errors.occurred); }
 bool SetErrorOccurred(QBObjectBase*, int32_t, const RValue* v) {
-    g_ErrorOccurred = RValue_ToReal(v) >= 0.5;
+    Core_State().errors.occurred = RValue_ToReal(v) >= 0.5;
     return true;
 }
 // Shares the engine's string record (a reference, not a second owner); "" before the first report.

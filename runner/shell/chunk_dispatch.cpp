@@ -26,6 +26,7 @@
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/core/object_table.h"
 #include "runner/core/extensions.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ bool GameData_ProcessChunks(LoadedGame& game) {
     Console_Dummy().Output("initialise everything! %p, %u\n", static_cast<const void*>(file.Data()), file.Size());
     ObjectTable_Create();
     GameOptions_Reset();
-    g_ShowErrorDialogs = true;  // "-noerrors" holds only until the game data loads
+    Core_State().errors.showDialogs = true;  // "-noerrors" holds only until the game data loads
 
     InitVariableNamesFromDescriptor(game.descriptor);
     LoadingGeneration loading;

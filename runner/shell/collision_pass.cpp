@@ -12,6 +12,7 @@
 #include "runner/shell/object_event_lists.h"
 #include "runner/core/object_table.h"
 #include "runner/shell/shell_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void PerformCollision(CInstance* e, CInstance* w, bool refresh) {
     if (solid()) ReturnBoth(e, w);
     PerformEvent(e, w, kEventCollision, w->objectIndex);
     PerformEvent(w, e, kEventCollision, e->objectIndex);
-    if (g_GameOptions.collisionOption && solid()) {
+    if (Core_State().options.game.collisionOption && solid()) {
         StepAndMove(e);
         StepAndMove(w);
         if (e->CollideInstance(w, refresh)) ReturnBoth(e, w);

@@ -17,6 +17,7 @@
 #include "runner/shell/game_options.h"
 #include "runner/core/files/special_folders.h"
 #include "runner/shell/shell_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 // Input opens the raw input file from the options as parsed here.
@@ -44,20 +45,20 @@ void ResetOptions() {
     Runner_CommandLine() = RunnerCommandLine{};
     Runner_CommandLine().headless = headless;
     Runner_CommandLine().miniDumps = headless;
-    RunnerDebugFlags = 0;
-    g_CommandLineOptions.debug = false;
-    g_CommandLineOptions.trace = false;
-    g_CommandLineOptions.inAWindow = false;
-    g_CommandLineOptions.liveWallpaper = false;
-    g_CodeExecutionEnabled = true;
-    g_ScriptTrace = false;
+    Core_State().options.debugFlags = 0;
+    Core_State().options.commandLine.debug = false;
+    Core_State().options.commandLine.trace = false;
+    Core_State().options.commandLine.inAWindow = false;
+    Core_State().options.commandLine.liveWallpaper = false;
+    Core_State().exec.enabled = true;
+    Core_State().exec.trace = false;
     Audio_SetNoAudio(false);
 }
 
 void ApplyHeadless() {
     Runner_CommandLine().headless = true;
     Runner_CommandLine().miniDumps = true;
-    g_Headless = true;
+    Core_State().errors.headless = true;
     Runner_SetHeadless(true);
     Win32_SetMessageBoxesShown(false);
     GC_Enable(false);
@@ -77,23 +78,23 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
             return;
         }
         o.debug = true;
-        g_CommandLineOptions.debug = true;
-        RunnerDebugFlags = kDebugOverlayShown | kDebugFpsWindow;
+        Core_State().options.commandLine.debug = true;
+        Core_State().options.debugFlags = kDebugOverlayShown | kDebugFpsWindow;
         DebugOverlay_Settings().collapsed = kDebugOverlayShown | kDebugFpsWindow;
         Physics_RouteAssertsToErrors(true);
     } else if (a == "-trace") {
         o.trace = true;
-        g_CommandLineOptions.trace = true;
-        g_ScriptTrace = true;
+        Core_State().options.commandLine.trace = true;
+        Core_State().exec.trace = true;
     } else if (a == "-vmtrace") {
         o.vmTrace = true;
     } else if (a == "-ext") {
         o.extensionTrace = true;
     } else if (a == "-noerrors") {
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
     } else if (a == "-oldexec") {
         o.newCodePath = false;
-        g_CodeExecutionEnabled = false;
+        Core_State().exec.enabled = false;
     } else if (a == "-noaudio") {
         o.noAudio = true;
         Audio_SetNoAudio(true);
@@ -101,7 +102,7 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
         o.noDirectInput = true;
     } else if (a == "-inawindow") {
         o.inAWindow = true;
-        g_CommandLineOptions.inAWindow = true;
+        Core_State().options.commandLine.inAWindow = true;
     } else if (a == "-minidump") {
         o.miniDumps = true;
     } else if (a == "-fullminidump") {
@@ -129,7 +130,7 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
         o.seedGiven = true;
         o.seed = uint32_t(std::strtoul(NextValue(arguments, i).c_str(), nullptr, 10));
     } else if (a == "-audiodebug") {
-        RunnerDebugFlags |= 0x40000010;
+        Core_State().options.debugFlags |= 0x40000010;
     } else if (a == "-networkdebug") {
         Network_Settings().debugDumps = true;
     } else if (a == "-playback") {
@@ -156,7 +157,7 @@ void ApplyOption(const std::vector<std::string>& arguments, size_t& i) {
     } else if (a == "-manualvsync") {
         Options_SetCommandLineManualVSync();
     } else if (a == "-wallpaper") {
-        g_CommandLineOptions.liveWallpaper = true;
+        Core_State().options.commandLine.liveWallpaper = true;
     } else if (a == "-monitor") {
         const std::string value = NextValue(arguments, i);
         o.wallpaperMonitor = value == "main" ? kMonitorMain : value == "span" ? kMonitorSpan : std::atoi(value.c_str());
@@ -224,7 +225,7 @@ void Runner_ParseArguments(const std::vector<std::string>& arguments) {
 
 void Runner_ResetProcessOptions() {
     Runner_CommandLine() = RunnerCommandLine{};
-    g_Headless = false;
+    Core_State().errors.headless = false;
     Runner_SetHeadless(false);
     GC_Enable(true);
 }

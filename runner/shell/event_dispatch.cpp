@@ -10,6 +10,7 @@
 #include "runner/shell/event_names.h"
 #include "runner/shell/room.h"
 #include "runner/shell/shell_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ struct DepthGuard {
 };
 
 bool PassesRoomChangeFilter(QBObjectBase* target, int32_t type) {
-    if (type == kEventCleanUp) return !g_ErrorOccurred;
+    if (type == kEventCleanUp) return !Core_State().errors.occurred;
     if (Room_PendingChange() == -1) return true;
     // While a room change is pending only these run, and only where the instance will outlive it.
     if (type != kEventCreate && type != kEventDestroy && type != kEventAlarm && type != kEventOther &&

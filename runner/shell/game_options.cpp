@@ -7,6 +7,7 @@
 #include "runner/core/draw_state.h"
 #include "runner/core/base/timing.h"
 #include "runner/shell/window.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -18,25 +19,25 @@ const char* Text(const char* text) { return text ? text : ""; }
 
 void Options_SetCommandLineSleepMargin(int32_t milliseconds) {
     Timing_SetSleepMargin(milliseconds);
-    g_CommandLineOptions.sleepMarginGiven = true;
+    Core_State().options.commandLine.sleepMarginGiven = true;
 }
 
 void Options_SetCommandLineVertexBufferMethod(int32_t method) {
-    g_GameOptions.vertexBufferMethod = method;
-    g_CommandLineOptions.vertexBufferMethodGiven = true;
+    Core_State().options.game.vertexBufferMethod = method;
+    Core_State().options.commandLine.vertexBufferMethodGiven = true;
 }
 
 void Options_SetCommandLineManualVSync() {
-    g_GameOptions.manualVSync = true;
-    g_CommandLineOptions.manualVSyncGiven = true;
+    Core_State().options.game.manualVSync = true;
+    Core_State().options.commandLine.manualVSyncGiven = true;
 }
 
 void GameOptions_Apply(const OptionsRecord& record, uint32_t headerVersion) {
-    GameOptionsState& o = g_GameOptions;
+    GameOptionsState& o = Core_State().options.game;
     const uint32_t flags = record.flags;
     const bool newLayout = record.newLayout;
 
-    o.fullscreen = Bit(flags, 0) && !g_CommandLineOptions.inAWindow;
+    o.fullscreen = Bit(flags, 0) && !Core_State().options.commandLine.inAWindow;
     o.showCursor = Bit(flags, 4);
     o.altEnterTogglesFullscreen = Bit(flags, 9);
     o.freezeWhenInactive = Bit(flags, 15);
@@ -47,7 +48,7 @@ void GameOptions_Apply(const OptionsRecord& record, uint32_t headerVersion) {
     o.storedFlags[25] = newLayout && Bit(flags, 25);
     if (newLayout) {
         o.collisionOption = Bit(flags, 27);
-        o.noFileSandbox = Bit(flags, 28) && !g_CommandLineOptions.liveWallpaper;
+        o.noFileSandbox = Bit(flags, 28) && !Core_State().options.commandLine.liveWallpaper;
         o.copyOnWriteArrays = Bit(flags, 29);
     }
     o.optionValueA = record.valueA;
@@ -67,7 +68,7 @@ void GameOptions_Apply(const OptionsRecord& record, uint32_t headerVersion) {
             Timing_SetSleepMargin(std::atoi(value));
         } else if (!std::strcmp(name, "@@DrawColour")) {
             o.defaultDrawColour = static_cast<uint32_t>(std::strtoul(value, nullptr, 0));
-            g_DrawState.colour = g_DrawState.initialColour = o.defaultDrawColour;
+            Core_State().draw.colour = Core_State().draw.initialColour = o.defaultDrawColour;
         } else if (!std::strcmp(name, "@@VersionMajor")) {
             o.versionMajor = std::atoi(value);
         } else if (!std::strcmp(name, "@@VersionMinor")) {

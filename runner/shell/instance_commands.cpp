@@ -10,6 +10,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/collision_query.h"
 #include "runner/core/object_table.h"
+#include "runner/core/core_state.h"
 
 namespace {
 CInstance* Extreme(float x, float y, int32_t target, bool nearest) {
@@ -54,7 +55,7 @@ void Command_Destroy(QBObjectBase* target) {
     PerformEvent(i, i, kEventDestroy, 0);
     PerformEvent(i, i, kEventCleanUp, 0);
     i->instanceFlags |= INSTANCE_FLAG_MARKED;
-    g_InstanceListsChanged = true;
+    Core_State().pendingLists.changed = true;
     if (RoomInstances* room = RoomInstances_Current()) {
         if (i->instanceFlags & INSTANCE_FLAG_DEACTIVATED)
             room->deactivatedNeedsCleanUp = true;

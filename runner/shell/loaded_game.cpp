@@ -16,6 +16,7 @@
 #include "runner/core/files/special_folders.h"
 #include "runner/core/files/error_box.h"
 #include "runner/shell/shell_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ bool RunnerLoadGame() {
         if (path.empty()) NoGame(given);
     } else {
         // No open-file dialog here: without a game there is nothing to run.
-        if (g_Headless) Runner_Exit(1);
+        if (Core_State().errors.headless) Runner_Exit(1);
         NoGame(given);
     }
     Console_Dummy().Output("RunnerLoadGame() - %s\n", path.c_str());

@@ -31,6 +31,7 @@
 #include "runner/shell/window_state.h"
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/shell/shell_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 FrameLoopState& Loop() { return Shell_State().loop; }
@@ -109,7 +110,7 @@ void Wait(int64_t budget) {
         if (p.displayPaces) budget = 0;
     }
     ProfileScope mark(kProfileGroupEngine, kMarkRoomSpeedSync);
-    if (g_pJobManager) budget = g_pJobManager->UpdateMainThread(budget);
+    if (Core_State().jobManager) budget = Core_State().jobManager->UpdateMainThread(budget);
     if (budget != 0) budget = ObjectPool_TrimFor(budget);
     s.lastBudget = budget;
     Timing_Sleep(budget, true);
@@ -160,7 +161,7 @@ bool TickBody() {
     s.speed = GameClock::HasFixedSpeed() ? static_cast<int32_t>(GameClock::GetFPS()) : 60;
     int64_t elapsed = s.previousTick - s.frameStart;
     // The profiler's own time is not the game's: it does not shorten the next wait.
-    if (g_ProfilerActive) elapsed -= Profiler::LastFrameOverhead();
+    if (Core_State().profiler.active) elapsed -= Profiler::LastFrameOverhead();
     int64_t budget = FrameTiming_Budget(GameClock::HasFixedSpeed() ? GameClock::GetFPS() : 0, s.speed, elapsed);
     if (s.frameLimiting && s.timingMethod != kTimingSystem)
         Wait(budget);
@@ -172,7 +173,7 @@ bool TickBody() {
     s.frameStart = start;
     s.fps.Frame(start);
 
-    std::lock_guard<Mutex> lock(g_pBufferMutex);
+    std::lock_guard<Mutex> lock(Core_State().bufferMutex);
     Call(Loop().hooks.audioUpdate);
     if (!s.debuggerPaused) {
         DisplayResetStep();
@@ -290,7 +291,7 @@ void Run_GameStep() {
     Call(loop.hooks.performQueuedLoad);
     Run_StepIO();
     const bool active = !loop.hooks.windowActive || loop.hooks.windowActive();
-    if (g_GameOptions.freezeWhenInactive && !active) return;
+    if (Core_State().options.game.freezeWhenInactive && !active) return;
     Run_StepCallback(&loop.stepContext);
     if (PendingRoomChange()) return;
     Run_StepDraw();
@@ -363,5 +364,5 @@ int64_t Run_GetLastBudget() { return Loop().run.lastBudget; }
 void Game_Prepare(double headerFps) {
     GameClock::SetFPS(headerFps);
     Loop().run.frameCounter = 0;
-    WindowCore_SetCursor(g_GameOptions.showCursor ? 0 : -1);
+    WindowCore_SetCursor(Core_State().options.game.showCursor ? 0 : -1);
 }

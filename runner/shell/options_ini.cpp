@@ -12,6 +12,7 @@
 #include "runner/core/files/loadsave.h"
 #include "runner/core/files/loadsave.h"
 #include "runner/core/base/timing.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr uint32_t kIniDebugFlags = 0x40000002u;
@@ -85,14 +86,14 @@ void Options_ApplyIni(const IniFile* ini) {
         Extension_LoadFromCandidates(candidates.c_str(), "PreGraphicsInitialisation",
                                      argument == section.keys.end() ? "" : argument->second.value.c_str());
     }
-    GameOptionsState& o = g_GameOptions;
-    if (const char* method = Value(ini, "Windows", "VertexBufferMethod"); method && !g_CommandLineOptions.vertexBufferMethodGiven) {
+    GameOptionsState& o = Core_State().options.game;
+    if (const char* method = Value(ini, "Windows", "VertexBufferMethod"); method && !Core_State().options.commandLine.vertexBufferMethodGiven) {
         int value = std::atoi(method);
         if (value >= 0 && value <= 2) o.vertexBufferMethod = value;
     }
-    if (const char* sync = Value(ini, "Windows", "AlternateSyncMethod"); sync && !g_CommandLineOptions.manualVSyncGiven)
+    if (const char* sync = Value(ini, "Windows", "AlternateSyncMethod"); sync && !Core_State().options.commandLine.manualVSyncGiven)
         o.manualVSync = std::atoi(sync) != 0;
-    if (const char* margin = Value(ini, "Windows", "SleepMargin"); margin && !g_CommandLineOptions.sleepMarginGiven) {
+    if (const char* margin = Value(ini, "Windows", "SleepMargin"); margin && !Core_State().options.commandLine.sleepMarginGiven) {
         Timing_SetSleepMargin(std::atoi(margin));  // negative values become 0
     }
 }
@@ -100,19 +101,19 @@ void Options_ApplyIni(const IniFile* ini) {
 void Options_ApplyIniDefaults(const IniFile* ini) {
     if (!ini) return;
     Options_ApplyIni(ini);
-    GameOptionsState& o = g_GameOptions;
+    GameOptionsState& o = Core_State().options.game;
     o.orientLandscape = Orientation(Value(ini, "DEFAULT", "OrientLandscape"), o.orientLandscape);
     o.orientLandscapeFlipped = Orientation(Value(ini, "DEFAULT", "OrientLandscapeFlipped"), o.orientLandscapeFlipped);
     o.orientPortrait = Orientation(Value(ini, "DEFAULT", "OrientPortrait"), o.orientPortrait);
     o.orientPortraitFlipped = Orientation(Value(ini, "DEFAULT", "OrientPortraitFlipped"), o.orientPortraitFlipped);
     if (const char* debug = Value(ini, "DEFAULT", "Debug")) {
-        g_CommandLineOptions.debug = std::atoi(debug) != 0;
-        if (g_CommandLineOptions.debug) {
-            RunnerDebugFlags = kIniDebugFlags;
+        Core_State().options.commandLine.debug = std::atoi(debug) != 0;
+        if (Core_State().options.commandLine.debug) {
+            Core_State().options.debugFlags = kIniDebugFlags;
             Physics_RouteAssertsToErrors(true);
         }
     }
-    if (const char* trace = Value(ini, "DEFAULT", "Trace")) g_CommandLineOptions.trace = std::atoi(trace) != 0;
+    if (const char* trace = Value(ini, "DEFAULT", "Trace")) Core_State().options.commandLine.trace = std::atoi(trace) != 0;
 }
 
 void Options_PlatformHook(const IniFile*) {}

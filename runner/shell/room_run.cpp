@@ -37,6 +37,7 @@
 #include "runner/shell/window_builtins.h"
 #include "runner/core/extensions.h"
 #include "runner/shell/shell_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 RoomTables& Rooms() { return Shell_State().rooms; }
@@ -243,8 +244,8 @@ void Run_EndRoom(bool gameEnd) {
     }
     // Carried instances leave this room (they stay alive as roots).
     for (CarriedInstance& c : Rooms().carried) room->RemoveInstance(c.instance, false);
-    g_InstanceListsChanged = true;
-    g_InstanceWithListsChanged = true;
+    Core_State().pendingLists.changed = true;
+    Core_State().pendingLists.withChanged = true;
     CameraHooks_Get().endRoom(room);
     IO_ClearVirtualKeys();
     if (ParticleHooks_Get().detachForRoomEnd) ParticleHooks_Get().detachForRoomEnd();

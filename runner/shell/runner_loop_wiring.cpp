@@ -14,6 +14,7 @@
 #include "runner/shell/room_run.h"
 #include "runner/shell/window.h"
 #include "runner/shell/shell_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void CreateWindow(int width, int height) {
         info.displayName = header->DisplayNameOrDefault();
     }
     info.inAWindow = Runner_CommandLine().inAWindow;
-    info.showCursor = g_GameOptions.showCursor;
+    info.showCursor = Core_State().options.game.showCursor;
     Window_Create(info);
 }
 

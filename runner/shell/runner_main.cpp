@@ -56,6 +56,7 @@
 #include "runner/shell/unflatten.h"
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/shell/shell_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ int Runner_Main(const std::vector<std::string>& arguments, const RunnerEntryOpti
         std::vector<std::string> next;
         const bool again = RunOnce(current, options, first, &next);
         // A game that a runtime error ended never reports success.
-        if (g_ErrorEnding && Runner_ExitCode() == 0) Runner_SetExitCode(1);
+        if (Core_State().errors.ending && Runner_ExitCode() == 0) Runner_SetExitCode(1);
         Error_ClearEnding();
         if (!again) break;
         current = std::move(next);

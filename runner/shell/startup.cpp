@@ -28,6 +28,7 @@
 #include "runner/shell/timeline_pass.h"
 #include "runner/core/files/special_folders.h"
 #include "runner/core/files/error_box.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -61,9 +62,9 @@ bool StartupSteps() {
     // (game_end, a runtime error's end) would end this one before its first room.
     Room_SetPendingChange(-1);
     Console_Dummy().Output("Create Error Form\n");
-    if (!g_pJobManager) {
-        g_pJobManager = new JobManager();
-        g_pJobManager->Init();
+    if (!Core_State().jobManager) {
+        Core_State().jobManager = new JobManager();
+        Core_State().jobManager->Init();
     }
     Console_Dummy().Output("%s", Runner_BannerText().c_str());
 
@@ -100,7 +101,7 @@ bool StartupSteps() {
     Console_Dummy().Output("Debug Init Remote Interface\n");
     if (hooks.initRemoteInterface) hooks.initRemoteInterface();
     Console_Dummy().Output("VM Init\n");
-    if (g_CommandLineOptions.liveWallpaper) {
+    if (Core_State().options.commandLine.liveWallpaper) {
         Console_Dummy().Output("Wallpaper Network\n");
         NetworkManager_Create();
     }

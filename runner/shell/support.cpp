@@ -5,6 +5,7 @@
 #include "runner/core/draw_state.h"
 #include "runner/shell/game_options.h"
 #include "runner/shell/shell_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -59,6 +60,6 @@ void Draw_ResetFrameForNextGame() {
 }
 
 void Draw_ResetState() {
-    g_DrawState.colour = g_GameOptions.defaultDrawColour | 0xFF000000u;
+    Core_State().draw.colour = Core_State().options.game.defaultDrawColour | 0xFF000000u;
     if (Shell_State().hooks.textReset) Shell_State().hooks.textReset();
 }

@@ -12,6 +12,7 @@
 #include "runner/shell/window.h"
 #include "runner/shell/window_builtins.h"
 #include "runner/shell/window_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr uint32_t kResizeAfterSize = 0x404;
@@ -47,7 +48,7 @@ void KeyDown(const WindowMessage& m) {
     if (m.system && m.key == kVkF4) return;
     if (m.key == kVkProcessKey || m.key == 242) return;
     SendKey(m, true);
-    if (m.system && m.key == kVkReturn && !m.repeat && g_GameOptions.altEnterTogglesFullscreen)
+    if (m.system && m.key == kVkReturn && !m.repeat && Core_State().options.game.altEnterTogglesFullscreen)
         WindowCore_SetFullscreen(!WindowCore_GetFullscreen());
 }
 

@@ -9,6 +9,7 @@
 #include "runner/core/base/job_manager.h"
 #include "runner/core/files/loadsave.h"
 #include "runner/core/buffers/buffer_table.h"
+#include "runner/core/core_state.h"
 
 namespace {
 std::atomic<int32_t> g_nextRequestId{0};
@@ -32,7 +33,7 @@ bool LoadInto(BufferAsyncRequest* r) {
     int32_t fileSize = 0;
     char* bytes = File_LoadFromSaveOrRead(r->fileName, &fileSize);
     if (!bytes) return false;
-    std::lock_guard<Mutex> guard(g_pBufferMutex);
+    std::lock_guard<Mutex> guard(Core_State().bufferMutex);
     IBuffer* b = r->buffer;
     int64_t count = r->size < 0 ? fileSize : std::min<int64_t>(r->size, fileSize);
     bool ok = r->offset >= 0 && !b->m_Orphaned;
@@ -48,7 +49,7 @@ bool LoadInto(BufferAsyncRequest* r) {
 }
 
 bool SaveFrom(BufferAsyncRequest* r) {
-    std::lock_guard<Mutex> guard(g_pBufferMutex);
+    std::lock_guard<Mutex> guard(Core_State().bufferMutex);
     return !r->buffer->m_Orphaned && r->buffer->SaveToFile(r->fileName, r->offset, r->size);
 }
 
@@ -57,7 +58,7 @@ void Work(void* user) {
     bool ok = request->save ? SaveFrom(request) : LoadInto(request);
     request->status = ok ? 1 : -1;
     // Without a job manager the work ran here, on the caller's (main) thread.
-    if (g_pJobManager) g_pJobManager->Submit(&Finish, 0, request, -1, nullptr, 0, true);
+    if (Core_State().jobManager) Core_State().jobManager->Submit(&Finish, 0, request, -1, nullptr, 0, true);
     else Finish(request);
 }
 

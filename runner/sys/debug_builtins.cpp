@@ -26,6 +26,7 @@
 #include "runner/core/base/console.h"
 #include "runner/shell/game_options.h"
 #include "runner/sys/builtin_results.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr uint32_t kOverlayShown = kDebugOverlayShown, kOverlayWindow = kDebugFpsWindow, kLogWindow = kDebugLogWindow;
@@ -111,18 +112,18 @@ DEBUG_HANDLER(F_ShowDebugMessageExt) {
 }
 
 DEBUG_HANDLER(F_ShowDebugLog) {
-    if (Arg_GetBool(args, argc, 0)) RunnerDebugFlags |= kOverlayShown | kLogWindow;
-    else RunnerDebugFlags &= ~(kOverlayShown | kLogWindow);
+    if (Arg_GetBool(args, argc, 0)) Core_State().options.debugFlags |= kOverlayShown | kLogWindow;
+    else Core_State().options.debugFlags &= ~(kOverlayShown | kLogWindow);
 }
 
 // (enable, [collapsed], [scale], [alpha]); hiding keeps the open-window bits.
 DEBUG_HANDLER(F_ShowDebugOverlay) {
     DebugOverlaySettings& s = DebugOverlay_Settings();
     if (Arg_GetBool(args, argc, 0)) {
-        RunnerDebugFlags |= kOverlayShown | kOverlayWindow;
+        Core_State().options.debugFlags |= kOverlayShown | kOverlayWindow;
         s.collapsed |= kOverlayShown | kOverlayWindow;
     } else {
-        RunnerDebugFlags &= ~kOverlayShown;
+        Core_State().options.debugFlags &= ~kOverlayShown;
     }
     if (argc > 1) {
         if (Arg_GetBool(args, argc, 1)) s.collapsed |= kOverlayWindow;
@@ -132,7 +133,7 @@ DEBUG_HANDLER(F_ShowDebugOverlay) {
     if (argc > 3) s.alpha = std::clamp(Arg_GetFloat(args, argc, 3), 0.0f, 1.0f);
 }
 
-DEBUG_HANDLER(F_IsDebugOverlayOpen) { SysResult_Bool(result, (RunnerDebugFlags & kOverlayShown) != 0); }
+DEBUG_HANDLER(F_IsDebugOverlayOpen) { SysResult_Bool(result, (Core_State().options.debugFlags & kOverlayShown) != 0); }
 }  // namespace
 
 constexpr BuiltinFunctionEntry kDebugBuiltins[] = {

@@ -21,6 +21,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
 #include "runner/sys/buffer_async.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr size_t kTargetCapacity = 1024;  // 1,023 characters and the terminator
@@ -120,7 +121,7 @@ void Fail(UnzipRequest* request) {
 }
 
 void RunOnMainThread(void (*job)(void*), void* user) {
-    if (g_pJobManager) g_pJobManager->Submit(job, 0, user, -1, nullptr, 0, true);
+    if (Core_State().jobManager) Core_State().jobManager->Submit(job, 0, user, -1, nullptr, 0, true);
     else job(user);
 }
 

@@ -10,8 +10,10 @@
 #include "runner/core/standins/error_context.h"
 #include "runner/shell/room_instances.h"
 #include "runner/core/code.h"
+#include "runner/core/current_args.h"
 #include "runner/core/rvalue_string.h"
 #include "tests/core/variable_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -22,7 +24,7 @@ class GameRows : public VariableFixture {
 protected:
     void SetUp() override {
         VariableFixture::SetUp();
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
         Room_SetPendingChange(-1);  // a game that ended earlier in this process leaves its ending pending
         for (RValue& v : slots) v = Num(0);
         slots[0] = Num(10);
@@ -47,7 +49,7 @@ protected:
     bool Write(const char* name, int32_t index, const RValue& v) {
         return BuiltinVar_Set(nullptr, BuiltinVar_FindByName(name), index, &v);
     }
-    std::string Reported() const { return g_ErrorOccurred ? Error_LastText() : ""; }
+    std::string Reported() const { return Core_State().errors.occurred ? Error_LastText() : ""; }
 
     RValue slots[3];
     std::optional<CurrentArgsScope> arguments;

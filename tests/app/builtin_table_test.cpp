@@ -10,6 +10,7 @@
 #include "runner/core/gc_globals.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -20,13 +21,13 @@ protected:
     void SetUp() override {
         GC_InitGlobals();
         Error_SetVariableTablesExist(false);
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         InitVHLFunctions();
     }
     void TearDown() override {
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
     }
     static const BuiltinFunctionEntry* Row(const char* name) {
         int id = -1;
@@ -38,10 +39,10 @@ protected:
         if (!Function_ResolveName(name, &id)) return "unknown";
         RValue out{};
         out.kind = KIND_UNDEFINED;
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
         Builtin_CallByIndex(nullptr, nullptr, &out, 0, id, nullptr);
         RValue_Destroy(&out);
-        return g_ErrorOccurred ? Error_LastText() : "";
+        return Core_State().errors.occurred ? Error_LastText() : "";
     }
 };
 

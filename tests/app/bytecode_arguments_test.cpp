@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "runner/core/code.h"
+#include "runner/core/current_args.h"
 #include "runner/core/script.h"
 #include "tests/shell/bytecode_game_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -35,7 +37,7 @@ TEST_F(BytecodeGame, AScriptSeesItsCallersArgumentsAndChangesThem) {
         CurrentArgsScope current(3, args);
         Code_Execute(nullptr, nullptr, script->code, &result);
     }
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(RValue_Kind(Global("fifth")), uint32_t(KIND_UNDEFINED));
     EXPECT_EQ(Global("first")->real, 10);
     EXPECT_EQ(Text(&args[0]), "hi") << "the script's store is the caller's argument";
@@ -76,7 +78,7 @@ TEST_F(BytecodeGame, ArgumentRowsReadTheRunningCallsArguments) {
         pop.v.v global.declared
     )", 4}};
     Load(game);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Global("count")->real, 3);
     EXPECT_EQ(Global("first")->real, 10);
     EXPECT_EQ(Global("third")->real, 30);

@@ -11,6 +11,7 @@
 #include "runner/debug/link/debug_queries.h"
 #include "tests/debug/queries/query_packets.h"
 #include "tests/shell/bytecode_game_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -68,7 +69,7 @@ TEST_F(BytecodeGame, CallsOfBuiltinsReplaceTheirArguments) {
         pop.v.v global.max
         pop.v.v global.marker
     )");
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_DOUBLE_EQ(Global("eps")->real, 1e-5) << "no arguments: one new value";
     EXPECT_EQ(Global("abs")->real, 3);
     EXPECT_EQ(Global("max")->real, 9);
@@ -119,7 +120,7 @@ TEST_F(BytecodeGame, ScriptsCallEachOtherAndReturn) {
                         kDepth,
                         {"scr_three", "push.v arg.argument2\npop.v.v global.missing\npush.v arg.argument0\nret.v", 3}};
         Load(game);
-        EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+        EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
         EXPECT_EQ(Global("sum")->real, 42);
         EXPECT_EQ(Global("byId")->real, 11) << "499999 calls the script its first argument names with the rest";
         EXPECT_EQ(RValue_Kind(Global("offEnd")), uint32_t(KIND_NUMBER));
@@ -156,7 +157,7 @@ TEST_F(BytecodeGame, CallvOfAFunctionIdPassesUndefinedForMissingParameters) {
         ret.v
     )", 3}};
     Load(game);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Global("viaCallv")->real, 9);
     EXPECT_EQ(RValue_Kind(Global("second")), uint32_t(KIND_UNDEFINED));
     EXPECT_EQ(RValue_Kind(Global("third")), uint32_t(KIND_UNDEFINED));
@@ -178,7 +179,7 @@ TEST_F(BytecodeGame, CallvOfABoundMethodRunsOnItsSelf) {
     game.roomCreation = CallBoundToScript0("push.l 100002\nconv.l.i\nconv.i.v") + "pop.v.v global.boundX";
     game.scripts = {{"scr_getx", "push.v self.x\nret.v"}};
     Load(game);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Global("boundX")->real, 2);
 }
 
@@ -204,7 +205,7 @@ TEST_F(BytecodeGame, StaticsAreSetUpOnceAndSharedWithTheScript) {
         ret.v
     )"}};
     Load(game);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Global("count")->real, 3);
     const RValue* kept = Script_GetStatics(kScriptIdBase)->FindHashedMember(Variable_FindByName("count"));
     ASSERT_NE(kept, nullptr);
@@ -219,7 +220,7 @@ TEST_F(BytecodeGame, AConstructorLinksItsStaticsWhileItRuns) {
                   "popz.v\npush.v global.s\ncall.i instanceof 1\npop.v.v global.after";
     game.scripts = {{"scr_ctor", "call.i @@This@@ 0\ncall.i instanceof 1\npop.v.v global.during\nexit.i", 0, true}};
     Load(game);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Text(Global("during")), "unit_1");
     EXPECT_NE(Text(Global("after")), "unit_1");
 }
@@ -233,9 +234,9 @@ TEST_F(BytecodeGame, ASuppressedErrorInACallEndsTheWholeUnit) {
                     {"scr_fails", "push.i 1\npush.i 0\ndiv.i.i"}};
     LocalValue none;
     Error_SetLastError(none.get());  // a report of an earlier test must not stand for this one
-    g_ErrorsSuppressed = true;
+    Core_State().errors.suppressed = true;
     Load(game);
-    g_ErrorsSuppressed = false;
+    Core_State().errors.suppressed = false;
     EXPECT_EQ(Error_LastError(), nullptr) << "the suppressed error was recorded: " << Error_LastText();
     EXPECT_EQ(Global("before")->real, 1);
     EXPECT_EQ(RValue_Kind(Global("after")), uint32_t(KIND_UNSET));
@@ -276,7 +277,7 @@ TEST_F(BytecodeGame, ArgumentsReadAndWrittenInsideACall) {
         ret.v
     )"}};
     Load(game);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(RValue_Kind(Global("fifth")), uint32_t(KIND_UNDEFINED));
     EXPECT_EQ(Global("result")->real, 13);
 }
@@ -319,7 +320,7 @@ TEST_F(BytecodeGame, WithBlocksVisitInstancesInTheirOrder) {
         game.roomCreation = "push.i 5\nconv.i.v\npop.v.v self.mark\n" +
                             WithOver(r.target, kRecordVisit, "push.v self.mark\npop.v.v global.markAfter");
         Load(game);
-        EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+        EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
         EXPECT_EQ(Global("order")->real, r.order);
         EXPECT_EQ(Global("markAfter")->real, 5) << "self is back after the block";
         TearDown();
@@ -345,7 +346,7 @@ TEST_F(BytecodeGame, LeavingAWithBlockEarlyRestoresSelfAndOther) {
         game.roomCreation = "push.i 5\nconv.i.v\npop.v.v self.mark\n" + WithOver(0, leave) +
                             "out:\npush.v self.mark\npop.v.v global.markAfter";
         Load(game);
-        EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+        EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
         EXPECT_EQ(Global("order")->real, r.order);
         EXPECT_EQ(Global("markAfter")->real, 5);
         TearDown();
@@ -361,7 +362,7 @@ TEST_F(BytecodeGame, WithBlockOtherIsTheOuterSelf) {
     game.roomCreation = "push.i 5\nconv.i.v\npop.v.v self.mark\n" +
                         WithOver(100001, "push.v other.mark\npop.v.v global.otherMark");
     Load(game);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Global("otherMark")->real, 5);
 }
 
@@ -385,7 +386,7 @@ TEST_F(BytecodeGame, WithBlockOverAStructValue) {
         push.v self.x
         pop.v.v global.selfX
     )");
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Global("k")->real, 3);
     EXPECT_EQ(Global("selfX")->real, 1) << "the instance is self again";
 }
@@ -458,7 +459,7 @@ TEST_F(BytecodeGame, ATryBlockCatchesWhatIsThrownTwoCallsDeeper) {
         )"},
     };
     Load(game);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Text(Global("caught")), "boom");
     EXPECT_EQ(Global("argAfter")->real, 5);
     EXPECT_EQ(Global("markAfter")->real, 5) << "self is the catching code's";
@@ -483,7 +484,7 @@ TEST_F(BytecodeGame, ADebuggersExpressionDoesNotCatchItsOwnError) {
     double result = 0;
     EXPECT_FALSE(Debug_ExecuteExpression(package.data(), int32_t(package.size()), &result));
     EXPECT_EQ(Global("g")->real, 21);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "runner/core/vm_frame.h"
 #include "tests/shell/bytecode_game_fixture.h"
 #include "tests/shell/debugger_games.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -125,7 +126,7 @@ TEST_F(BytecodeDebugger, ABreakpointPausesOnceThenTheInstructionRunsWithItsOwnWo
     RunUnit(1);
     EXPECT_EQ(debugger.pauses, (std::vector<Pause>{{"unit_1", 4}, {"unit_1", 4}, {"unit_1", 8}}));
     EXPECT_FALSE(debugger.state.pauseRequested);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
 }
 
 TEST_F(BytecodeDebugger, ABreakpointWhoseConditionIsFalseDoesNotPauseAndItsInstructionStillRuns) {
@@ -171,7 +172,7 @@ TEST_F(BytecodeDebugger, SteppingStopsAtTheNextSourceLineAsTheModeSays) {
         EXPECT_EQ(debugger.pauses, c.pauses);
         EXPECT_EQ(debugger.state.mode, -1) << "a stop ends the step";
         EXPECT_EQ(Global("y")->real, 2);
-        EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+        EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
         TearDown();
         SetUp();
     }
@@ -202,7 +203,7 @@ TEST_F(BytecodeDebugger, ALongScriptServicesTheLinkEvery20000InstructionsAtMostE
     )"}}));
     StandInLink debugger;
     RunUnit(1);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(debugger.clockReads, 6);
     EXPECT_EQ(debugger.ticks, 2);
     EXPECT_TRUE(debugger.pauses.empty());

@@ -15,6 +15,7 @@
 #include "runner/core/vm_frame.h"
 #include "runner/shell/window.h"
 #include "tests/shell/bytecode_game_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -93,7 +94,7 @@ TEST_F(BytecodeGame, BoundArgumentsGoBeforeTheCallsOwn) {
         game.scripts = {kRecord};
         texts = {"[[BoundArgs]]"};
         Load(game);
-        EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+        EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
         EXPECT_EQ(Global("a0")->real, r.a0);
         if (r.a1 >= 0) {
             EXPECT_EQ(Global("a1")->real, r.a1);
@@ -191,14 +192,14 @@ TEST_F(BytecodeGame, AMethodsLocalsLinkToItsCapturedScope) {
                     {"scr_far", "push.v argscope.#768\npop.v.v global.far\npush.i 1\nconv.i.v\npop.v.v argscope.#768\nexit.i"},
                     {"scr_far_driver", "push.i -1\nconv.i.v\npush.v arg.argument0\ncallv.v 0\npopz.v\nexit.i"}};
     Load(game);
-    ASSERT_FALSE(g_ErrorOccurred) << Error_LastText();
+    ASSERT_FALSE(Core_State().errors.occurred) << Error_LastText();
 
     QBObjectBase* scope = ScopeWithSlots({41, 42});
     Object_SetOuterScope(scope, ScopeWithSlots({7}));
     QBObjectBase* slots = Object_Slot(Object_Slot(scope, 0)->obj, 1)->obj;
 
     CallThroughDriver("scr_inner", "scr_driver", scope);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Global("up1")->real, 42);
     EXPECT_EQ(Global("up2")->real, 7) << "two links up";
     ASSERT_NE(slots->FindHashedMember(0), nullptr);
@@ -222,7 +223,7 @@ TEST_F(BytecodeGame, AUnitsFlagsDecideWhetherItsLocalsAreMadeAndKept) {
     game.scripts = {{"scr_plain", kPeek}, {"scr_kept", kPeek, 0, false, 2}, {"scr_bare", kPeek, 0, false, 4},
                     {"scr_driver", kDriver}};
     Load(game);
-    ASSERT_FALSE(g_ErrorOccurred) << Error_LastText();
+    ASSERT_FALSE(Core_State().errors.occurred) << Error_LastText();
     QBObjectBase* scope = ScopeWithSlots({41, 42});
     const auto pooledAfterCall = [&](const char* function) {
         const int before = ObjectPool_Count(OBJECT_KIND_STRUCT);
@@ -239,14 +240,14 @@ TEST_F(BytecodeGame, AUnitsFlagsDecideWhetherItsLocalsAreMadeAndKept) {
     EXPECT_EQ(kept, plain - 1);
     pooledAfterCall("scr_bare");
     EXPECT_EQ(RValue_Kind(Global("up1")), uint32_t(KIND_UNDEFINED));
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
 }
 
 // A long loop in bytecode lets the window handle its messages on every 4,096th branch, whichever
 // branch instruction it takes (b, bf, bt, taken or not).
 int g_pumpsInBytecode = 0;
 void CountPump() {
-    if (g_CurrentFrame) ++g_pumpsInBytecode;
+    if (Core_State().exec.currentFrame) ++g_pumpsInBytecode;
 }
 
 TEST_F(BytecodeGame, LongLoopsPumpTheWindowsMessages) {
@@ -300,7 +301,7 @@ TEST_F(BytecodeGame, LongLoopsPumpTheWindowsMessages) {
         HostWindow_Install(counting);
         g_pumpsInBytecode = 0;
         Load(std::string("push.i 0\nconv.i.v\npop.v.v global.i\n") + r.loop);
-        EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+        EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
         EXPECT_EQ(g_pumpsInBytecode, r.pumps);
         TearDown();
         SetUp();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/shell/bytecode_game_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -28,7 +29,7 @@ protected:
         std::string program;
         for (size_t i = 0; i < rows.size(); ++i) program += std::string(rows[i].code) + "\npop.v.v global.r" + std::to_string(i) + "\n";
         Load(program);
-        EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+        EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     }
     static const RValue* Row(size_t i) { return Global(("r" + std::to_string(i)).c_str()); }
     template <class Rows>
@@ -39,7 +40,7 @@ protected:
         for (const auto& [program, message] : rows) {
             SCOPED_TRACE(program);
             Load(program);
-            EXPECT_TRUE(g_ErrorOccurred);
+            EXPECT_TRUE(Core_State().errors.occurred);
             EXPECT_NE(std::string(Error_LastText()).find(message), std::string::npos) << Error_LastText();
             TearDown();
             SetUp();
@@ -227,7 +228,7 @@ TEST_F(BytecodeOperations, AStringThatIsNoNumberReportsTheConversionFirst) {
     TearDown();
     SetUp();
     Load("push.s \"x\"\nconv.s.v\npush.i 1\nconv.i.v\nset.v.v eq\nconv.b.v\npop.v.v global.r");
-    EXPECT_FALSE(g_ErrorOccurred) << "== with a string that holds no number is quiet: " << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << "== with a string that holds no number is quiet: " << Error_LastText();
     EXPECT_EQ(Global("r")->real, 0);
 }
 
@@ -270,7 +271,7 @@ TEST_F(BytecodeOperations, BranchesLoopAndChoose) {
         conv.i.v
         pop.v.v global.flag
     )");
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Global("sum")->real, 4950);
     EXPECT_EQ(Global("flag")->real, 1);
 }
@@ -312,7 +313,7 @@ TEST_F(BytecodeOperations, BreakSubOperations) {
         break.e -2
         pop.v.v global.element
     )");
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Global("checked")->real, 31999);
     ASSERT_EQ(RValue_Kind(Global("instanceRef")), uint32_t(KIND_REF));
     EXPECT_EQ(uint64_t(Global("instanceRef")->i64), (uint64_t(0x4000001) << 32) | 5);
@@ -346,7 +347,7 @@ TEST_F(BytecodeOperations, NestedArrayElementsThroughBreak) {
         break.e -2
         pop.v.v global.nested
     )");
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Global("nested")->real, 7);
     TearDown();
     SetUp();

@@ -13,6 +13,7 @@
 #include "runner/shell/runner_main.h"
 #include "runner/core/buffers/buffer_table.h"
 #include "runner/sys/quobble_builtins.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -22,10 +23,10 @@ TEST(RunnerFinalise, FreesTheBuiltinTableAndEveryBufferAndResetsTheDrawState) {
     const int fixed = Buffer_Create(16, 0, 1);
     const int grow = Buffer_Create(8, 1, 1);
     ASSERT_NE(Buffer_Lookup(fixed), nullptr);
-    g_DrawState.colour = 0x40123456u;  // alpha 0.25
+    Core_State().draw.colour = 0x40123456u;  // alpha 0.25
     Runner_Finalise();
     // The next run draws from the defaults, opaque.
-    EXPECT_EQ(g_DrawState.colour, g_GameOptions.defaultDrawColour | 0xFF000000u);
+    EXPECT_EQ(Core_State().draw.colour, Core_State().options.game.defaultDrawColour | 0xFF000000u);
     EXPECT_EQ(Builtin_Count(), 0);
     EXPECT_EQ(Buffer_Lookup(fixed), nullptr);
     EXPECT_EQ(Buffer_Lookup(grow), nullptr);

@@ -22,6 +22,7 @@
 #include "runner/core/files/file_paths.h"
 #include "runner/core/files/loadsave.h"
 #include "tests/shell/file_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -151,7 +152,7 @@ TEST_F(SaveArea, OptionBit28SwitchesTheSandboxOffExceptForWallpapers) {
     EXPECT_TRUE(LoadSave_WriteSaveFile(outside.c_str(), "x", 1));
     EXPECT_EQ(SaveArea_ReadPath(outside.c_str()), outside);
 
-    g_CommandLineOptions.liveWallpaper = true;
+    Core_State().options.commandLine.liveWallpaper = true;
     GameOptions_Apply(record, vhtest::kHeaderVersion);
     EXPECT_FALSE(SaveArea_SandboxOff());
     EXPECT_FALSE(LoadSave_WriteSaveFile(outside.c_str(), "x", 1));

@@ -17,6 +17,7 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/process_state.h"
 #include "tests/support/test_env.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -223,7 +224,7 @@ TEST_F(StartupTest, GameEndCodeAndRuntimeErrorEndingAreTheExitCode) {
         Error_ShowAndRecord("fatal in the first step", true);
     };
     EXPECT_EQ(Run({"-headless", "-game", game.string()}), 1);
-    EXPECT_FALSE(g_ErrorEnding);  // the next run starts clean
+    EXPECT_FALSE(Core_State().errors.ending);  // the next run starts clean
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "runner/builtins/game_builtins.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/gc_globals.h"
-#include "runner/core/standins/debug_checks.h"
+#include "runner/core/core_state.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/builtin_categories.h"
 #include "runner/shell/command_line.h"
@@ -46,15 +46,15 @@ protected:
         GC_InitGlobals();
         Ds_FreeTables();
         Error_SetVariableTablesExist(false);
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
     }
     void TearDown() override {
         Runner_SetReleaseMode(true);
-        DebugChecksEnabled = false;
+        Core_State().runner.debugChecks = false;
         Ds_FreeTables();
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         FileWorld::TearDown();
     }
     static int IdOf(const char* name) {
@@ -72,10 +72,10 @@ protected:
         for (RValue& a : args) pointers.push_back(&a);
         RValue out{};
         out.kind = KIND_UNDEFINED;
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
         Builtin_CallByIndex(nullptr, nullptr, &out, static_cast<int>(args.size()), id, pointers.data());
         Call call;
-        call.error = g_ErrorOccurred ? Error_LastText() : "";
+        call.error = Core_State().errors.occurred ? Error_LastText() : "";
         call.value = out;
         RValue_Destroy(&out);
         return call;
@@ -158,7 +158,7 @@ TEST_F(SysRegistrars, ReleaseModeSwitchesTheGridAccessorsAndTheChecksFlag) {
         EXPECT_EQ(HandlerOf("ds_grid_get") == checkedGet, c.checks) << c.argument;
         EXPECT_EQ(HandlerOf("ds_grid_set") == checkedSet, c.checks) << c.argument;
         EXPECT_EQ(Runner_IndexChecks(), c.checks) << c.argument;
-        EXPECT_EQ(DebugChecksEnabled, c.checks) << c.argument;
+        EXPECT_EQ(Core_State().runner.debugChecks, c.checks) << c.argument;
     }
 }
 

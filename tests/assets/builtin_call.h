@@ -9,6 +9,7 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/core_state.h"
 
 namespace assettest {
 
@@ -36,9 +37,9 @@ inline Called CallWith(QBObjectBase* self, const char* name, std::vector<LocalVa
     for (LocalValue& a : args) pointers.push_back(a.get());
     RValue result{};
     result.kind = KIND_UNDEFINED;
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     Builtin_CallByIndex(self, self, &result, int(args.size()), index, pointers.data());
-    Called out{LocalValue(), g_ErrorOccurred ? Error_LastText() : ""};
+    Called out{LocalValue(), Core_State().errors.occurred ? Error_LastText() : ""};
     out.value = result;
     RValue_Destroy(&result);
     return out;

@@ -22,6 +22,7 @@
 #include "tests/assets/sprite_data.h"
 #include "tests/gfx/gfx3d_builtins_fixture.h"
 #include "tests/support/console_capture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -55,7 +56,7 @@ protected:
     void SetUp() override {
         SpriteData::SetUp();
         ASSERT_TRUE(FontBuiltins_RowsInstalled());
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         Graphics_RegisterBuiltins();
         Font_SetTexturePageSize(1024);
@@ -64,7 +65,7 @@ protected:
     }
     void TearDown() override {
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         SpriteData::TearDown();
     }
     // A FreeType font as font_add makes it.

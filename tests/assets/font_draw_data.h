@@ -19,6 +19,7 @@
 #include "runner/shell/asset_chunk_readers.h"
 #include "tests/assets/builtin_call.h"
 #include "tests/assets/sprite_data.h"
+#include "runner/core/core_state.h"
 
 namespace fonttest {
 
@@ -65,9 +66,9 @@ protected:
     void SetUp() override {
         spritetest::SpriteData<Display>::SetUp();
         ASSERT_FALSE(this->HasFatalFailure());
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
-        g_DrawState = DrawState{};
+        Core_State().draw = DrawState{};
         Graphics_RegisterBuiltins();
         this->Load({"#"}, Sections());
         // What the chunk walk does with SHDR: the shell reads the shaders, then the asset readers
@@ -84,7 +85,7 @@ protected:
         Call("draw_set_halign", {0.0});
         Call("draw_set_valign", {0.0});
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         spritetest::SpriteData<Display>::TearDown();
         Shader_FreeAll();
     }

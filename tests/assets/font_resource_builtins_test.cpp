@@ -15,6 +15,7 @@
 #include "runner/shell/font_texture_page_size.h"
 #include "tests/assets/resource_calls.h"
 #include "tests/assets/sprite_data.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -35,7 +36,7 @@ class FontResourceBuiltins : public spritetest::SpriteData<vhgfx::NullDisplayTes
 protected:
     void SetUp() override {
         SpriteData::SetUp();
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         ResourceFunctions_Init();
         Font_SetTexturePageSize(1024);
@@ -44,9 +45,9 @@ protected:
     }
     void TearDown() override {
         Font_SetAddAntiAlias(true);
-        g_ErrorsSuppressed = false;
+        Core_State().errors.suppressed = false;
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         SpriteData::TearDown();
     }
     // Whether the font has a glyph of its own for the character.
@@ -125,7 +126,7 @@ TEST_F(FontResourceBuiltins, SpriteFontsAreAddedReplacedAndDeleted) {
     EXPECT_EQ(deleted.error, "Trying to replace non-existing font.");
     EXPECT_EQ(deleted.Real(), 0);
     EXPECT_FALSE(Font_Exists(1));
-    g_ErrorsSuppressed = true;
+    Core_State().errors.suppressed = true;
     EXPECT_EQ(CallBuiltin("font_replace_sprite", {font, 999999.0, 65.0, 1.0, 1.0}).Real(), 0);
     EXPECT_EQ(CallBuiltin("font_replace_sprite", {99.0, 0.0, 65.0, 1.0, 1.0}).Real(), 0) << "outside the table";
 }

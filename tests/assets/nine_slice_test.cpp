@@ -28,6 +28,7 @@
 #include "tests/assets/builtin_call.h"
 #include "tests/assets/sprite_data.h"
 #include "tests/support/console_capture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -84,16 +85,16 @@ struct Read {
 
 // object.name (or object.name[index]) as game code reads it, and the error raised.
 Read Get(QBObjectBase* o, const char* name, int32_t index = ARRAY_INDEX_WHOLE) {
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     LocalValue v = index == ARRAY_INDEX_WHOLE ? vhl::Read(o, Id(name)) : vhl::ReadIndex(o, Id(name), index);
-    return {v, g_ErrorOccurred ? Error_LastText() : ""};
+    return {v, Core_State().errors.occurred ? Error_LastText() : ""};
 }
 
 std::string Set(QBObjectBase* o, const char* name, const LocalValue& value, int32_t index = ARRAY_INDEX_WHOLE) {
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     if (index == ARRAY_INDEX_WHOLE) vhl::Set(o, Id(name), *value.get());
     else vhl::SetIndex(o, Id(name), index, *value.get());
-    return g_ErrorOccurred ? Error_LastText() : "";
+    return Core_State().errors.occurred ? Error_LastText() : "";
 }
 
 LocalValue Array(const std::vector<double>& values) {
@@ -119,9 +120,9 @@ protected:
         Data::SetUp();
         ASSERT_FALSE(this->HasFatalFailure());
         if (this->IsSkipped()) return;
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
-        g_DrawState = DrawState{};
+        Core_State().draw = DrawState{};
         Graphics_RegisterBuiltins();
         ResourceFunctions_Init();
         this->Load(Page(), kSprites);
@@ -131,7 +132,7 @@ protected:
     void TearDown() override {
         Builtin_FreeTable();
         GR_SetSpriteCullOff(0);
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         Data::TearDown();
     }
     template <class Fn>

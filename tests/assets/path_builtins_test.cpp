@@ -19,6 +19,7 @@
 #include "tests/assets/resource_calls.h"
 #include "tests/support/console_capture.h"
 #include "tools/gamedata/manifest.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -43,16 +44,16 @@ protected:
     void SetUp() override {
         Path_FreeAll();
         Error_SetVariableTablesExist(false);  // raised errors are recorded, not thrown
-        g_ShowErrorDialogs = false;
-        g_ErrorsSuppressed = false;
+        Core_State().errors.showDialogs = false;
+        Core_State().errors.suppressed = false;
         Builtin_FreeTable();
         ResourceFunctions_Init();
         GameFunctions_Init();
     }
     void TearDown() override {
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
-        g_ErrorsSuppressed = false;
+        Core_State().errors.showDialogs = true;
+        Core_State().errors.suppressed = false;
         Path_FreeAll();
         Object_FreeAll();
         Runner_LoadedGame() = LoadedGame{};

@@ -16,6 +16,7 @@
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/core_state.h"
 
 namespace restest {
 
@@ -65,9 +66,9 @@ inline Call CallAs(QBObjectBase* self, const char* name, std::vector<Arg> args) 
     for (LocalValue& v : values) pointers.push_back(v.get());
     RValue result{};
     result.kind = KIND_UNDEFINED;
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     Builtin_CallByIndex(self, self, &result, int(pointers.size()), id, pointers.data());
-    Call out{LocalValue(), g_ErrorOccurred ? Error_LastText() : ""};
+    Call out{LocalValue(), Core_State().errors.occurred ? Error_LastText() : ""};
     out.value = result;
     RValue_Destroy(&result);
     return out;

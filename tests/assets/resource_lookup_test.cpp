@@ -27,6 +27,7 @@
 #include "tests/assets/resource_calls.h"
 #include "tests/assets/sprite_data.h"
 #include "tests/support/console_capture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -68,7 +69,7 @@ protected:
     void SetUp() override {
         SpriteData::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         GC_InitGlobals();
         MethodCache_Clear();
         Script_Init();
@@ -91,7 +92,7 @@ protected:
         CompiledFunctions_Clear();
         MethodCache_Clear();
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         SpriteData::TearDown();
     }
     static int32_t AddScript(const char* name) {

@@ -19,6 +19,7 @@
 #include "tests/assets/resource_calls.h"
 #include "tests/assets/struct_reading.h"
 #include "tools/gamedata/manifest.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -63,13 +64,13 @@ protected:
         Runner_GetHeaderInformation(Runner_LoadedGame());
         ASSERT_TRUE(GameData_ProcessChunks(Runner_LoadedGame()));
         Error_SetVariableTablesExist(false);  // raised errors are recorded, not thrown
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         ResourceFunctions_Init();
     }
     void TearDown() override {
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         Room_FreeAll();  // the definitions point into the data: they go first
         Object_FreeAll();
         Runner_LoadedGame() = LoadedGame{};

@@ -24,6 +24,7 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/test_env.h"
 #include "tools/gamedata/manifest.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -158,7 +159,7 @@ protected:
         SpriteData::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         if (IsSkipped()) return;
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         Graphics_RegisterBuiltins();
         ResourceFunctions_Init();
@@ -174,7 +175,7 @@ protected:
     void TearDown() override {
         delete inst;
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         GameClock::SetFPS(0);
         SpriteData::TearDown();
     }

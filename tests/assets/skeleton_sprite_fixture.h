@@ -16,6 +16,7 @@
 #include "runner/shell/game_clock.h"
 #include "tests/assets/resource_calls.h"
 #include "tests/assets/sprite_data.h"
+#include "runner/core/core_state.h"
 
 namespace skeletontest {
 
@@ -27,7 +28,7 @@ protected:
     bool Start(const std::vector<std::string>& page, const std::string& sections) {
         Base::SetUp();
         if (this->HasFatalFailure() || this->IsSkipped()) return false;
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         Graphics_RegisterBuiltins();
         ResourceFunctions_Init();
@@ -35,13 +36,13 @@ protected:
         GameClock::SetFPS(30);
         data = std::filesystem::path(Runner_GetGameFolder()) / "data";
         std::filesystem::create_directories(data);
-        g_DrawState = DrawState{};
+        Core_State().draw = DrawState{};
         return true;
     }
     void TearDown() override {
         Draw_SetSkeletonBlendModesEnabled(false);
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         GameClock::SetFPS(0);
         Base::TearDown();
     }

@@ -19,6 +19,7 @@
 #include "runner/gfx/view.h"
 #include "tests/assets/builtin_call.h"
 #include "tests/assets/sprite_data.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -45,15 +46,15 @@ protected:
         SpriteData::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         if (IsSkipped()) return;
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
-        g_DrawState = DrawState{};
+        Core_State().draw = DrawState{};
         Graphics_RegisterBuiltins();
         Load(kPage, kSprites);
     }
     void TearDown() override {
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         SpriteData::TearDown();
     }
     // The frame after `draw` (given the sprite) on a black target.

@@ -39,6 +39,7 @@
 #include "tests/assets/sprite_data.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/reported.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -70,9 +71,9 @@ protected:
         spritetest::SpriteData<Display>::SetUp();
         ASSERT_FALSE(this->HasFatalFailure());
         if (this->IsSkipped()) return;
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
-        g_DrawState = DrawState{};
+        Core_State().draw = DrawState{};
         Graphics_RegisterBuiltins();
         this->Load(kPage, kSprites);
         GR_D3D_SetDefaultView(0, 0, 64, 48, 0);
@@ -81,7 +82,7 @@ protected:
     void TearDown() override {
         Builtin_FreeTable();
         GR_SetSpriteCullOff(0);
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         spritetest::SpriteData<Display>::TearDown();
     }
     template <class Fn>

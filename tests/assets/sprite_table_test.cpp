@@ -46,6 +46,7 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/one_worker.h"
 #include "tests/support/wait_until.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -83,7 +84,7 @@ protected:
     void SetUp() override {
         SpriteData::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         ResourceFunctions_Init();
         Load(kPage, kSprites);
@@ -101,7 +102,7 @@ protected:
     void TearDown() override {
         RoomInstances_SetCurrent(nullptr);
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         if (previousData.empty())
             ::unsetenv("XDG_DATA_HOME");
         else
@@ -564,7 +565,7 @@ TEST_F(SpriteTableTest, SpritesFromSurfaceRegionsHoldTheRegionsPixels) {
     ASSERT_GE(surface, 0);
     GR_Surface_SetTargetExt(0, surface, -1);
     GR_D3D_Clear(vhgfx::kRed, 1.0f, 0, 1);
-    g_DrawState.colour = vhgfx::kGreen;
+    Core_State().draw.colour = vhgfx::kGreen;
     GR_Draw_Rectangle(4, 0, 8, 8, false);
     VertexBuilder_Flush();
     GR_Surface_ResetTarget();
@@ -610,7 +611,7 @@ TEST_F(SpriteTableTest, SpritesFromSurfaceRegionsHoldTheRegionsPixels) {
 TEST_F(SpriteTableTest, TheDiscSpriteIsDrawnInTheDrawColour) {
     GR_D3D_BeginFrame();
     const int32_t index = Sprite_AddEmpty();
-    g_DrawState.colour = vhgfx::kGreen;
+    Core_State().draw.colour = vhgfx::kGreen;
     ASSERT_EQ(Sprite_MakeCircle(index), index);
     const CSprite* s = Sprite_Get(index);
     EXPECT_EQ(s->width, 64);

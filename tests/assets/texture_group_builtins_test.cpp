@@ -32,6 +32,7 @@
 #include "tests/support/test_env.h"
 #include "tests/support/wait_until.h"
 #include "tools/gamedata/manifest.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -71,16 +72,16 @@ protected:
         Runner_SetGameName("TextureGroupTest");
         data.Bytes(build.bytes);
         GR_Texture_LoadGameData(data.File());
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         ResourceFunctions_Init();
         vhgfx::g_printed.clear();
     }
     void TearDown() override {
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
-        g_ErrorsSuppressed = false;
-        RunnerDebugFlags = 0;
+        Core_State().errors.showDialogs = true;
+        Core_State().errors.suppressed = false;
+        Core_State().options.debugFlags = 0;
         data.Finalise();
         GlDisplayTest::TearDown();
         vhgfx::UnloadTextureGameData();
@@ -289,9 +290,9 @@ TEST_F(TextureGroupBuiltins, SpritePrefetchAndFlushWalkTheFrames) {
         RValue_AssignReal(&v, items[k]);
         RValue_SetArrayElement(list.get(), &v, nullptr, k);
     }
-    g_ErrorsSuppressed = true;
+    Core_State().errors.suppressed = true;
     EXPECT_EQ(CallBuiltin("sprite_prefetch_multi", {list}).Real(), 0);
-    g_ErrorsSuppressed = false;
+    Core_State().errors.suppressed = false;
     EXPECT_EQ(vhgfx::g_printed, "sprite_prefetch_multi: Sprite id 999999 not found\n");
     ASSERT_TRUE(Frames([] { return Ready(double(Page(2))) == 1; })) << "the sprite after the missing one";
 
@@ -333,7 +334,7 @@ TEST_F(TextureGroupBuiltins, ModeSetsTheLoadManagersSettings) {
     CallBuiltin("texturegroup_mode", {1.0, 1.0, 2.0});
     EXPECT_FALSE(m.automatic) << "the older name shares the handler";
     EXPECT_TRUE(m.debug);
-    EXPECT_EQ(RunnerDebugFlags & 0x40000080u, 0x40000080u) << "the texture-group panel in the overlay";
+    EXPECT_EQ(Core_State().options.debugFlags & 0x40000080u, 0x40000080u) << "the texture-group panel in the overlay";
     EXPECT_EQ(m.fallbackSprite, 2);
 
     CallBuiltin("texturegroup_set_mode", {0.0, 0.0, 999999.0});
@@ -341,7 +342,7 @@ TEST_F(TextureGroupBuiltins, ModeSetsTheLoadManagersSettings) {
               "texturegroup_mode: Specified sprite 999999 does not exist, switching back to default\n");
     EXPECT_EQ(m.fallbackSprite, -1);
     EXPECT_FALSE(m.debug);
-    EXPECT_EQ(RunnerDebugFlags & 0x40000080u, 0x40000000u) << "only the panel bit is cleared";
+    EXPECT_EQ(Core_State().options.debugFlags & 0x40000080u, 0x40000000u) << "only the panel bit is cleared";
 
     // In explicit mode a drawn texture does not load, a prefetch still does.
     CallBuiltin("texturegroup_set_mode", {1.0});

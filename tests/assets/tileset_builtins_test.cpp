@@ -21,6 +21,7 @@
 #include "tests/gfx/image_test_support.h"
 #include "tests/gfx/texture_fixture.h"
 #include "tests/support/test_env.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -50,13 +51,13 @@ protected:
         Runner_SetGameFolder(dir.c_str());
         data.Load(kTilesets, dir);
         GR_Texture_LoadGameData(data.File());
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         RoomLayerManager::RegisterBuiltins();
     }
     void TearDown() override {
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         data.Finalise();
         NullDisplayTest::TearDown();
         vhgfx::UnloadTextureGameData();

@@ -32,6 +32,7 @@
 #include "tests/assets/builtin_call.h"
 #include "tests/assets/sprite_data.h"
 #include "tools/gamedata/vector_writers.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -81,9 +82,9 @@ protected:
         spritetest::SpriteData<Display>::SetUp();
         ASSERT_FALSE(this->HasFatalFailure());
         if (this->IsSkipped()) return;
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
-        g_DrawState = DrawState{};
+        Core_State().draw = DrawState{};
         Graphics_RegisterBuiltins();
         Draw_ResetSwitches();
         GR_SetSpriteCullOff(1);
@@ -92,7 +93,7 @@ protected:
         Builtin_FreeTable();
         Draw_ResetSwitches();
         GR_SetSpriteCullOff(0);
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         spritetest::SpriteData<Display>::TearDown();
     }
     void LoadSprites(const std::string& sprites, const std::string& tpes = "[]") {

@@ -11,6 +11,7 @@
 #include "runner/audio/gamedata_sound.h"
 #include "tests/audio/runner_audio_fixture.h"
 #include "tests/support/wait_until.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -208,8 +209,8 @@ TEST_F(RunnerAudioTest, ShutDownFreesTheFilesOfGroupsStillLoaded) {
 
 TEST_F(RunnerAudioTest, AFoundStreamIsCheckedOnceARunAndAgainAfterShutDown) {
     struct QuietErrors {
-        QuietErrors() { g_ShowErrorDialogs = false; }
-        ~QuietErrors() { g_ShowErrorDialogs = true; }
+        QuietErrors() { Core_State().errors.showDialogs = false; }
+        ~QuietErrors() { Core_State().errors.showDialogs = true; }
     } quiet;
     // Start-up makes the game's folder the working directory; the sound chunk's reader resolves a
     // streamed sound's file name against it.
@@ -224,12 +225,12 @@ TEST_F(RunnerAudioTest, AFoundStreamIsCheckedOnceARunAndAgainAfterShutDown) {
         Audio_Init();
     };
     auto play = [] {
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
         AudioPlayParams p;
         AudioPlayParams_Init(&p);
         p.sound = 0;
         QBAL_AudioStop(Audio_PlaySound(p));
-        return g_ErrorOccurred ? std::string(Error_LastText()) : std::string();
+        return Core_State().errors.occurred ? std::string(Error_LastText()) : std::string();
     };
     start();
     WriteGameFile("song.ogg", ReadFixture("tone_stereo_44100.ogg"));

@@ -24,6 +24,7 @@
 #include "tests/audio/struct_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
+#include "runner/core/core_state.h"
 
 // The spec each capture device is opened with, seen where the runner hands it to SDL: SDL's disk
 // driver reads its file as whatever format it is asked for, so neither the rate nor the byte order
@@ -73,7 +74,7 @@ protected:
     void TearDown() override {
         StructTest::TearDown();  // shut-down closes the inputs while the back end still exists
         AudioCapture_SetBackend(nullptr);
-        g_CommandLineOptions.liveWallpaper = false;
+        Core_State().options.commandLine.liveWallpaper = false;
         if (sdlAudioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);  // the next test's SDL audio starts afresh
     }
     bool sdlAudioStarted = false;
@@ -146,7 +147,7 @@ TEST_F(Recording, ReadsOfOddOrNegativeSizesAndWallpapersAreRefused) {
     EXPECT_EQ(QBAL_InputRead(handle, out, -2), QBAL_OUT_OF_RANGE);
     EXPECT_STREQ(QBAL_GetLastError(), "Requested audio input data size cannot be less than 0\n");
 
-    g_CommandLineOptions.liveWallpaper = true;
+    Core_State().options.commandLine.liveWallpaper = true;
     EXPECT_EQ(Call("audio_start_recording", {Num(0)}).error, "Error :: audio_start_recording invalid in a Live Wallpaper\n");
     const int listings = capture->listings;
     EXPECT_EQ(Int("audio_get_recorder_count"), 0);

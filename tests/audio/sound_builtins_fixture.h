@@ -10,6 +10,7 @@
 #include "runner/core/rvalue_local.h"
 #include "runner/core/runtime_errors.h"
 #include "tests/audio/runner_audio_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace audiotest {
 
@@ -34,13 +35,13 @@ class SoundBuiltinsTest : public RunnerAudioTest {
 protected:
     void SetUp() override {
         RunnerAudioTest::SetUp();
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         SoundFunctions_Init();
     }
     void TearDown() override {
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         RunnerAudioTest::TearDown();
     }
     void StartWithOneSound() {
@@ -61,9 +62,9 @@ protected:
         std::vector<RValue*> pointers;
         for (LocalValue& a : args) pointers.push_back(a.get());
         out.value.kind = KIND_UNDEFINED;
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
         Builtin_CallByIndex(nullptr, nullptr, &out.value, static_cast<int>(args.size()), index, pointers.data());
-        out.error = g_ErrorOccurred ? Error_LastText() : "";
+        out.error = Core_State().errors.occurred ? Error_LastText() : "";
         results.push_back(LocalValue(out.value));
         RValue_Destroy(&out.value);
         out.value = *results.back().get();

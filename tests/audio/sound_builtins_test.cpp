@@ -12,6 +12,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/game_options.h"
 #include "tests/audio/sound_builtins_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -123,11 +124,11 @@ TEST_F(SoundBuiltinsTest, EmitterAndDebugBuiltInsAnswerInTheirKinds) {
     EXPECT_EQ(Call("audio_emitter_get_y", {Num(made.value.i32)}).value.real, 4);
     Result on = Call("audio_play_sound_on", {Num(made.value.i32), Num(0), Num(0), Num(1)});
     EXPECT_GT(on.value.real, 400000);
-    RunnerDebugFlags = 0x3;
+    Core_State().options.debugFlags = 0x3;
     Call("audio_debug", {Num(1)});
-    EXPECT_EQ(RunnerDebugFlags, 0x40000010u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000010u);
     Call("audio_debug", {Num(0)});
-    EXPECT_EQ(RunnerDebugFlags, 0u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0u);
 }
 
 }  // namespace

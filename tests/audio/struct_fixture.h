@@ -13,6 +13,7 @@
 #include "runner/core/variable_names.h"
 #include "tests/audio/sound_builtins_fixture.h"
 #include "tests/core/object_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace audiotest {
 
@@ -72,17 +73,17 @@ protected:
     // o.name (or o.name[index]); the error text, if any, in m_error.
     LocalValue Read(QBObjectBase* o, const char* name, int32_t index = ARRAY_INDEX_WHOLE) {
         LocalValue out;
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
         Variable_GetFromObject(o, Variable_FindOrAddName(name), index, out.get());
-        m_error = g_ErrorOccurred ? Error_LastText() : "";
+        m_error = Core_State().errors.occurred ? Error_LastText() : "";
         return out;
     }
     double Real(QBObjectBase* o, const char* name) { return Read(o, name)->real; }
     // o.name = value (or o.name[index] = value); the error text, "" when none.
     std::string Write(QBObjectBase* o, const char* name, const LocalValue& value, int32_t index = ARRAY_INDEX_WHOLE) {
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
         Variable_SetOnObject(o, Variable_FindOrAddName(name), index, value.get());
-        return g_ErrorOccurred ? Error_LastText() : "";
+        return Core_State().errors.occurred ? Error_LastText() : "";
     }
     int TimesPrinted(const std::string& line) const {
         int n = 0;

@@ -9,6 +9,7 @@
 #include "runner/audio/qbal/ogg_sync_table.h"
 #include "runner/core/game_options_state.h"
 #include "tests/audio/sound_builtins_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -356,9 +357,9 @@ TEST_F(SyncGroupTest, TheDebugDisplayShowsTheGroupUnderDebug) {
         },
         [](void* u, float, float, float, float, uint32_t) { ++static_cast<Drawn*>(u)->rects; }, &drawn};
 
-    RunnerDebugFlags = 0x7;
+    Core_State().options.debugFlags = 0x7;
     EXPECT_EQ(Call("audio_sync_group_debug", {Num(-1)}).value.real, 0);
-    EXPECT_EQ(RunnerDebugFlags, 0u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0u);
     Audio_DrawSyncGroupDebug(canvas);
     EXPECT_EQ(drawn.texts, std::vector<std::string>{"10,100 Audio Sync Count 0"});
 
@@ -368,7 +369,7 @@ TEST_F(SyncGroupTest, TheDebugDisplayShowsTheGroupUnderDebug) {
     Call("audio_start_sync_group", {Num(g)});
     Frame(1024);
     Call("audio_sync_group_debug", {Num(g)});
-    EXPECT_EQ(RunnerDebugFlags, 0x40000020u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000020u);
     drawn = Drawn{};
     Audio_DrawSyncGroupDebug(canvas);
     ASSERT_EQ(drawn.texts.size(), 4u);
@@ -387,7 +388,7 @@ TEST_F(SyncGroupTest, TheDebugDisplayShowsTheGroupUnderDebug) {
     drawn = Drawn{};
     Audio_DrawSyncGroupDebug(canvas);
     EXPECT_EQ(drawn.texts.at(0), "10,100 Audio Sync Count 1 Debug 0, 2 channels, 1 fails");
-    RunnerDebugFlags = 0;
+    Core_State().options.debugFlags = 0;
 }
 
 }  // namespace

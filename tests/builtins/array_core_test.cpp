@@ -1,5 +1,6 @@
 // Creating, reading, writing, growing and shrinking arrays.
 #include "tests/builtins/array_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -110,7 +111,7 @@ TEST_F(ArrayBuiltins, LengthsNeverRaise) {
     EXPECT_EQ(Real("array_length_2d", {*a, Num(5)}), 0);
     EXPECT_EQ(Real("array_height_2d", {*a}), 2);
     EXPECT_EQ(Real("array_height_2d", {*a, Num(1)}), 0);
-    EXPECT_FALSE(g_ErrorOccurred);
+    EXPECT_FALSE(Core_State().errors.occurred);
 }
 
 TEST_F(ArrayBuiltins, GetAndSetReportIndexErrors) {
@@ -177,11 +178,11 @@ TEST_F(ArrayBuiltins, CreateExtCallsPerIndexAndOwnerTokenIsSet) {
     EXPECT_EQ(Numbers(*Call("array_create_ext", {Num(4), *square})), (Nums{0, 1, 4, 9}));
     EXPECT_EQ(Raised("array_create_ext", {Num(4), valtest::Undefined()}),
               "array_create_ext :: argument 1 is neither a method or a function");
-    const uint64_t saved = g_CurrentArrayOwner;
+    const uint64_t saved = Core_State().arrays.owner;
     Call("@@array_set_owner@@", {valtest::I64(77)});
-    EXPECT_EQ(g_CurrentArrayOwner, 77u);
+    EXPECT_EQ(Core_State().arrays.owner, 77u);
     EXPECT_EQ(Call("array_create", {Num(1)})->arr->owner, 77u);
-    g_CurrentArrayOwner = saved;
+    Core_State().arrays.owner = saved;
 }
 }  // namespace
 }  // namespace VH_UNITY_ID

@@ -9,6 +9,7 @@
 #include "runner/core/rvalue_local.h"
 #include "tests/builtins/ds_test_util.h"
 #include "tests/shell/file_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace dstest {
 
@@ -27,17 +28,17 @@ protected:
         FileWorld::SetUp();
         GC_InitGlobals();
         Ds_FreeTables();
-        DsEpsilon = 1e-08;
+        Core_State().compare.dsEpsilon = 1e-08;
         Error_SetVariableTablesExist(false);
-        g_ErrorsSuppressed = false;
-        g_ShowErrorDialogs = false;
+        Core_State().errors.suppressed = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         DsFunctions_Init();
     }
     void TearDown() override {
         Ds_FreeTables();
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         FileWorld::TearDown();
     }
     static int IndexOf(const char* name) {
@@ -52,10 +53,10 @@ protected:
         for (RValue& a : args) pointers.push_back(&a);
         RValue out{};
         out.kind = KIND_UNDEFINED;
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
         Builtin_CallByIndex(nullptr, nullptr, &out, int(args.size()), index, pointers.data());
         Result r;
-        r.error = g_ErrorOccurred ? Error_LastText() : "";
+        r.error = Core_State().errors.occurred ? Error_LastText() : "";
         r.value = out;
         RValue_Destroy(&out);
         return r;

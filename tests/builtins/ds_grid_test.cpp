@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/core/standins/debug_checks.h"
+#include "runner/core/core_state.h"
 #include "tests/builtins/ds_test_util.h"
 #include "tests/support/console_capture.h"
 
@@ -16,7 +16,7 @@ namespace {
 class DsGrid : public DsTest {
 protected:
     void TearDown() override {
-        DebugChecksEnabled = false;
+        Core_State().runner.debugChecks = false;
         DsTest::TearDown();
     }
 };
@@ -131,7 +131,7 @@ TEST_F(DsGrid, ExtremesKeepTheEarliestCellAndWarnOnMixedKinds) {
     g.SetCell(1, 0, &a.v);
     g.GetMin(&result, 0, 0, 1, 0);
     EXPECT_TRUE(capture.Taken().empty()) << "no warning while checks are off";
-    DebugChecksEnabled = true;
+    Core_State().runner.debugChecks = true;
     g.GetMin(&result, 0, 0, 1, 0);
     RValue_Release(&result);
     EXPECT_EQ(capture.Taken(),

@@ -11,11 +11,12 @@
 #include "runner/core/gc_globals.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/buffers/buffer_table.h"
+#include "runner/core/core_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         GC_InitGlobals();
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         return true;
     }();
     (void)ready;

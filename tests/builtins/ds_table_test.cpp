@@ -5,6 +5,7 @@
 #include "runner/core/ds/ds_stack.h"
 #include "runner/core/async/async_load.h"
 #include "tests/builtins/ds_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -16,7 +17,7 @@ protected:
     BuiltinFunctionEntry m_entry{"ds_list_size", nullptr, 1};
     void Current(const char* name) {
         m_entry.name = name;
-        g_CurrentBuiltin = &m_entry;
+        Core_State().exec.currentBuiltin = &m_entry;
     }
     static bool Exists(const RValue& id, int kind) {
         RValue args[2] = {id, Num(kind)};
@@ -78,7 +79,7 @@ TEST_F(DsTables, SetPrecisionStoresTheAbsoluteValueAndReturnsNothing) {
     RValue arg = Num(-0.001);
     RValue result = Undefined();
     F_DsSetPrecision(&result, nullptr, nullptr, 1, &arg);
-    EXPECT_DOUBLE_EQ(DsEpsilon, 0.001);
+    EXPECT_DOUBLE_EQ(Core_State().compare.dsEpsilon, 0.001);
     EXPECT_EQ(RValue_Kind(&result), KIND_UNDEFINED);
     EXPECT_DOUBLE_EQ(Ds_SetPrecision(-0.5), 0.5);
 }
@@ -154,7 +155,7 @@ TEST_F(DsTables, EngineSideListOperations) {
     Current("json_decode");
     DsList_AddInt64(7, 1);
     EXPECT_STREQ(Error_LastText(), "json_decode argument 1 invalid reference to (ds_list) - requested 7 max is 1");
-    g_CurrentBuiltin = nullptr;
+    Core_State().exec.currentBuiltin = nullptr;
     DsList_Clear(-3);
     EXPECT_STREQ(Error_LastText(), "Unknown Function argument 1 invalid reference to (ds_list) - requested -3 max is 1");
 }

@@ -10,7 +10,7 @@
 #include "runner/core/ds/ds_list.h"
 #include "runner/core/ds/ds_table.h"
 #include "runner/core/builtin_table.h"
-#include "runner/core/standins/debug_checks.h"
+#include "runner/core/core_state.h"
 #include "runner/core/gc_array_thing.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/runtime_errors.h"
@@ -53,16 +53,16 @@ protected:
     void SetUp() override {
         GC_InitGlobals();
         Ds_FreeTables();
-        DsEpsilon = 1e-08;
-        DebugChecksEnabled = false;  // switching release mode back on sets it
+        Core_State().compare.dsEpsilon = 1e-08;
+        Core_State().runner.debugChecks = false;  // switching release mode back on sets it
         Error_SetVariableTablesExist(false);
-        g_ErrorsSuppressed = false;
-        g_CurrentBuiltin = nullptr;
+        Core_State().errors.suppressed = false;
+        Core_State().exec.currentBuiltin = nullptr;
     }
     void TearDown() override {
         Ds_FreeTables();
-        DsEpsilon = 1e-08;
-        g_CurrentBuiltin = nullptr;
+        Core_State().compare.dsEpsilon = 1e-08;
+        Core_State().exec.currentBuiltin = nullptr;
     }
     static CDS_List* NewList(int32_t* index = nullptr) {
         auto* list = new CDS_List();

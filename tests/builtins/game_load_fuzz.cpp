@@ -29,6 +29,7 @@
 #include "runner/shell/room_run.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ std::vector<uint8_t> Game() {
 // The game loaded as the runner loads it, its first room started.
 bool Start() {
     if (BuiltinVar_Count() == 0) BuiltinVar_InitTable();
-    g_ShowErrorDialogs = false;
+    Core_State().errors.showDialogs = false;
     Run_SetRunning(true);
     Runner_LoadedGame().data = GameDataFile::FromBytes(Game());
     Runner_GetHeaderInformation(Runner_LoadedGame());

@@ -14,6 +14,7 @@
 #include "runner/core/rvalue_string.h"
 #include "tests/core/convert_test_util.h"
 #include "tests/core/error_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace mathtest {
 
@@ -27,12 +28,12 @@ protected:
         ErrorState::SetUp();
         Builtin_FreeTable();
         MathFunctions_Init();
-        g_CompareEpsilon = 1e-05;
+        Core_State().compare.epsilon = 1e-05;
         g_RandomSeedReadOnly = false;
     }
     void TearDown() override {
         Builtin_FreeTable();
-        g_CompareEpsilon = 1e-05;
+        Core_State().compare.epsilon = 1e-05;
         g_RandomSeedReadOnly = false;
         ErrorState::TearDown();
     }

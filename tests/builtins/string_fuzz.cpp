@@ -14,6 +14,7 @@
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"
 #include "runner/core/base/console.h"
+#include "runner/core/core_state.h"
 
 namespace {
 void Require(bool ok) {
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GC_InitGlobals();
         GC_SetThreadedFreeing(false);
         Console_SetStdoutOutput(false);
-        g_ErrorsSuppressed = true;  // string_set_byte_at past the end only notes its error
+        Core_State().errors.suppressed = true;  // string_set_byte_at past the end only notes its error
         return true;
     }();
     (void)ready;

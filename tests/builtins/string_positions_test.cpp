@@ -1,5 +1,6 @@
 // Lengths, single positions, slices and edits: positions are 1-based characters, not bytes.
 #include "tests/builtins/string_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -44,7 +45,7 @@ TEST_F(StringBuiltins, ByteAtAndSetByteAt) {
     for (double pos : {0.0, 4.0})
         EXPECT_EQ(Raised("string_set_byte_at", {*Str("abc"), Num(pos), Num(65)}),
                   "string_set_byte_at : index beyond end of string");
-    g_ErrorsSuppressed = true;
+    Core_State().errors.suppressed = true;
     EXPECT_EQ(Text("string_set_byte_at", {*Str("abc"), Num(4), Num(65)}), "abc");
 }
 

@@ -1,5 +1,6 @@
 // Trimming by whitespace or by a set of strings, and splitting into arrays of pieces.
 #include "tests/builtins/string_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -35,7 +36,7 @@ TEST_F(StringBuiltins, TrimErrors) {
     EXPECT_EQ(Raised("string_trim", {}), "string_trim :: function expects either 1 or 2 arguments");
     EXPECT_EQ(Raised("string_trim_start", {*Str("x"), *StrArray({}), Num(1)}),
               "string_trim_start:: function expects either 1 or 2 arguments");
-    g_ErrorsSuppressed = true;
+    Core_State().errors.suppressed = true;
     EXPECT_EQ(RValue_Kind(Call("string_trim_end", {}).get()), uint32_t(KIND_UNDEFINED));
 }
 
@@ -64,7 +65,7 @@ TEST_F(StringBuiltins, SplitExt) {
     EXPECT_EQ(TextsOf(*Call("string_split_ext", {*Str("a-b_c"), *StrArray({"-", "_"}), valtest::Bool(0), Num(1)})),
               (Texts{"a", "b_c"}));
     EXPECT_EQ(Raised("string_split_ext", {*Str("a"), *Str("-")}), "string_split_ext :: argument 1 is not an array");
-    g_ErrorsSuppressed = true;
+    Core_State().errors.suppressed = true;
     EXPECT_EQ(TextsOf(*Call("string_split_ext", {*Str("a"), *Str("-")})), (Texts{}));
 }
 }  // namespace

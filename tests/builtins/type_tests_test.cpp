@@ -7,6 +7,7 @@
 #include "runner/core/ds/ds_table.h"
 #include "runner/core/js_object.h"
 #include "tests/builtins/type_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -80,7 +81,7 @@ TEST_F(TypeTests, NanAndInfinityNeverRaise) {
     EXPECT_EQ(Raised("is_infinity", {*word}), "");
     EXPECT_FALSE(Yes("is_infinity", {*word}));
     EXPECT_TRUE(Yes("is_infinity", {Num(-std::numeric_limits<double>::infinity())}));
-    EXPECT_FALSE(g_ErrorsSuppressed) << "the suppression flag is put back";
+    EXPECT_FALSE(Core_State().errors.suppressed) << "the suppression flag is put back";
 }
 
 RValue* Construct(QBObjectBase*, QBObjectBase*, RValue* result, int, RValue**) { return result; }
@@ -125,9 +126,9 @@ TEST_F(TypeTests, ConversionsKeepTheirErrors) {
     LocalValue word = Str("word");
     EXPECT_EQ(Raised("real", {*word}), "unable to convert string \"word\" to number");
     EXPECT_EQ(Raised("ptr", {Undefined()}), "PTR argument is undefined");
-    g_ErrorsSuppressed = true;
+    Core_State().errors.suppressed = true;
     EXPECT_EQ(RValue_Kind(Call("real", {*word}).get()), uint32_t(KIND_UNDEFINED)) << "a failed conversion gives no number";
-    g_ErrorsSuppressed = false;
+    Core_State().errors.suppressed = false;
     // Finite reals beyond the 64-bit range saturate toward their sign; NaN gives 0.
     const struct {
         double real;

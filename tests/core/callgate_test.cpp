@@ -13,6 +13,7 @@
 #include "runner/core/rvalue_array.h"
 #include "tests/core/convert_test_util.h"
 #include "tests/core/error_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -55,9 +56,9 @@ protected:
     }
     // The message the body raised ("" when none).
     static std::string Raised(std::initializer_list<RValue> values, std::function<void(RValue*, int, RValue*)> body) {
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
         Call(values, std::move(body));
-        return g_ErrorOccurred ? Error_LastText() : "";
+        return Core_State().errors.occurred ? Error_LastText() : "";
     }
 };
 }  // namespace
@@ -80,13 +81,13 @@ TEST_F(CallGate, ResultIsUndefinedDuringTheCallAndItsStringReleased) {
     EXPECT_EQ(Builtin_CallByIndex(nullptr, nullptr, &result, 1, 1, args), &result);
     EXPECT_EQ(held->str->refCount.load(), 1);
     EXPECT_EQ(result.real, 9.0);
-    EXPECT_EQ(g_CurrentBuiltin, nullptr);
+    EXPECT_EQ(Core_State().exec.currentBuiltin, nullptr);
 }
 
 TEST_F(CallGate, CurrentBuiltinIsRestoredWhenTheHandlerThrows) {
     Error_SetVariableTablesExist(true);
     EXPECT_THROW(Call({}, [](RValue*, int, RValue*) { Error_Raise("inside"); }), QBVHLException);
-    EXPECT_EQ(g_CurrentBuiltin, nullptr);
+    EXPECT_EQ(Core_State().exec.currentBuiltin, nullptr);
 }
 
 TEST_F(CallGate, IndexOutsideTheTableIsRefused) {
@@ -119,7 +120,7 @@ TEST_F(CallGate, NumberReaders) {
         EXPECT_EQ(Arg_GetInt32(a, argc, 6), 4);
         EXPECT_EQ(Arg_GetNumberOrPointer(a, argc, 4), -7);
     });
-    EXPECT_FALSE(g_ErrorOccurred);
+    EXPECT_FALSE(Core_State().errors.occurred);
     EXPECT_EQ(Raised({*minus}, [](RValue*, int argc, RValue* a) { EXPECT_EQ(Arg_GetInt32(a, argc, 0), 0); }),
               "test_fn argument 1 incorrect type (string) expecting a Number (QBGI32)");
     EXPECT_EQ(Raised({*word}, [](RValue*, int argc, RValue* a) { Arg_GetReal(a, argc, 0); }),
@@ -162,7 +163,7 @@ TEST_F(CallGate, AFailedContainerGrowthIsARuntimeError) {
                   v.reserve(v.max_size() + 1);
               }),
               expected);
-    EXPECT_EQ(g_CurrentBuiltin, nullptr);
+    EXPECT_EQ(Core_State().exec.currentBuiltin, nullptr);
     EXPECT_EQ(Raised({Num(2)}, [](RValue* r, int argc, RValue* a) { RValue_AssignReal(r, Arg_GetReal(a, argc, 0)); }), "");
 }
 
@@ -178,7 +179,7 @@ TEST_F(CallGate, CallableFromANumberIsAligned) {
         const RValue* again = Arg_GetCallable(a, argc, 1, nullptr, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(again) % alignof(RValue), 0u);
     });
-    EXPECT_FALSE(g_ErrorOccurred);
+    EXPECT_FALSE(Core_State().errors.occurred);
 }
 
 TEST_F(CallGate, BoolAndStringReaders) {
@@ -194,7 +195,7 @@ TEST_F(CallGate, BoolAndStringReaders) {
         EXPECT_STREQ(Arg_GetString(a, argc, 6), "-3");
         EXPECT_STREQ(Arg_GetString(a, argc, 3), "undefined");
     });
-    EXPECT_FALSE(g_ErrorOccurred);
+    EXPECT_FALSE(Core_State().errors.occurred);
     EXPECT_EQ(Raised({valtest::Unset()}, [](RValue*, int argc, RValue* a) { EXPECT_STREQ(Arg_GetString(a, argc, 0), ""); }),
               "test_fn argument 1 incorrect type (unknown) expecting a String (QBGS)");
 }
@@ -207,7 +208,7 @@ TEST_F(CallGate, ReferenceReaders) {
         EXPECT_EQ(Arg_GetRefRaw(a, argc, 1, kSprite, false), 1);
         EXPECT_EQ(Arg_GetRefIndex(a, argc, 0, kSprite, 3, table), 2);
     });
-    EXPECT_FALSE(g_ErrorOccurred);
+    EXPECT_FALSE(Core_State().errors.occurred);
     EXPECT_EQ(Raised({Ref(kBuffer, 2)}, [](RValue*, int argc, RValue* a) { EXPECT_EQ(Arg_GetRefRaw(a, argc, 0, kSprite, false), -1); }),
               "test_fn argument 1 incorrect type (buffer) expecting a sprite");
     EXPECT_EQ(Raised({Undefined()}, [](RValue*, int argc, RValue* a) { Arg_GetRefRaw(a, argc, 0, kSprite, true); }), "");

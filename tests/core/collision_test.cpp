@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tests/core/instance_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -29,7 +30,7 @@ TEST_F(Collision, BoxesOfTheSquareSpriteAt100) {
         {false, 1, -2, 0, 84, 68, 116, 132},   // top 132 and bottom 68 swapped
     };
     for (const BoxCase& c : cases) {
-        g_GameOptions.collisionOption = c.integer;
+        Core_State().options.game.collisionOption = c.integer;
         CInstance* i = Make(100, 100);
         i->SetImageXScale(c.xscale);
         i->SetImageYScale(c.yscale);
@@ -48,7 +49,7 @@ TEST_F(Collision, Angle90SwapsWidthAndHeight) {
     wide.bbox.right = 63;  // 64 x 32
     SpriteFacts_Set(1, wide);
     for (bool integer : {false, true}) {
-        g_GameOptions.collisionOption = integer;
+        Core_State().options.game.collisionOption = integer;
         CInstance* i = Make(100, 100);
         i->SetSpriteIndex(1);
         i->SetImageAngle(90);
@@ -88,7 +89,7 @@ TEST_F(Collision, PointAtTheRightEdgeCollidesOnlyInIntegerMode) {
         {true, 115, 100, true},   {true, 115.9f, 100, true},  {true, 116, 100, false},
     };
     for (const Case& c : cases) {
-        g_GameOptions.collisionOption = c.integer;
+        Core_State().options.game.collisionOption = c.integer;
         CInstance* i = Make(100, 100);
         EXPECT_EQ(i->CollidePoint(c.px, c.py, false), c.hit) << c.integer << " " << c.px;
     }
@@ -109,7 +110,7 @@ TEST_F(Collision, RectangleOverlapMustPassAHalfPixelMark) {
         {true, 116, 90, 130, 110, false},      // right + 1 is outside
     };
     for (const Case& c : cases) {
-        g_GameOptions.collisionOption = c.integer;
+        Core_State().options.game.collisionOption = c.integer;
         CInstance* i = Make(100, 100);
         EXPECT_EQ(i->CollideRectangle(c.x1, c.y1, c.x2, c.y2, false), c.hit) << c.integer << " " << c.x1;
     }
@@ -147,7 +148,7 @@ TEST_F(Collision, InstancesNeverCollideWithThemselvesOrWhenDestroyed) {
 
 TEST_F(Collision, TouchingBoxesCollideOnlyInIntegerMode) {
     for (bool integer : {false, true}) {
-        g_GameOptions.collisionOption = integer;
+        Core_State().options.game.collisionOption = integer;
         CInstance* a = Make(100, 100);
         CInstance* b = Make(132, 100);  // float boxes 84..116 and 116..148 touch
         EXPECT_FALSE(a->CollideInstance(b, true)) << integer;

@@ -6,6 +6,7 @@
 
 #include "runner/core/rvalue_array.h"
 #include "tests/core/convert_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -15,10 +16,10 @@ namespace {
 // Restores the process-wide epsilon after each test.
 class Compare : public ::testing::Test {
 protected:
-    void TearDown() override { g_CompareEpsilon = 1e-05; }
+    void TearDown() override { Core_State().compare.epsilon = 1e-05; }
 };
 
-int Cmp(const RValue& a, const RValue& b, int mode = COMPARE_EQUALITY) { return RValue_Compare(&a, &b, g_CompareEpsilon, mode); }
+int Cmp(const RValue& a, const RValue& b, int mode = COMPARE_EQUALITY) { return RValue_Compare(&a, &b, Core_State().compare.epsilon, mode); }
 }  // namespace
 
 TEST_F(Compare, NumbersWithEpsilon) {

@@ -15,6 +15,7 @@
 #include "runner/core/containers/list.h"
 #include "runner/core/engine_globals.h"
 #include "tests/support/fresh_process.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -266,7 +267,7 @@ TEST(EngineGlobalsDeathTest, StartInTheirInitialState) {
     EXPECT_IN_FRESH_PROCESS({
         EXPECT_EQ(g_InstanceIdHash.Mask(), 511);
         EXPECT_EQ(g_InstanceIdHash.Count(), 0);
-        EXPECT_EQ(g_GlobalVariableFlags.Length(), 0);
+        EXPECT_EQ(Core_State().variables.globalFlags.Length(), 0);
         EXPECT_EQ(g_PreloadedVariableNames.Capacity(), 8);
         EXPECT_EQ(g_MemberNameTable.Capacity(), 8);
     });

@@ -6,6 +6,7 @@
 #include "runner/core/rvalue.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_text.h"
+#include "runner/core/core_state.h"
 
 namespace valtest {
 
@@ -57,12 +58,12 @@ inline std::string TextOf(const RValue& v) {
 // caught so the same tests serve once raising throws the engine exception.
 template <typename F>
 std::string RaisedBy(F&& f) {
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     try {
         f();
     } catch (...) {
     }
-    return g_ErrorOccurred ? Error_LastText() : "";
+    return Core_State().errors.occurred ? Error_LastText() : "";
 }
 
 }  // namespace valtest

@@ -12,6 +12,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/shell/game_options.h"
 #include "tests/support/reported.h"
+#include "runner/core/core_state.h"
 
 namespace errtest {
 
@@ -34,16 +35,16 @@ protected:
     void TearDown() override {
         Reset();
         ErrorDialog_SetHandler(nullptr);
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
     }
     static void Reset() {
         g_dialogs.clear();
         g_dialogAnswer = 0;
         ErrorDialog_SetHandler(RecordDialog);
-        g_ShowErrorDialogs = true;
-        g_Headless = false;
-        g_ErrorsSuppressed = g_ErrorWhileSuppressed = g_ErrorOccurred = false;
-        g_GameOptions.errorsAbort = false;
+        Core_State().errors.showDialogs = true;
+        Core_State().errors.headless = false;
+        Core_State().errors.suppressed = Core_State().errors.whileSuppressed = Core_State().errors.occurred = false;
+        Core_State().options.game.errorsAbort = false;
         Error_ClearEnding();
         Error_SetVariableTablesExist(false);
         Runner_SetGameActive(false);

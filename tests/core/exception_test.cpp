@@ -12,6 +12,7 @@
 #include "runner/core/script.h"
 #include "tests/core/convert_test_util.h"
 #include "tests/core/error_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -43,10 +44,10 @@ protected:
         GC_AddRoot(method_);
     }
     void TearDown() override {
-        if (RValue_Kind(&g_UnhandledExceptionHandler) == KIND_OBJECT) GC_RemoveRoot(g_UnhandledExceptionHandler.obj);
+        if (RValue_Kind(&Core_State().exceptions.unhandledHandler) == KIND_OBJECT) GC_RemoveRoot(Core_State().exceptions.unhandledHandler.obj);
         GC_RemoveRoot(method_);
         RValue undefined = Undefined();
-        RValue_Assign(&g_UnhandledExceptionHandler, &undefined);
+        RValue_Assign(&Core_State().exceptions.unhandledHandler, &undefined);
         Script_Init();
         Builtin_FreeTable();
         ErrorState::TearDown();
@@ -58,13 +59,13 @@ protected:
         return v;
     }
     static std::string Installed(const RValue& v, RValue* previous = nullptr) {
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
         RValue arg = v;
         RValue result = Undefined();
         F_ExceptionUnhandledHandler(&result, nullptr, nullptr, 1, &arg);
         if (previous) *previous = result;
         else RValue_Destroy(&result);
-        return g_ErrorOccurred ? Error_LastText() : "";
+        return Core_State().errors.occurred ? Error_LastText() : "";
     }
 
     QBObjectBase* method_ = nullptr;
@@ -102,7 +103,7 @@ TEST_F(Exceptions, HandlerResultIsTheCodeAndErrorsAreSuppressed) {
     EXPECT_EQ(Installed(FakeMethod()), "");
     Builtin_Register("handler", ResultSeven, 1);  // built-in 0, the method's function
     EXPECT_EQ(Exception_UncaughtExitCode(QBVHLException(Num(0))), 7);
-    EXPECT_TRUE(g_ErrorsSuppressed);
+    EXPECT_TRUE(Core_State().errors.suppressed);
     EXPECT_TRUE(errtest::g_dialogs.empty());
     // The call starts from an undefined result, so a handler that sets nothing exits with 0.
     Builtin_ReplaceHandler("handler", LeavesResult);
@@ -115,7 +116,7 @@ TEST_F(Exceptions, HandlerBuiltinInstallsReturnsPreviousAndChecksIds) {
     EXPECT_EQ(previous.kind, uint32_t(KIND_UNDEFINED));
     EXPECT_EQ(Installed(Undefined(), &previous), "");
     EXPECT_EQ(previous.obj, MethodObject());
-    EXPECT_EQ(g_UnhandledExceptionHandler.kind, uint32_t(KIND_UNDEFINED));
+    EXPECT_EQ(Core_State().exceptions.unhandledHandler.kind, uint32_t(KIND_UNDEFINED));
 
     EXPECT_EQ(Installed(Num(100003)), "attempting to call invalid function with script index 100003");
     EXPECT_EQ(Installed(Num(-1)), "attempting to call invalid function with script index -1");

@@ -1,6 +1,7 @@
 // Object links, object change, activation, copy and the save record.
 #include "runner/core/rvalue_string.h"
 #include "tests/core/instance_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -53,11 +54,11 @@ TEST_F(InstanceLifecycle, ObjectChangeMovesListsOnlyAtCommit) {
 
 TEST_F(InstanceLifecycle, ActivationQueuesAndFlipsTheFlag) {
     CInstance* i = Make(0, 0);
-    g_InstanceListsChanged = false;
+    Core_State().pendingLists.changed = false;
     i->Deactivate();
     EXPECT_TRUE(i->instanceFlags & INSTANCE_FLAG_DEACTIVATED);
     EXPECT_EQ(Instance_ActivationList().size(), 1u);
-    EXPECT_TRUE(g_InstanceListsChanged);
+    EXPECT_TRUE(Core_State().pendingLists.changed);
     i->Activate();  // not in the deactivated list yet: no second entry
     EXPECT_FALSE(i->instanceFlags & INSTANCE_FLAG_DEACTIVATED);
     EXPECT_EQ(Instance_ActivationList().size(), 1u);

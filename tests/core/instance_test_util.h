@@ -21,6 +21,7 @@
 #include "runner/shell/game_options.h"
 #include "runner/core/object_table.h"
 #include "tests/support/reported.h"
+#include "runner/core/core_state.h"
 
 namespace insttest {
 
@@ -42,8 +43,8 @@ class InstanceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         GC_InitGlobals();
-        g_GameOptions.collisionOption = false;
-        g_ErrorsSuppressed = false;
+        Core_State().options.game.collisionOption = false;
+        Core_State().errors.suppressed = false;
         SpriteFacts_Clear();
         Path_FreeAll();
         SpriteFacts_Set(0, Square32());
@@ -67,7 +68,7 @@ protected:
         Object_FreeAll();
         SpriteFacts_Clear();
         Path_FreeAll();
-        g_GameOptions.collisionOption = false;
+        Core_State().options.game.collisionOption = false;
     }
     CInstance* Make(float x, float y, int32_t object = 0, int32_t id = 0) {
         auto* i = new CInstance(x, y, id ? id : 100000 + static_cast<int32_t>(made.size()), object, true);

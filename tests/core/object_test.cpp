@@ -17,6 +17,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/core/struct_init.h"
 #include "tests/core/object_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -180,11 +181,11 @@ TEST(WeakRefs, RefReadsTheTargetAndUndefinedOnceItIsGone) {
 TEST(WeakRefs, ReadingRefWithAnIndexRaises) {
     objtest::Watch watch;
     CWeakRef* ref = watch.On(watch.Holder());
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     RValue result{};
     RValue_InitUnset(&result);
     RValue_ReadArrayElement(&result, ref->FindMember("ref"), ref, 0);
-    EXPECT_TRUE(g_ErrorOccurred);
+    EXPECT_TRUE(Core_State().errors.occurred);
     EXPECT_STREQ(Error_LastText(), "trying to index a property which is not an array");
 }
 

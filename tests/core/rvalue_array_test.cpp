@@ -8,6 +8,7 @@
 #include "runner/core/gc_array_thing.h"
 #include "runner/core/runtime_errors.h"
 #include "tests/core/core_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -19,12 +20,12 @@ namespace {
 class Arrays : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_ArrayRefCounting = true;
-        g_CurrentArrayOwner = 1;
-        g_ArrayIndexError = {};
-        g_ErrorOccurred = false;
+        Core_State().arrays.refCounting = true;
+        Core_State().arrays.owner = 1;
+        Core_State().arrays.indexError = {};
+        Core_State().errors.occurred = false;
     }
-    void TearDown() override { g_ArrayRefCounting = true; }
+    void TearDown() override { Core_State().arrays.refCounting = true; }
 
     static RValue MakeArray(std::initializer_list<double> items) {
         RValue v = Unset();
@@ -36,7 +37,7 @@ protected:
         return v;
     }
     static double At(const RValue& v, int i) { return v.arr->elements[i].real; }
-    static std::string LastError() { return g_ErrorOccurred ? Error_LastText() : ""; }
+    static std::string LastError() { return Core_State().errors.occurred ? Error_LastText() : ""; }
 };
 }  // namespace
 
@@ -47,7 +48,7 @@ TEST_F(Arrays, CreateStartsEmptyWithOneReference) {
     EXPECT_EQ(a->refCount, 1);
     EXPECT_EQ(a->owner, 0u);
     EXPECT_EQ(GCArrayThing_Array(a->handle), a);
-    g_ArrayRefCounting = false;
+    Core_State().arrays.refCounting = false;
     EXPECT_EQ(RValueArray::Create()->refCount, 0);
 }
 
@@ -70,7 +71,7 @@ TEST_F(Arrays, SharedArrayIsCopiedBeforeAnotherFrameWritesIt) {
     RValue arg;
     RValue_CopyInit(&arg, &caller);  // passed to a function
     EXPECT_EQ(caller.arr->refCount, 2);
-    g_CurrentArrayOwner = 2;
+    Core_State().arrays.owner = 2;
     RValue nine = Number(9);
     RValue_SetArrayElement(&arg, &nine, nullptr, 0);
     ASSERT_NE(arg.arr, caller.arr);
@@ -100,7 +101,7 @@ TEST_F(Arrays, WholeValueAssignSharesThenCopiesOnWrite) {
     RValue_SetArrayElement(&b, &a, nullptr, ARRAY_INDEX_WHOLE);
     EXPECT_EQ(b.arr, a.arr);
     EXPECT_EQ(a.arr->refCount, 2);
-    g_CurrentArrayOwner = 3;
+    Core_State().arrays.owner = 3;
     RValue x = Number(42);
     RValue_SetArrayElement(&b, &x, nullptr, 1);
     EXPECT_NE(b.arr, a.arr);
@@ -109,11 +110,11 @@ TEST_F(Arrays, WholeValueAssignSharesThenCopiesOnWrite) {
 }
 
 TEST_F(Arrays, CountingOffNeverCopies) {
-    g_ArrayRefCounting = false;
+    Core_State().arrays.refCounting = false;
     RValue a = MakeArray({1});
     RValue alias;
     RValue_CopyInit(&alias, &a);
-    g_CurrentArrayOwner = 9;
+    Core_State().arrays.owner = 9;
     RValue two = Number(2);
     RValue_SetArrayElement(&alias, &two, nullptr, 0);
     EXPECT_EQ(alias.arr, a.arr);
@@ -126,7 +127,7 @@ TEST_F(Arrays, ImmutableArrayWritesRaise) {
     RValue x = Number(3);
     RValue_SetArrayElement(&a, &x, nullptr, 0);
     EXPECT_EQ(LastError(), "Unable to write to immutable array");
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     RValue_ArrayMakeWritable(&a, 1);
     EXPECT_EQ(LastError(), "Unable to write to immutable array");
 }
@@ -138,16 +139,16 @@ TEST_F(Arrays, ReadingPastTheEndRecordsTheIndexError) {
     EXPECT_FALSE(RValue_ReadArrayElement(&result, &a, nullptr, 3));
     EXPECT_EQ(result.kind, KIND_NUMBER);
     EXPECT_EQ(result.real, 0.0);
-    EXPECT_TRUE(g_ArrayIndexError.failed);
-    EXPECT_EQ(g_ArrayIndexError.index, 3);
-    EXPECT_EQ(g_ArrayIndexError.length, 3);
-    EXPECT_EQ(g_ArrayIndexError.zero, 0);
-    EXPECT_EQ(g_ArrayIndexError.minusOne, -1);
-    EXPECT_FALSE(g_ErrorOccurred);  // recorded, not raised
+    EXPECT_TRUE(Core_State().arrays.indexError.failed);
+    EXPECT_EQ(Core_State().arrays.indexError.index, 3);
+    EXPECT_EQ(Core_State().arrays.indexError.length, 3);
+    EXPECT_EQ(Core_State().arrays.indexError.zero, 0);
+    EXPECT_EQ(Core_State().arrays.indexError.minusOne, -1);
+    EXPECT_FALSE(Core_State().errors.occurred);  // recorded, not raised
 
     EXPECT_TRUE(RValue_ReadArrayElement(&result, &a, nullptr, 2));
     EXPECT_EQ(result.real, 3.0);
-    EXPECT_EQ(g_ArrayElementGCOwner, nullptr);
+    EXPECT_EQ(Core_State().arrays.elementOwner, nullptr);
 }
 
 TEST_F(Arrays, CheckedElementAccessRaises) {
@@ -156,16 +157,16 @@ TEST_F(Arrays, CheckedElementAccessRaises) {
     EXPECT_EQ(LastError(), "index out of bounds request 5 maximum size is 3");
     EXPECT_EQ(RValue_ArrayElement(&a, 1)->real, 2.0);
     RValue n = Number(1);
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     EXPECT_EQ(RValue_ArrayElement(&n, 0), &n);
     EXPECT_EQ(LastError(), "trying to index variable that is not an array");
 
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     RValue result = Number(0);
     EXPECT_FALSE(RValue_ReadArrayElement(&result, &n, nullptr, 0));
     EXPECT_EQ(LastError(), "trying to index a variable which is not an array");
 
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     RValue unset = Unset();
     EXPECT_EQ(Array_GetElementIfInRange(&unset, 0), nullptr);
     EXPECT_EQ(LastError(), "ARRAY argument is unset");
@@ -177,19 +178,19 @@ TEST_F(Arrays, NegativeOrOverflowingWriteIndexStoresNothing) {
     RValue a = MakeArray({1, 2});
     RValue x = Number(5);
     EXPECT_EQ(RValue_SetArrayElement(&a, &x, nullptr, -1), 2);
-    EXPECT_TRUE(g_ArrayIndexError.failed);
-    EXPECT_EQ(g_ArrayIndexError.index, -1);
-    EXPECT_EQ(g_ArrayIndexError.length, 2);
+    EXPECT_TRUE(Core_State().arrays.indexError.failed);
+    EXPECT_EQ(Core_State().arrays.indexError.index, -1);
+    EXPECT_EQ(Core_State().arrays.indexError.length, 2);
     EXPECT_EQ(a.arr->length, 2);
 
-    g_ArrayIndexError = {};
+    Core_State().arrays.indexError = {};
     RValue_SetArrayElement(&a, &x, nullptr, INT32_MAX);  // index + 1 would overflow
-    EXPECT_TRUE(g_ArrayIndexError.failed);
-    EXPECT_EQ(g_ArrayIndexError.index, INT32_MAX);
+    EXPECT_TRUE(Core_State().arrays.indexError.failed);
+    EXPECT_EQ(Core_State().arrays.indexError.index, INT32_MAX);
     EXPECT_EQ(a.arr->length, 2);
-    g_ArrayIndexError = {};
+    Core_State().arrays.indexError = {};
     EXPECT_EQ(RValue_ArrayMakeWritable(&a, INT32_MAX), nullptr);
-    EXPECT_TRUE(g_ArrayIndexError.failed);
+    EXPECT_TRUE(Core_State().arrays.indexError.failed);
     EXPECT_EQ(RValue_ArrayMakeWritable(&a, -3), nullptr);
 }
 
@@ -264,7 +265,7 @@ TEST_F(Arrays, WriteModeReachesANestedArray) {
     auto* inner = static_cast<RValue*>(slot.ptr);
     EXPECT_EQ(inner, &grid.arr->elements[1]);
     EXPECT_EQ(inner->kind, KIND_ARRAY);
-    EXPECT_EQ(g_ArrayElementGCOwner, grid.arr->handle);
+    EXPECT_EQ(Core_State().arrays.elementOwner, grid.arr->handle);
 
     RValue grown = Number(0);
     EXPECT_TRUE(RValue_ReachArrayElementForWrite(&grown, &grid, nullptr, 4));

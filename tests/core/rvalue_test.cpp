@@ -9,6 +9,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/core/stack_trace.h"
 #include "tests/core/core_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -206,23 +207,23 @@ TEST(LocalValue, ReleasesOnScopeExitAndUnwinding) {
 }
 
 TEST(TraceFrame, PushPopMirrorTheCallStackThroughUnwinding) {
-    ASSERT_EQ(g_StackTraceHead, nullptr);
+    ASSERT_EQ(Core_State().exec.stackTrace, nullptr);
     StackTraceFrame outer;
     StackTraceFrame::Push(&outer, "vhl_Object_obj_x_Step_0");
     outer.line = 12;
     try {
         TraceFrameGuard inner("vhl_Script_scr_move");
         inner.SetLine(4);
-        EXPECT_EQ(g_StackTraceHead, inner.frame());
+        EXPECT_EQ(Core_State().exec.stackTrace, inner.frame());
         EXPECT_EQ(inner.frame()->previous, &outer);
         EXPECT_EQ(inner.frame()->line, 4);
         throw std::runtime_error("error in script");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(g_StackTraceHead, &outer);
+    EXPECT_EQ(Core_State().exec.stackTrace, &outer);
     EXPECT_EQ(outer.line, 12);
     StackTraceFrame::Pop(&outer);
-    EXPECT_EQ(g_StackTraceHead, nullptr);
+    EXPECT_EQ(Core_State().exec.stackTrace, nullptr);
 }
 
 TEST(CodeBlocks, ReallocZeroesTheNewTail) {

@@ -16,6 +16,7 @@
 #include "runner/core/vm_frame.h"
 #include "tests/core/convert_test_util.h"
 #include "tests/core/error_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -31,12 +32,12 @@ protected:
         GC_InitGlobals();
     }
     void TearDown() override {
-        g_CurrentFrame = nullptr;
-        g_ExceptionPending = false;
-        g_ExceptionHandlingFrame = nullptr;
+        Core_State().exec.currentFrame = nullptr;
+        Core_State().exceptions.isPending = false;
+        Core_State().exceptions.handlingFrame = nullptr;
         Exception_ClearUnwinding();
         RValue undefined = valtest::Undefined();
-        RValue_Assign(&g_PendingException, &undefined);
+        RValue_Assign(&Core_State().exceptions.pending, &undefined);
         ErrorState::TearDown();
     }
     static void Hook(int catchAt, int finallyAt) {
@@ -88,10 +89,10 @@ TEST_F(ScriptExceptions, CatchThenFinallyRunOnceAndRethrowLeavesTheTry) {
     EXPECT_TRUE(Exception_IsUnwinding());
     EXPECT_EQ(frame.CallDepth(), 1);
     EXPECT_EQ(frame.pc, 100);  // the catch block
-    EXPECT_EQ(g_ExceptionHandlingFrame, &frame);
+    EXPECT_EQ(Core_State().exceptions.handlingFrame, &frame);
     Exception_ClearUnwinding();  // the interpreter resumes at the target
     F_FinishCatch(nullptr, nullptr, nullptr, 0, nullptr);
-    EXPECT_FALSE(g_ExceptionPending);
+    EXPECT_FALSE(Core_State().exceptions.isPending);
     LocalValue result;
     F_FinishFinally(result.get(), nullptr, nullptr, 0, nullptr);  // nothing pending
     EXPECT_EQ(RValue_Kind(result.get()), uint32_t(KIND_UNSET));
@@ -111,7 +112,7 @@ TEST_F(ScriptExceptions, CatchThenFinallyRunOnceAndRethrowLeavesTheTry) {
     EXPECT_EQ(TextOf(*result), "again");
     EXPECT_EQ(text->str->refCount.load(), before + 2);  // the pending value and the result's own reference
     VMFrame_Unlink(&frame);
-    EXPECT_EQ(g_CurrentFrame, nullptr);
+    EXPECT_EQ(Core_State().exec.currentFrame, nullptr);
 }
 
 TEST_F(ScriptExceptions, SearchWalksOutToEnclosingRunsAndUnhookRestoresSelf) {
@@ -125,7 +126,7 @@ TEST_F(ScriptExceptions, SearchWalksOutToEnclosingRunsAndUnhookRestoresSelf) {
     inner.self = ObjectPool_NewStruct();
     Throw(Num(1));
     EXPECT_EQ(outer.pc, 40);
-    EXPECT_EQ(g_ExceptionHandlingFrame, &outer);
+    EXPECT_EQ(Core_State().exceptions.handlingFrame, &outer);
     VMFrame_Unlink(&inner);
     outer.self = nullptr;
     F_TryUnhook(nullptr, nullptr, nullptr, 0, nullptr);
@@ -140,8 +141,8 @@ TEST_F(ScriptExceptions, ReferenceErrorsAreCaughtLikeThrownValues) {
     Hook(12, -1);
     Exception_ThrowReferenceError("Variable x not set before reading it.");
     EXPECT_EQ(frame.pc, 12);
-    ASSERT_EQ(RValue_Kind(&g_PendingException), uint32_t(KIND_OBJECT));
-    EXPECT_EQ(TextOf(*g_PendingException.obj->FindMember("message")), "Variable x not set before reading it.");
+    ASSERT_EQ(RValue_Kind(&Core_State().exceptions.pending), uint32_t(KIND_OBJECT));
+    EXPECT_EQ(TextOf(*Core_State().exceptions.pending.obj->FindMember("message")), "Variable x not set before reading it.");
     VMFrame_Unlink(&frame);
 }
 

@@ -17,6 +17,7 @@
 #include "runner/core/stack_trace.h"
 #include "tests/core/convert_test_util.h"
 #include "tests/core/error_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -27,7 +28,7 @@ std::string g_seenTrace;
 int g_calls = 0;
 
 void Twice(RValue* result, QBObjectBase*, QBObjectBase*, int argc, RValue* args) {
-    g_seenTrace = g_StackTraceHead ? g_StackTraceHead->name : "";
+    g_seenTrace = Core_State().exec.stackTrace ? Core_State().exec.stackTrace->name : "";
     RValue_AssignReal(result, argc > 0 ? args[0].real * 2 : -1);
 }
 
@@ -58,7 +59,7 @@ protected:
         Script_Free();
         CompiledFunctions_Clear();
         Builtin_FreeTable();
-        g_CodeExecutionEnabled = true;
+        Core_State().exec.enabled = true;
         ErrorState::TearDown();
     }
     // Message of the engine exception fn throws, "" when none.
@@ -107,10 +108,10 @@ TEST_F(Scripts, CallByIdRunsCompiledScriptsAndBuiltinsInATraceFrame) {
     EXPECT_TRUE(Script_CallById(0, nullptr, nullptr, 1, result.get(), args));
     EXPECT_EQ(result->real, 6);
     EXPECT_EQ(g_seenTrace, "twice");
-    EXPECT_EQ(g_StackTraceHead, nullptr);
+    EXPECT_EQ(Core_State().exec.stackTrace, nullptr);
     EXPECT_FALSE(Script_CallById(100001, nullptr, nullptr, 0, result.get(), args));
     EXPECT_FALSE(Script_CallById(1, nullptr, nullptr, 0, result.get(), args));
-    EXPECT_EQ(g_CurrentArgCount, 0);
+    EXPECT_EQ(Core_State().exec.currentArgCount, 0);
 }
 
 TEST_F(Scripts, PrepareWithoutCompiledRowRaisesCompilationError) {
@@ -182,7 +183,7 @@ TEST_F(Scripts, CodeUnitsRunNativeEventsScriptsAndConstants) {
     EXPECT_EQ(valtest::TextOf(*result), "constant");
     delete constant;
 
-    g_CodeExecutionEnabled = false;  // "-oldexec"
+    Core_State().exec.enabled = false;  // "-oldexec"
     EXPECT_TRUE(Code_Execute(nullptr, nullptr, event, result.get()));
     EXPECT_EQ(g_calls, 1);
 }

@@ -14,6 +14,7 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/base/console.h"
 #include "tests/core/convert_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -79,7 +80,7 @@ TEST(TextForm, StringsAreQuotedOnlyInsideContainers) {
     LocalValue empty;
     RValue_ArrayMakeWritable(empty.get(), -1);
     EXPECT_EQ(TextOf(*empty), "[  ]");
-    EXPECT_EQ(g_TextQuoteDepth, 0);
+    EXPECT_EQ(Core_State().exec.textQuoteDepth, 0);
     EXPECT_EQ(VisitedSet_Count(), 0);
 }
 
@@ -100,7 +101,7 @@ TEST(TextForm, RecursionGuards) {
     EXPECT_EQ(TextOf(s), "\"Warning: recursive struct found\"");
     VisitedSet_Remove(fakeObject);
     EXPECT_EQ(VisitedSet_Count(), 0);
-    EXPECT_EQ(g_TextQuoteDepth, 0);
+    EXPECT_EQ(Core_State().exec.textQuoteDepth, 0);
 }
 
 TEST(TextForm, VisitedSetKeepsOrderAndReportsStrayRemovals) {

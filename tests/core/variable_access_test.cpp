@@ -5,6 +5,7 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/rvalue_local.h"
 #include "tests/core/variable_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -41,7 +42,7 @@ TEST_F(VariableAccess, DestroyedInstanceReadLeavesDestinationButInterpreterReadR
 
     text = Reported([&] { EXPECT_FALSE(Variable_ReportReadFailure(100005, Member("hp"), ARRAY_INDEX_WHOLE, &out)); });
     EXPECT_EQ(text, "Unable to find any instance for object index '100005' name '(null)'");
-    EXPECT_TRUE(g_NoInstanceFlag);
+    EXPECT_TRUE(Core_State().variables.noInstance);
 }
 
 TEST_F(VariableAccess, WriteThroughObjectIndexWithoutInstancesReportsTheObjectName) {
@@ -238,14 +239,14 @@ TEST_F(VariableAccess, ManagedChecks) {
     world.managedObjects.push_back(5);
     QBObjectBase* player = NewInstance(100060, 5, INSTANCE_FLAG_MANAGED);
     NewInstance(100061, 6);
-    g_ManagedChecksOn = true;
-    g_ManagedObjectLock.count = 1;
-    g_ManagedObjectLock.reason = "Rolling back";
+    Core_State().variables.managedChecks = true;
+    Core_State().variables.managedLock.count = 1;
+    Core_State().variables.managedLock.reason = "Rolling back";
     RValue v = Num(1);
     std::string text = Reported([&] { EXPECT_TRUE(Variable_SetOnObject(player, Member("hp"), ARRAY_INDEX_WHOLE, &v)); });
     EXPECT_EQ(text, "Writing to variable 'hp' in managed object 'obj_player' which is read-only. Rolling back");
     EXPECT_EQ(player->FindHashedMember(Member("hp")), nullptr);
-    g_ManagedObjectLock.count = 0;
+    Core_State().variables.managedLock.count = 0;
     RValue ref;
     ref.i64 = (int64_t(0x4000001) << 32) | 100061;
     ref.kind = KIND_REF;
@@ -254,8 +255,8 @@ TEST_F(VariableAccess, ManagedChecks) {
     text = Reported([&] { EXPECT_TRUE(Variable_SetOnObject(player, Member("hp"), ARRAY_INDEX_WHOLE, &v)); });
     EXPECT_EQ(text, "");
     EXPECT_EQ(ReadNumber(player, Member("hp")), 1.0);
-    g_ManagedChecksOn = false;
-    g_ManagedObjectLock.reason = "No error";
+    Core_State().variables.managedChecks = false;
+    Core_State().variables.managedLock.reason = "No error";
 }
 
 TEST_F(VariableAccess, ScopedTargetsAndClassNames) {
@@ -278,9 +279,9 @@ TEST_F(VariableAccess, ScopedTargetsAndClassNames) {
         s->className = c.className;
         EXPECT_STREQ(Variable_TargetClassName(s, nullptr, TARGET_SELF), c.shown) << c.className;
     }
-    g_NoInstanceFlag = false;
+    Core_State().variables.noInstance = false;
     EXPECT_STREQ(Variable_TargetClassName(nullptr, nullptr, TARGET_NOONE), "<unknown_object>");
-    EXPECT_TRUE(g_NoInstanceFlag);
+    EXPECT_TRUE(Core_State().variables.noInstance);
 }
 
 TEST_F(VariableAccess, GlobalSlotsAndFlags) {

@@ -10,6 +10,7 @@
 #include "runner/core/variable_names.h"
 #include "runner/core/variable_value_read.h"
 #include "tests/core/variable_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -45,8 +46,8 @@ protected:
         Variable_SetGlobalSlot(2, 0, &v);
         v = Num(2);
         Variable_SetGlobalSlot(2, 1, &v);
-        g_GlobalVariableFlags[1] = 1;
-        g_GlobalVariableFlags[9] = 1;
+        Core_State().variables.globalFlags[1] = 1;
+        Core_State().variables.globalFlags[9] = 1;
         MemoryBuffer buffer;
         Variable_SaveGlobals(&buffer);
         buffer.Rewind();
@@ -72,7 +73,7 @@ TEST_F(SavedGlobals, RoundTripRestoresGlobalsAndFlags) {
     EXPECT_STREQ(RValueString_Text(out.str), "hi");
     RValue_Destroy(&out);
     EXPECT_EQ(Slot(2, 1), 2.0);
-    EXPECT_EQ(g_GlobalVariableFlags.Length(), 10000);
+    EXPECT_EQ(Core_State().variables.globalFlags.Length(), 10000);
     EXPECT_EQ(Variable_GetGlobalFlag(100001), 1);
     EXPECT_EQ(Variable_GetGlobalFlag(100009), 1);
     EXPECT_EQ(Variable_GetGlobalFlag(100002), 0);
@@ -83,7 +84,7 @@ TEST_F(SavedGlobals, DifferentGlobalCountChangesNothing) {
     Variable_SetGlobalCount(4);
     RValue v = Num(5);
     Variable_SetGlobalSlot(0, ARRAY_INDEX_WHOLE, &v);
-    g_GlobalVariableFlags[1] = 0;
+    Core_State().variables.globalFlags[1] = 0;
     std::string text = Reported([&] { EXPECT_FALSE(Variable_LoadGlobals(&buffer)); });
     EXPECT_EQ(text, "Save game format has changed");
     EXPECT_EQ(Slot(0), 5.0);

@@ -17,6 +17,7 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/variable_names.h"
 #include "tests/support/reported.h"
+#include "runner/core/core_state.h"
 
 namespace vartest {
 
@@ -82,8 +83,8 @@ protected:
         GC_InitGlobals();
         BuiltinVar_InitTable();
         InstanceWorld_Set(&world);
-        g_ErrorsSuppressed = false;
-        g_ArrayIndexError.failed = false;
+        Core_State().errors.suppressed = false;
+        Core_State().arrays.indexError.failed = false;
     }
     void TearDown() override {
         InstanceWorld_Set(nullptr);

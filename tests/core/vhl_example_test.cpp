@@ -9,6 +9,7 @@
 #include "runner/core/script.h"
 #include "runner/core/vhl.h"
 #include "tests/core/error_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -21,7 +22,7 @@ int32_t g_lineSeen = 0;
 RValue* vhl_Script_scr_heal(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, RValue** args) {
     VHL_TRACE("vhl_Script_scr_heal");
     VHL_LINE(2);
-    g_lineSeen = g_StackTraceHead->line;
+    g_lineSeen = Core_State().exec.stackTrace->line;
     vhl::SetReal(self, v_hp, vhl::Real(self, v_hp) + vhl::ArgReal(argc, args, 0));
     RValue_Assign(result, vhl::Get(self, v_hp));
     return result;
@@ -77,6 +78,6 @@ TEST_F(HandWrittenGameCode, StartUpLinksByNameAndTheEventCallsTheScript) {
     EXPECT_EQ(vhl::Real(patient, v_hp), 20);
     EXPECT_EQ(vhl::Real(vhl::Global(), v_healed), 20);
     EXPECT_EQ(g_lineSeen, 2);
-    EXPECT_EQ(g_StackTraceHead, nullptr);
+    EXPECT_EQ(Core_State().exec.stackTrace, nullptr);
 }
 }  // namespace VH_UNITY_ID

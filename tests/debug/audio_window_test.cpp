@@ -19,6 +19,7 @@
 #include "runner/debug/overlay/audio_window.h"
 #include "runner/debug/overlay/overlay_windows.h"
 #include "tests/debug/overlay_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         OverlayLoop::SetUp();
         // The UI exists from the first frame on; a UI frame left open by an earlier device is dropped.
-        RunnerDebugFlags = kDebugOverlayShown;
+        Core_State().options.debugFlags = kDebugOverlayShown;
         Tick(2);
         window_ = static_cast<VHAudioWindow*>(DebugWindows_Find(kDebugAudioWindow));
         ASSERT_NE(window_, nullptr);
@@ -76,10 +77,10 @@ TEST_F(AudioWindow, PlotsTheLastBlockOneLinePerChannelAndListsLiveVoices) {
     qbalSourcePause(paused);
     qbalSourceStop(stopped);
 
-    RunnerDebugFlags = kDebugOverlayShown | kDebugAudioWindow;
+    Core_State().options.debugFlags = kDebugOverlayShown | kDebugAudioWindow;
     Tick();
     EXPECT_NE(ImGui::FindWindowByName("Audio"), nullptr);
-    EXPECT_EQ(RunnerDebugFlags, kDebugOverlayShown | kDebugAudioWindow);
+    EXPECT_EQ(Core_State().options.debugFlags, kDebugOverlayShown | kDebugAudioWindow);
 
     ASSERT_EQ(window_->plots.size(), 1u);
     const VHAudioWindow::MixPlot& plot = window_->plots[0];
@@ -122,7 +123,7 @@ TEST_F(AudioWindow, PlotsTheLastBlockOneLinePerChannelAndListsLiveVoices) {
 TEST_F(AudioWindow, WithoutAudioTheWindowShowsNoBlockAndNoVoice) {
     Play(0.5f, 0.5f, nullptr);
     Render(16);
-    RunnerDebugFlags = kDebugOverlayShown | kDebugAudioWindow;
+    Core_State().options.debugFlags = kDebugOverlayShown | kDebugAudioWindow;
     Tick();
     ASSERT_EQ(window_->plots.size(), 1u);
     Audio_SetNoAudio(true);

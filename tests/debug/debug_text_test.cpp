@@ -9,6 +9,7 @@
 #include "runner/draw/draw_batch.h"
 #include "runner/gfx/batcher.h"
 #include "tests/debug/overlay_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -69,14 +70,14 @@ TEST_F(DebugText, TheAudioDrawingRunsAtTheFramesEndWhileItsBitIsSet) {
     int atEnd = 0;
     BeforeFrameEnd() = [&] { atEnd = Null()->CountCalls("Draw"); };
     const auto drawsAtTheEnd = [&](uint32_t flags) {
-        RunnerDebugFlags = flags;
+        Core_State().options.debugFlags = flags;
         Tick();
         return Null()->CountCalls("Draw") - atEnd;
     };
     const int without = drawsAtTheEnd(0);
     EXPECT_GT(drawsAtTheEnd(kDebugAudioDrawing), without) << "the text \"Audio Sync Count 0\", outlined";
     EXPECT_EQ(drawsAtTheEnd(0), without);
-    RunnerDebugFlags = 0;
+    Core_State().options.debugFlags = 0;
 }
 }  // namespace
 }  // namespace VH_UNITY_ID

@@ -33,6 +33,7 @@
 #include "runner/gfx/texture_table.h"
 #include "runner/shell/async_pass.h"
 #include "tests/debug/overlay_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -72,7 +73,7 @@ protected:
         GC_InitGlobals();
         GC_Enable(true);
         g_calls.clear();
-        RunnerDebugFlags = 0;
+        Core_State().options.debugFlags = 0;
         // The frame's asynchronous pass runs in the step, as the update runs it.
         DuringStep() = [] {
             g_phase = "async";
@@ -137,7 +138,7 @@ protected:
 TEST_F(DebugViewsLoop, FirstCheckboxMakesTheDefaultViewAndTickingItWritesTrue) {
     Set("flag", Bool(false));
     Call("dbg_checkbox", {Ref("flag")});
-    EXPECT_EQ(RunnerDebugFlags, 0x40000100u) << "the overlay and its views' window are shown";
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000100u) << "the overlay and its views' window are shown";
     ASSERT_EQ(DebugViews_Count(), 1);
     EXPECT_EQ(DebugViews_At(0)->label, "Default");
     ASSERT_NE(Section(), nullptr);
@@ -164,7 +165,7 @@ TEST_F(DebugViewsLoop, FirstCheckboxMakesTheDefaultViewAndTickingItWritesTrue) {
     ASSERT_EQ(menu->LastFrameActive, ImGui::GetFrameCount()) << "a menu is open";
     Click(menu->Pos.x + menu->Size.x / 2, menu->Pos.y + style.WindowPadding.y + ImGui::GetFontSize() / 2);
     EXPECT_FALSE(DebugViews_At(0)->visible) << "its item hides the view";
-    EXPECT_EQ(RunnerDebugFlags, 0x40000100u) << "and opened no other window";
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000100u) << "and opened no other window";
 }
 
 TEST_F(DebugViewsLoop, ReferencesJoinTheirLabelsAndReachElementsMembersAndIndices) {
@@ -296,7 +297,7 @@ TEST_F(DebugViewsLoop, TextInputsConvertByTheirTypeLetter) {
         Call("dbg_text_input", {Ref(c.member), Text(c.member), Text(c.type)});
     }
     Tick(2);
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     int n = 0;
     for (const auto& c : kCases) {
         ClickCentre(Control(n++)->rect);
@@ -308,7 +309,7 @@ TEST_F(DebugViewsLoop, TextInputsConvertByTheirTypeLetter) {
         else if (c.kind == KIND_NUMBER) EXPECT_EQ(v->real, c.number) << c.type;
         else EXPECT_STREQ(RValueString_Text(v->str), c.typed);
     }
-    EXPECT_EQ(g_ErrorOccurred, false) << "a text that does not convert is 0, not an error";
+    EXPECT_EQ(Core_State().errors.occurred, false) << "a text that does not convert is 0, not an error";
 
     // A value longer than the field is cut to what the field holds.
     Set("long", Text(std::string(3000, 'x').c_str()));

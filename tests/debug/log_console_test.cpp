@@ -15,6 +15,7 @@
 #include "runner/debug/overlay/overlay_windows.h"
 #include "runner/shell/builtin_variable_global_rows.h"
 #include "tests/debug/overlay_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -36,7 +37,7 @@ protected:
         BuiltinVar_FreeTable();
         BuiltinVar_SetRegistrars(kRows);
         BuiltinVar_InitTable();
-        RunnerDebugFlags = kDebugOverlayShown;
+        Core_State().options.debugFlags = kDebugOverlayShown;
         Tick(2);  // the UI (and with it the console hook) exists
         log_ = static_cast<VHLogWindow*>(DebugWindows_Find(0x4));
         ASSERT_NE(log_, nullptr);
@@ -113,7 +114,7 @@ TEST(ConsoleWords, QuotedPartsKeepTheirSpacesAndQuotes) {
 }
 
 TEST_F(LogConsole, TypedCommandsRunAndTheirHistoryComesBackWithUp) {
-    RunnerDebugFlags = kDebugOverlayShown | 0x4;
+    Core_State().options.debugFlags = kDebugOverlayShown | 0x4;
     Tick(3);  // the window appears and its input box takes the keyboard
     Press(SDL_SCANCODE_RETURN);
     EXPECT_TRUE(log_->history.empty()) << "an empty line adds nothing";
@@ -131,7 +132,7 @@ TEST_F(LogConsole, TypedCommandsRunAndTheirHistoryComesBackWithUp) {
 
 // Enter and Backspace pressed and let go between two frames still reach the input box.
 TEST_F(LogConsole, KeysTappedWithinOneFrameReachTheConsole) {
-    RunnerDebugFlags = kDebugOverlayShown | 0x4;
+    Core_State().options.debugFlags = kDebugOverlayShown | 0x4;
     Tick(3);
     const auto tap = [&](SDL_Scancode key) {
         Key(key, true);
@@ -148,7 +149,7 @@ TEST_F(LogConsole, KeysTappedWithinOneFrameReachTheConsole) {
 }
 
 TEST_F(LogConsole, TabOffersNamesStartingWithTheWordFirstShortestFirst) {
-    RunnerDebugFlags = kDebugOverlayShown | 0x4;
+    Core_State().options.debugFlags = kDebugOverlayShown | 0x4;
     Tick(3);
     Type("show_de");
     Press(SDL_SCANCODE_TAB);

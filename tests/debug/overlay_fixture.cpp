@@ -16,6 +16,7 @@
 #include "runner/shell/main_loop.h"
 #include "runner/shell/window.h"
 #include "runner/sys/system_functions.h"
+#include "runner/core/core_state.h"
 
 namespace overlaytest {
 
@@ -59,7 +60,7 @@ void OverlayLoop::SetUp() {
     Gpu_SetHardwareDisabled(true);
     ASSERT_TRUE(GR_D3D_Init(nullptr, kWidth, kHeight, 0));
     Window_SetSizesForTest(kWidth, kHeight, kWidth, kHeight);
-    RunnerDebugFlags = 0;
+    Core_State().options.debugFlags = 0;
     DebugOverlay_Settings() = DebugOverlaySettings{};
     std::fill(IO_PointerSlots(), IO_PointerSlots() + kPointerSlots, PointerSlot{});
     IO_Init();
@@ -84,7 +85,7 @@ void OverlayLoop::SetUp() {
 
 void OverlayLoop::TearDown() {
     // A last frame with everything closed and the mouse let go leaves the UI idle for the next test.
-    RunnerDebugFlags = 0;
+    Core_State().options.debugFlags = 0;
     Run_SetRunning(false);
     Run_ResetHooks();
     Run_SetFrameLimiting(true);

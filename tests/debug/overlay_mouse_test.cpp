@@ -10,6 +10,7 @@
 #include "runner/shell/room_run.h"
 #include "tests/debug/overlay_fixture.h"
 #include "tests/shell/room_game_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -23,7 +24,7 @@ protected:
         OverlayLoop::SetUp();
         GC_InitGlobals();
         Script_Init();
-        RunnerDebugFlags = kDebugOverlayShown;
+        Core_State().options.debugFlags = kDebugOverlayShown;
         Tick(2);
     }
     void TearDown() override {
@@ -49,7 +50,7 @@ TEST_F(OverlayMouse, TheGamesGlobalPressEventRunsOnlyForClicksBesideTheWindows) 
     g.AddRoom("room0", {g.Placed(0, 100001)});
     Run_StartGame();
     DuringStep() = [] { Run_Update(); };
-    RunnerDebugFlags = kDebugOverlayShown | 0x200;
+    Core_State().options.debugFlags = kDebugOverlayShown | 0x200;
     Tick(2);
     ImGuiWindow* w = ImGui::FindWindowByName("Memory");
     ASSERT_NE(w, nullptr);
@@ -60,7 +61,7 @@ TEST_F(OverlayMouse, TheGamesGlobalPressEventRunsOnlyForClicksBesideTheWindows) 
     ClickAt(overlaytest::kWidth - 5, overlaytest::kHeight - 5);
     EXPECT_TRUE(Clicked()) << "no window there";
 
-    RunnerDebugFlags = 0x200;  // hidden: the same place is the game's
+    Core_State().options.debugFlags = 0x200;  // hidden: the same place is the game's
     Tick(2);
     ClickAt(int(w->Pos.x + w->Size.x / 2), int(w->Pos.y + w->Size.y / 2));
     EXPECT_TRUE(Clicked());

@@ -23,6 +23,7 @@
 #include "runner/gfx/texture_table.h"
 #include "runner/shell/command_line.h"
 #include "tests/debug/overlay_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -51,9 +52,9 @@ protected:
         // The UI exists from the first frame on. A UI frame left open by an earlier device is dropped
         // (its draw commands name that device's atlas texture); then a hidden frame is begun, as in
         // a game that has not shown the overlay yet.
-        RunnerDebugFlags = kDebugOverlayShown;
+        Core_State().options.debugFlags = kDebugOverlayShown;
         Tick(2);
-        RunnerDebugFlags = 0;
+        Core_State().options.debugFlags = 0;
         Tick();
         fps_ = static_cast<VHFPSWindow*>(DebugWindows_Find(0x2));
         memory_ = static_cast<VHMemoryView*>(DebugWindows_Find(0x200));
@@ -71,7 +72,7 @@ protected:
 
 TEST_F(DebugOverlay, DebugOptionShowsTheFpsWindowCollapsedAfterItsSkippedFrames) {
     Runner_ParseArguments({"-debug"});
-    EXPECT_EQ(RunnerDebugFlags, 0x40000002u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000002u);
     EXPECT_EQ(DebugOverlay_Settings().collapsed, 0x40000002u);
     fps_->framesToSkip = 5;
     const int before = FpsWindow() ? FpsWindow()->LastFrameActive : -1;
@@ -101,7 +102,7 @@ TEST_F(DebugOverlay, DebugOptionShowsTheFpsWindowCollapsedAfterItsSkippedFrames)
     EXPECT_EQ(std::stoi(m[3]), 62) << "1,000,000 / 16,000 truncated";
     EXPECT_EQ(std::stoi(m[2]), batches);
     EXPECT_GE(batches, 2);
-    EXPECT_EQ(RunnerDebugFlags, 0x40000002u) << "the open window keeps its bit";
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000002u) << "the open window keeps its bit";
     EXPECT_EQ(DebugOverlay_Settings().collapsed, 0x40000002u) << "and stays collapsed";
 }
 
@@ -127,7 +128,7 @@ TEST_F(DebugOverlay, TotalMarkerGivesFpsRealAndMarkersPastTheLimitAreIgnored) {
 
 TEST_F(DebugOverlay, HidingKeepsEveryWindowsBitAndShowingBringsThemBack) {
     Call("show_debug_overlay", {Bool(true)});
-    RunnerDebugFlags |= 0x200;
+    Core_State().options.debugFlags |= 0x200;
     fps_->framesToSkip = 0;
     Tick();
     ImGuiWindow* memory = ImGui::FindWindowByName("Memory");
@@ -138,19 +139,19 @@ TEST_F(DebugOverlay, HidingKeepsEveryWindowsBitAndShowingBringsThemBack) {
     const int drawn = memory_->frameCount;
     const float fpsTime = fps_->elapsed;
     Tick(3);
-    EXPECT_EQ(RunnerDebugFlags, 0x202u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0x202u);
     EXPECT_EQ(memory_->frameCount, drawn) << "no window is drawn while hidden";
     EXPECT_EQ(fps_->elapsed, fpsTime);
 
     Call("show_debug_overlay", {Bool(true)});
     Tick();
-    EXPECT_EQ(RunnerDebugFlags, 0x40000202u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000202u);
     EXPECT_EQ(memory->LastFrameActive, ImGui::GetFrameCount());
     EXPECT_EQ(FpsWindow()->LastFrameActive, ImGui::GetFrameCount());
 }
 
 TEST_F(DebugOverlay, TheTitleBarCloseButtonClearsTheWindowsBitAtTheEndOfThatFrame) {
-    RunnerDebugFlags = 0x40000200;
+    Core_State().options.debugFlags = 0x40000200;
     Tick();
     ImGuiWindow* w = ImGui::FindWindowByName("Memory");
     ASSERT_NE(w, nullptr);
@@ -159,10 +160,10 @@ TEST_F(DebugOverlay, TheTitleBarCloseButtonClearsTheWindowsBitAtTheEndOfThatFram
     const float x = w->Pos.x + w->SizeFull.x - style.FramePadding.x - font / 2;
     const float y = w->Pos.y + style.FramePadding.y + font / 2;
     uint32_t duringRelease = 0;
-    BeforeFrameEnd() = [&] { duringRelease = RunnerDebugFlags; };
+    BeforeFrameEnd() = [&] { duringRelease = Core_State().options.debugFlags; };
     Click(x, y);
     EXPECT_EQ(duringRelease & 0x200u, 0x200u) << "still open while the frame runs";
-    EXPECT_EQ(RunnerDebugFlags, 0x40000000u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000000u);
     EXPECT_FALSE(memory_->open);
 }
 
@@ -180,7 +181,7 @@ TEST_F(DebugOverlay, ScaleTwoHalvesTheDisplayAndTheMouse) {
 }
 
 TEST_F(DebugOverlay, OnlyAShownOverlayTakesTheMouseOverItsWindow) {
-    RunnerDebugFlags = 0x40000200;
+    Core_State().options.debugFlags = 0x40000200;
     Tick();
     ImGuiWindow* w = ImGui::FindWindowByName("Memory");
     ASSERT_NE(w, nullptr);
@@ -217,7 +218,7 @@ TEST_F(DebugOverlay, TypedCharactersAndHeldKeysReachTheUI) {
 }
 
 TEST_F(DebugOverlay, TheUIReachesTheDeviceAsTriangleListsWithAScissorPerCommandAndStatesComeBack) {
-    RunnerDebugFlags = 0x40000200;
+    Core_State().options.debugFlags = 0x40000200;
     Tick();
     uint32_t states[kRenderStateCount];
     Matrix view, projection;
@@ -275,7 +276,7 @@ TEST_F(DebugOverlay, TheUIReachesTheDeviceAsTriangleListsWithAScissorPerCommandA
 }
 
 TEST_F(DebugOverlay, MemorySeriesKeep999ValuesAndThePlotCoversTheLast1000Frames) {
-    RunnerDebugFlags = 0x40000200;
+    Core_State().options.debugFlags = 0x40000200;
     memory_->frameCount = 0;
     memory_->alloc.clear(), memory_->free.clear(), memory_->touched.clear(), memory_->collected.clear();
     Tick(1199);
@@ -292,7 +293,7 @@ TEST_F(DebugOverlay, MemorySeriesKeep999ValuesAndThePlotCoversTheLast1000Frames)
 }
 
 TEST_F(DebugOverlay, FpsPlotLimitRisesOnlyForFramesFasterThanAThirtieth) {
-    RunnerDebugFlags = 0x40000002;
+    Core_State().options.debugFlags = 0x40000002;
     fps_->framesToSkip = 0;
     fps_->plotUpperLimit = 0;
     int64_t stepMicros = 40000;
@@ -326,9 +327,9 @@ TEST_F(DebugOverlay, TextureWindowNamesAnEmptySlotAndDescribesALiveTexture) {
     EXPECT_EQ(facts[2], "group <unknown>");
     EXPECT_EQ(facts[3], "index in group -1");
     EXPECT_EQ(facts[4].rfind("num mips ", 0), 0u);
-    RunnerDebugFlags = 0x40000400;
+    Core_State().options.debugFlags = 0x40000400;
     Tick(2);  // the window draws it without trouble
-    EXPECT_EQ(RunnerDebugFlags, 0x40000400u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000400u);
     GR_Texture_Free(id);
 }
 
@@ -346,7 +347,7 @@ TEST_F(DebugOverlay, FlexPanelWindowLaysOutItsSampleAndKeepsItOnBadJson) {
     ASSERT_NE(flex, nullptr);
     std::strcpy(flex->text, VHFlexPanelView::Sample());
     flex->parsePending = true;
-    RunnerDebugFlags = 0x40001000;
+    Core_State().options.debugFlags = 0x40001000;
     Tick(2);
     EXPECT_EQ(flex->message, "");
     int w = 0, h = 0;
@@ -377,7 +378,7 @@ TEST_F(DebugOverlay, QueuedGlyphFilesAreMergedIntoTheAtlasAndABadOneIsRefused) {
     std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf", std::ios::binary);
     ASSERT_TRUE(in) << "the face the build renders its fonts from";
     const std::vector<char> face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    RunnerDebugFlags = kDebugOverlayShown;
+    Core_State().options.debugFlags = kDebugOverlayShown;
     Tick();
     // (The atlas lives for the run: in a repeated run the glyphs may be there already.)
 
@@ -411,7 +412,7 @@ TEST_F(HiddenOverlay, AGameThatNeverShowsItMakesNoTextures) {
     Tick(3);
     EXPECT_EQ(TexturesInUse(), before);
     EXPECT_FALSE(DebugOverlay_WantsMouse());
-    RunnerDebugFlags = kDebugOverlayShown;
+    Core_State().options.debugFlags = kDebugOverlayShown;
     Tick();
     EXPECT_EQ(TexturesInUse(), before + 1) << "the atlas, once shown";
 }

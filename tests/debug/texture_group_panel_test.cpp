@@ -15,6 +15,7 @@
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/sys/system_functions.h"
 #include "tests/debug/overlay_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -120,13 +121,13 @@ TEST_F(TextureGroupPanel, TheSetModeBuiltInSwitchesItsDrawingAtTheFramesEnd) {
     };
     const int without = drawnAtTheEnd();  // the frame's own presentation
     Call("texturegroup_set_mode", {flag(false), flag(true)});
-    EXPECT_EQ(RunnerDebugFlags, kDebugOverlayShown | kDebugTextureGroupDrawing);
+    EXPECT_EQ(Core_State().options.debugFlags, kDebugOverlayShown | kDebugTextureGroupDrawing);
     Call("show_debug_overlay", {flag(false)});  // the panel without the UI
-    EXPECT_EQ(RunnerDebugFlags, kDebugTextureGroupDrawing);
+    EXPECT_EQ(Core_State().options.debugFlags, kDebugTextureGroupDrawing);
     EXPECT_EQ(drawnAtTheEnd() - without, OutlinedVertices({"Texture Group Info", "Name:", "Status:", "Main", "Loaded", "Level",
                                                  "Unloaded", "Ready", "Fetched"}));
     Call("texturegroup_set_mode", {flag(false), flag(false)});
-    EXPECT_EQ(RunnerDebugFlags, 0u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0u);
     EXPECT_EQ(drawnAtTheEnd(), without);
 }
 

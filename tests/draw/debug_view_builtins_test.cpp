@@ -16,6 +16,7 @@
 #include "runner/draw/standins/debug_views.h"
 #include "tests/draw/display_save_area.h"
 #include "tests/draw/draw_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -42,12 +43,12 @@ protected:
     void SetUp() override {
         DrawTest::SetUp();
         GC_InitGlobals();
-        RunnerDebugFlags = 0;
+        Core_State().options.debugFlags = 0;
         owner_ = LocalValue();
         Struct_NewInto(owner_.get());
     }
     void TearDown() override {
-        RunnerDebugFlags = 0;
+        Core_State().options.debugFlags = 0;
         DrawTest::TearDown();
     }
     LocalValue owner_;

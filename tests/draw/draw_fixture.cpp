@@ -11,6 +11,7 @@
 #include "runner/draw/view_setup.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/core/core_state.h"
 
 namespace vhdraw {
 
@@ -26,7 +27,7 @@ void* Capture(int kind, GRTexture* texture, int layout, int n) {
 
 void DrawTest::SetUp() {
     BuiltinCallTest::SetUp();
-    g_DrawState = DrawState{};
+    Core_State().draw = DrawState{};
     Graphics_RegisterBuiltins();
     g_emitted.clear();
     Vertices_SetAllocForTest(Capture);
@@ -34,7 +35,7 @@ void DrawTest::SetUp() {
 
 void DrawTest::TearDown() {
     Vertices_SetAllocForTest(nullptr);
-    g_DrawState = DrawState{};
+    Core_State().draw = DrawState{};
     BuiltinCallTest::TearDown();
 }
 
@@ -49,9 +50,9 @@ void DrawTest::UseBatcher() { Vertices_SetAllocForTest(nullptr); }
 void DrawGlTest::SetUp() {
     GlDisplayTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    g_ShowErrorDialogs = false;
+    Core_State().errors.showDialogs = false;
     Builtin_FreeTable();
-    g_DrawState = DrawState{};
+    Core_State().draw = DrawState{};
     Graphics_RegisterBuiltins();
     Camera_RegisterBuiltins();
     CameraManager::Reset();
@@ -65,8 +66,8 @@ void DrawGlTest::TearDown() {
     GR_D3D_EndFrame(false);
     CameraManager::Reset();
     Builtin_FreeTable();
-    g_DrawState = DrawState{};
-    g_ShowErrorDialogs = true;
+    Core_State().draw = DrawState{};
+    Core_State().errors.showDialogs = true;
     GlDisplayTest::TearDown();
 }
 

@@ -4,6 +4,7 @@
 #include "runner/draw/draw_state.h"
 #include "runner/shell/main_loop.h"
 #include "tests/draw/draw_fixture.h"
+#include "runner/core/core_state.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,9 @@ using DrawState_ = DrawTest;
 TEST_F(DrawState_, AlphaIsClampedIntoTheColourWordAndColourKeepsIt) {
     EXPECT_EQ(GR_Draw_GetColour(), 0xFF000000u) << "black, opaque";
     Call("draw_set_alpha", {Num(1.5)});
-    EXPECT_EQ(g_DrawState.AlphaByte(), 255u);
+    EXPECT_EQ(Core_State().draw.AlphaByte(), 255u);
     Call("draw_set_alpha", {Num(-1)});
-    EXPECT_EQ(g_DrawState.AlphaByte(), 0u);
+    EXPECT_EQ(Core_State().draw.AlphaByte(), 0u);
     EXPECT_EQ(Call("draw_get_alpha").value->real, 0.0);
 
     Call("draw_set_alpha", {Num(0.5)});
@@ -49,8 +50,8 @@ TEST_F(DrawState_, CirclePrecisionIsAMultipleOfFourFromFourTo64) {
 TEST_F(DrawState_, WhiteQuadsAreKeptPerAlphaAndCornersAreNumberedInCornerIdMode) {
     const uint32_t* q = GR_Colour_MakeQuad(0xFFFFFF, 0.5f);
     EXPECT_EQ(q[0], 0x7FFFFFFFu) << "alpha byte 127, truncated";
-    EXPECT_EQ(q, g_DrawState.whiteQuad);
-    g_DrawState.whiteQuad[0] = 0x12345678u;  // a refill would overwrite this
+    EXPECT_EQ(q, Core_State().draw.whiteQuad);
+    Core_State().draw.whiteQuad[0] = 0x12345678u;  // a refill would overwrite this
     EXPECT_EQ(GR_Colour_MakeQuad(0xFFFFFF, 0.50005f)[0], 0x12345678u) << "within 0.0001: the kept quad";
     EXPECT_EQ(GR_Colour_MakeQuad(0xFFFFFF, 1.0f)[0], 0xFFFFFFFFu);
 
@@ -71,9 +72,9 @@ TEST_F(DrawState_, WhiteQuadsAreKeptPerAlphaAndCornersAreNumberedInCornerIdMode)
 
 TEST_F(DrawState_, DepthIsClampedWhenSetForDrawing) {
     Graphics_SetDepth(-20000);
-    EXPECT_EQ(g_DrawState.depth, -16000.0f);
+    EXPECT_EQ(Core_State().draw.depth, -16000.0f);
     Graphics_SetDepth(250.5f);
-    EXPECT_EQ(g_DrawState.depth, 250.5f);
+    EXPECT_EQ(Core_State().draw.depth, 250.5f);
 }
 
 TEST_F(DrawState_, SwitchesOfVectorAndSkeletonDrawing) {

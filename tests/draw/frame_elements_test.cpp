@@ -23,6 +23,7 @@
 #include "tests/support/sprite_facts_table.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/shader_writers.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -46,7 +47,7 @@ Drawn Note(const char* what, float x, float y, float xs, float ys, float angle) 
     d.what = what;
     d.x = x, d.y = y, d.xscale = xs, d.yscale = ys, d.angle = angle;
     GR_D3D_GetViewportRect(d.viewport);
-    d.depth = g_DrawState.depth;
+    d.depth = Core_State().draw.depth;
     d.cullOff = GR_SpriteCullOff();
     const SpriteFacts* s = SpriteFacts_Get(0);
     d.xOrigin = s ? s->xOrigin : -1;

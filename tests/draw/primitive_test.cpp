@@ -5,6 +5,7 @@
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "tests/draw/draw_fixture.h"
+#include "runner/core/core_state.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ const char kIllegal[] = "Illegal texture supplied.";
 LocalValue N(double d) { return Num(d); }
 
 TEST_F(Primitives, EndDrawsWhatIsStoredAndKeepsIt) {
-    g_DrawState.depth = 7;
+    Core_State().draw.depth = 7;
     Call("draw_primitive_begin", {N(kLineList)});
     Call("draw_vertex", {N(1), N(2)});
     Call("draw_vertex_colour", {N(3), N(4), N(0x0000FF), N(0.5)});

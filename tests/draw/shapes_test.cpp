@@ -4,6 +4,7 @@
 #include "runner/gfx/d3d_display.h"
 #include "runner/shell/colour.h"
 #include "tests/draw/draw_fixture.h"
+#include "runner/core/core_state.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +180,7 @@ TEST_F(Shapes, PathsAreSampledAlongTheirLength) {
 }
 
 TEST_F(Shapes, VerticesTakeTheDrawingDepth) {
-    g_DrawState.depth = -250;
+    Core_State().draw.depth = -250;
     Call("draw_point_colour", {N(3), N(4), N(0xABCDEF)});
     Call("draw_set_alpha", {N(0)});
     Call("draw_line_colour", {N(0), N(0), N(1), N(1), N(0x0000FF), N(0x00FF00)});

@@ -35,6 +35,7 @@
 #include "tests/support/process_state.h"
 #include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -247,7 +248,7 @@ protected:
         g_script = nullptr;
         NetworkManager_Destroy();
         NetworkManager_SetPortForTests(0);
-        g_CommandLineOptions.liveWallpaper = false;
+        Core_State().options.commandLine.liveWallpaper = false;
         vhtest::ForgetInProcessRun();
         Gpu_SetHardwareDisabled(false);
     }

@@ -14,6 +14,7 @@
 #include "runner/core/variable_names.h"
 #include "tools/content/content_texts.h"
 #include "tests/game/kitchen_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -32,7 +33,7 @@ public:
     };
     std::vector<Write> writes;
     RValue* GetOwnVar(int id) override {
-        writes.push_back({Variable_NameOf(id), g_StackTraceHead ? g_StackTraceHead->name : "", g_StackTraceHead ? g_StackTraceHead->line : -1});
+        writes.push_back({Variable_NameOf(id), Core_State().exec.stackTrace ? Core_State().exec.stackTrace->name : "", Core_State().exec.stackTrace ? Core_State().exec.stackTrace->line : -1});
         return QBObjectBase::GetOwnVar(id);
     }
 };

@@ -15,6 +15,7 @@
 #include "runner/gfx/render_state.h"
 #include "runner/core/base/console.h"
 #include "tests/gfx/device_gl_fixture.h"
+#include "runner/core/core_state.h"
 
 #include <cstring>
 
@@ -35,7 +36,7 @@ void Common(int width, int height) {
     Console_SetOutputCallback(Capture);
     Lights_Reset();
     MatrixStack_Clear();
-    g_DrawState = DrawState{};  // one test's drawing depth or alpha must not hide the next one's quads
+    Core_State().draw = DrawState{};  // one test's drawing depth or alpha must not hide the next one's quads
     // The display's own reset keeps some applied states (a fresh process starts them at 0), so a
     // blend state an earlier test set would reach this one's draws.
     GR_RenderStates() = RenderStateManager{};

@@ -3,6 +3,7 @@
 #include "runner/core/builtin_table.h"
 #include "runner/core/rvalue_array.h"
 #include "runner/core/runtime_errors.h"
+#include "runner/core/core_state.h"
 
 #include <cmath>
 #include <cstring>
@@ -39,13 +40,13 @@ LocalValue Array(const std::vector<double>& values) {
 
 void BuiltinCallTest::SetUp() {
     NullDisplayTest::SetUp();
-    g_ShowErrorDialogs = false;
+    Core_State().errors.showDialogs = false;
     Builtin_FreeTable();
 }
 
 void BuiltinCallTest::TearDown() {
     Builtin_FreeTable();
-    g_ShowErrorDialogs = true;
+    Core_State().errors.showDialogs = true;
     NullDisplayTest::TearDown();
 }
 
@@ -62,9 +63,9 @@ CallResult CallBuiltin(const char* name, std::vector<LocalValue> args) {
     for (LocalValue& a : args) pointers.push_back(a.get());
     RValue result{};
     result.kind = KIND_UNDEFINED;
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     Builtin_CallByIndex(nullptr, nullptr, &result, int(args.size()), index, pointers.data());
-    out.error = g_ErrorOccurred ? Error_LastText() : "";
+    out.error = Core_State().errors.occurred ? Error_LastText() : "";
     out.value = result;
     RValue_Destroy(&result);
     return out;

@@ -6,6 +6,7 @@
 #include "runner/gfx/light.h"
 #include "runner/gfx/matrix_functions.h"
 #include "tests/gfx/gfx3d_builtins_fixture.h"
+#include "runner/core/core_state.h"
 
 #include <gtest/gtest.h>
 
@@ -77,12 +78,12 @@ TEST_F(Gfx3DBuiltins, RegistersTheCategoryInOrderWithItsCounts) {
 }
 
 TEST_F(Gfx3DBuiltins, InitSetsTheDrawColourAndResetsTheStack) {
-    g_DrawState.colour = 0x12345678u;
+    Core_State().draw.colour = 0x12345678u;
     Call("matrix_stack_set", {Array(Translation(1, 2, 3))});
     Call("matrix_stack_push");
     Builtin_FreeTable();
     Graphics3DFunctions_Init();
-    EXPECT_EQ(g_DrawState.colour, 0xFFFFFFFFu);
+    EXPECT_EQ(Core_State().draw.colour, 0xFFFFFFFFu);
     EXPECT_EQ(MatrixStack_TopIndex(), 0);
     ExpectMatrixNear(Call("matrix_stack_top"), Identity(), 0);
 }

@@ -16,6 +16,7 @@
 #include "runner/core/base/job_manager.h"
 #include "tests/gfx/image_test_support.h"
 #include "tests/support/wait_until.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -95,13 +96,13 @@ void CountDecodes(void* data) {
 class ImageDecodeOnWorkers : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_previous = g_pJobManager;
+        m_previous = Core_State().jobManager;
         m_jobs.Init(4);  // two workers
-        g_pJobManager = &m_jobs;
+        Core_State().jobManager = &m_jobs;
     }
     void TearDown() override {
         m_jobs.Shutdown();
-        g_pJobManager = m_previous;
+        Core_State().jobManager = m_previous;
     }
 
     // Members, so that a failed wait cannot leave a worker calling back into a finished test's stack:
@@ -189,7 +190,7 @@ TEST_F(ImageDecodeOnWorkers, DecodesHoldTheirTaskTokenUntilTheyHaveCalledBack) {
 
 TEST_F(ImageDecodeOnWorkers, SubmitRefusesANullJobWithOrWithoutTheManager) {
     EXPECT_EQ(Jobs_SubmitOrRun(nullptr, nullptr), -1);
-    g_pJobManager = nullptr;
+    Core_State().jobManager = nullptr;
     EXPECT_EQ(Jobs_SubmitOrRun(nullptr, nullptr), -1);
 }
 }  // namespace VH_UNITY_ID

@@ -9,6 +9,7 @@
 #include "tests/gfx/batcher_fixture.h"
 #include "tests/gfx/image_test_support.h"
 #include "tests/support/test_env.h"
+#include "runner/core/core_state.h"
 
 #include <bzlib.h>
 #include <gtest/gtest.h>
@@ -253,7 +254,7 @@ TEST_F(DeviceTextures, ImagesAboveTheSizeLimitAreRefusedBeforeTheirPixels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         vhgfx::g_printed.clear();
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
         const uint64_t live = MemoryManager::GetLiveBytes(), peak = MemoryManager::GetPeakBytes();
         auto* copy = static_cast<uint8_t*>(VH_ALLOC(c.data.size()));
         std::memcpy(copy, c.data.data(), c.data.size());
@@ -261,7 +262,7 @@ TEST_F(DeviceTextures, ImagesAboveTheSizeLimitAreRefusedBeforeTheirPixels) {
         ASSERT_NE(t, nullptr);
         GR_D3D_PrepareTexture(t);
         EXPECT_LE(MemoryManager::GetPeakBytes(), std::max(peak, live + (8u << 20)));
-        const std::string raised = g_ErrorOccurred ? Error_LastText() : "";
+        const std::string raised = Core_State().errors.occurred ? Error_LastText() : "";
         if (!c.said.empty()) {
             EXPECT_TRUE(vhgfx::g_printed.find(c.said) != std::string::npos || raised == c.said)
                 << vhgfx::g_printed << raised;

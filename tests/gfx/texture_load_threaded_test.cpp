@@ -7,6 +7,7 @@
 #include "runner/core/base/job_manager.h"
 #include "tests/gfx/texture_fixture.h"
 #include "tests/shell/wait_for.h"
+#include "runner/core/core_state.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,14 @@ class TextureLoadOnWorkers : public vhgfx::TextureDataTest {
 protected:
     void SetUp() override {
         TextureDataTest::SetUp();
-        previous_ = g_pJobManager;
+        previous_ = Core_State().jobManager;
         jobs_.Init(3);  // one worker
-        g_pJobManager = &jobs_;
+        Core_State().jobManager = &jobs_;
     }
     void TearDown() override {
         g_release = true;
         jobs_.Shutdown();
-        g_pJobManager = previous_;
+        Core_State().jobManager = previous_;
         TextureDataTest::TearDown();
     }
     JobManager jobs_;

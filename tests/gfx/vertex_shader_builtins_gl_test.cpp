@@ -17,6 +17,7 @@
 #include "runner/core/buffers/buffer_table.h"
 #include "tests/gfx/gfx3d_builtins_fixture.h"
 #include "tests/gfx/glsl_shader_fixture.h"
+#include "runner/core/core_state.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ protected:
     void SetUp() override {
         GlDisplayTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         ShaderFunctions_Init();
         Graphics3DFunctions_Init();
@@ -79,7 +80,7 @@ protected:
         Buffers_FreeAll();
         VertexFormat_DeleteAll();
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         GlDisplayTest::TearDown();
     }
     // One shader record per pair, as the game-data tool writes them.

@@ -10,6 +10,7 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/event_reply.h"
 #include "runner/core/debug/profiler.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -75,15 +76,15 @@ TEST_F(ModalDialogs, ModalDialogsQueueAnEventMessageAndStopTheFramesProfiling) {
     Profiler::Init(nullptr, 0, "");
     Profiler::SetEnabled(true);
     Profiler::BeginFrame();
-    ASSERT_EQ(g_ProfilerActive, 1);
+    ASSERT_EQ(Core_State().profiler.active, 1);
     host.Script({Ok()});
     Call("show_message", {Num(1)});
     CallNumber("show_question", {"Sure?"});
-    EXPECT_EQ(g_ProfilerActive, 0);  // the rest of this frame is not counted
+    EXPECT_EQ(Core_State().profiler.active, 0);  // the rest of this frame is not counted
     EXPECT_FALSE(Profiler::IsPaused());
     Profiler::EndFrame();
     Profiler::BeginFrame();
-    EXPECT_EQ(g_ProfilerActive, 1);  // the next frame counts again
+    EXPECT_EQ(Core_State().profiler.active, 1);  // the next frame counts again
     Profiler::EndFrame();
     Profiler::Free();
     const std::vector<vhtest::EventMessageRead> got = vhtest::DrainEventMessages();
@@ -130,13 +131,13 @@ TEST_F(ModalDialogs, EveryDialogBuiltinClearsTheInputButTheAsynchronousInputForm
 
 TEST_F(ModalDialogs, WithoutAnInstalledHostAHeadlessRunPrintsThePromptAndCancels) {
     Dialog_SetHost(nullptr);
-    const bool headless = g_Headless;
-    g_Headless = true;
+    const bool headless = Core_State().errors.headless;
+    Core_State().errors.headless = true;
     vhtest::ConsoleCapture console;
     EXPECT_EQ(CallText("get_string", Args{}.Text("Your name?").Text("x")), "");
     EXPECT_EQ(CallNumber("show_question", {"Quit?"}), 0);
     EXPECT_EQ(CallText("get_open_filename", Args{}.Text("Text|*.txt").Text("")), "");
-    g_Headless = headless;
+    Core_State().errors.headless = headless;
     Dialog_SetHost(&host);
     EXPECT_NE(console.Text().find("Your name?"), std::string::npos);
     EXPECT_NE(console.Text().find("Quit?"), std::string::npos);

@@ -17,6 +17,7 @@
 #include "runner/core/rvalue_string.h"
 #include "runner/layers/flexpanel/flexpanel_builtins.h"
 #include "runner/layers/flexpanel/flexpanel_nodes.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool initialised = (GC_InitGlobals(), FlexPanel_RegisterBuiltins(), true);
     static unsigned runs = 0;
     (void)initialised;
-    g_ErrorsSuppressed = true;
+    Core_State().errors.suppressed = true;
     const std::string text(reinterpret_cast<const char*>(data), size);
     RValue input{};
     RValue_InitString(&input, text.c_str());
@@ -79,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Call("flexpanel_delete_node", {remade, recursive});
     RValue_Destroy(&written);
     RValue_Destroy(&again);
-    g_ErrorsSuppressed = false;
-    g_ErrorWhileSuppressed = false;
+    Core_State().errors.suppressed = false;
+    Core_State().errors.whileSuppressed = false;
     Nursery_Reset();
     if (++runs % 64 == 0) GC_CollectAll();
     return 0;

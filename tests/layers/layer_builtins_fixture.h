@@ -17,6 +17,7 @@
 #include "runner/shell/prepare_steps.h"
 #include "tests/layers/layer_world.h"
 #include "tests/support/console_capture.h"
+#include "runner/core/core_state.h"
 
 namespace layertest {
 
@@ -108,13 +109,13 @@ struct LayerBuiltins : ::testing::Test {
             for (GamePrepareStep step : PrepareSteps_All()) step();
         w.Start(room);
         Error_SetVariableTablesExist(false);
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         RoomLayerManager::RegisterBuiltins();
     }
     void TearDown() override {
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
     }
 
     Called Call(const char* name, std::vector<RValue> args = {}, QBObjectBase* self = nullptr) {
@@ -124,16 +125,16 @@ struct LayerBuiltins : ::testing::Test {
         std::vector<RValue*> pointers;
         for (RValue& a : args) pointers.push_back(&a);
         vhtest::ConsoleCapture console;
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
         RValue result{};
         result.kind = KIND_UNDEFINED;
         Builtin_CallByIndex(self, self, &result, int(args.size()), id, pointers.data());
         out.value = result;
         RValue_Destroy(&result);
-        out.error = g_ErrorOccurred ? Error_LastText() : "";
+        out.error = Core_State().errors.occurred ? Error_LastText() : "";
         out.console = console.Text();
         // A delivered error would end the game: this one goes on.
-        g_ErrorEnding = false;
+        Core_State().errors.ending = false;
         Room_SetPendingChange(-1);
         for (RValue& a : args) RValue_Destroy(&a);
         return out;

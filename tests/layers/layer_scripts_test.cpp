@@ -9,6 +9,7 @@
 #include "runner/layers/layer_contents.h"
 #include "runner/layers/layer_scripts.h"
 #include "runner/layers/script_reference.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -57,13 +58,13 @@ TEST(LayerScripts, AnyOtherValueIsRefusedAndStoredOnlyWhenErrorsAreSuppressed) {
     CRoomLayer layer;
     RValue text;
     RValue_InitString(&text, "scr_draw");
-    g_ErrorsSuppressed = true;
-    g_ErrorWhileSuppressed = false;
+    Core_State().errors.suppressed = true;
+    Core_State().errors.whileSuppressed = false;
     CRoomLayer_SetScriptBegin(&layer, &text);
-    EXPECT_TRUE(g_ErrorWhileSuppressed);
+    EXPECT_TRUE(Core_State().errors.whileSuppressed);
     EXPECT_EQ(RValue_Kind(&layer.beginScript), uint32_t(KIND_STRING));
-    g_ErrorsSuppressed = false;
-    g_ErrorWhileSuppressed = false;
+    Core_State().errors.suppressed = false;
+    Core_State().errors.whileSuppressed = false;
     CRoomLayer_FreeContents(&layer, false);
     RValue_Release(&text);
 }

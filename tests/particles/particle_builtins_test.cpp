@@ -4,6 +4,7 @@
 #include "tests/particles/particle_fixture.h"
 #include "runner/core/struct_members.h"
 #include "tests/support/builtin_rows.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -252,11 +253,11 @@ TEST_F(Particles, ArgumentErrorsNameTheFunctionAndTheArgument) {
     RValue ps2 = NewSystem();
     Call("part_type_step", {pt, N(1), pt});
     Call("part_particles_create", {ps2, N(0), N(0), pt, N(1)});
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     Steps(1);
-    EXPECT_TRUE(g_ErrorOccurred);
+    EXPECT_TRUE(Core_State().errors.occurred);
     EXPECT_STREQ(Error_LastText(), "Error: a particle cannot spawn another of the same type");
-    g_ErrorEnding = false;
+    Core_State().errors.ending = false;
     Room_SetPendingChange(-1);
 
     // A pass the error ended leaves a dead particle behind: it does not die a second time.
@@ -266,7 +267,7 @@ TEST_F(Particles, ArgumentErrorsNameTheFunctionAndTheArgument) {
     Call("part_particles_create", {ps3, N(0), N(0), brief, N(1)});
     Call("part_system_automatic_update", {ps2, N(0)});
     Steps(2);
-    g_ErrorEnding = false;
+    Core_State().errors.ending = false;
     Room_SetPendingChange(-1);
     EXPECT_EQ(Count(ps3), 2);  // the dead one and the one it left
 }

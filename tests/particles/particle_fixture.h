@@ -9,6 +9,7 @@
 #include "runner/particles/particle_wiring.h"
 #include "runner/shell/event_passes.h"
 #include "tests/layers/layer_builtins_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace particletest {
 
@@ -41,7 +42,7 @@ struct Particles : layertest::LayerBuiltins {
         w.LoadObjects();
         w.Start(0);
         Error_SetVariableTablesExist(false);
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         ParticleFunctions_Init();
     }

@@ -8,6 +8,7 @@
 #include "runner/draw/draw_state.h"
 #include "runner/gfx/batcher.h"
 #include "tests/physics/physics_game.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -34,7 +35,7 @@ class PhysicsDebugDrawTest : public PhysicsGame {
 protected:
     void SetUp() override {
         PhysicsGame::SetUp();
-        g_DrawState = DrawState{};
+        Core_State().draw = DrawState{};
         g_shapes.clear();
         Objects({{"thing", -1, {}}});
         g_world = StartRoom({At(0, 100001, 100, 100), At(0, 100002, 150, 100)}, 0);
@@ -45,7 +46,7 @@ protected:
     }
     void TearDown() override {
         Vertices_SetAllocForTest(nullptr);
-        g_DrawState = DrawState{};
+        Core_State().draw = DrawState{};
         PhysicsGame::TearDown();
     }
     std::vector<Shape> Take() {

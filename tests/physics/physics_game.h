@@ -19,6 +19,7 @@
 #include "tests/assets/builtin_call.h"
 #include "tests/shell/room_game_fixture.h"
 #include "tests/shell/world_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace phystest {
 
@@ -31,7 +32,7 @@ class PhysicsGameOn : public Base {
 protected:
     void SetUp() override {
         Base::SetUp();
-        g_Headless = true;
+        Core_State().errors.headless = true;
         Run_SetRunning(true);
         GameClock::SetFPS(60);
         Physics_InstallHooks();

@@ -7,6 +7,7 @@
 #include "runner/gfx/batcher.h"
 #include "tests/assets/sprite_data.h"
 #include "tests/physics/physics_game.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -43,7 +44,7 @@ protected:
     }
     void TearDown() override {
         Vertices_SetAllocForTest(nullptr);
-        g_DrawState.cornerIdMode = false;
+        Core_State().draw.cornerIdMode = false;
         PhysicsGameOn::TearDown();
     }
     Called P(const char* name, std::vector<double> args = {}) { return Call(Instance(100001), name, std::move(args)); }
@@ -75,7 +76,7 @@ TEST_F(PhysicsParticleDraw, WaterPassesEveryMaskAndCategoryZeroEveryCategory) {
 
 TEST_F(PhysicsParticleDraw, AQuadSitsAboutTheOriginInTheParticlesOwnColour) {
     Particle(0, 20, 30, 0, 0x332211, 0.5);
-    g_DrawState.depth = 7;
+    Core_State().draw.depth = 7;
     // Subimage -1 of four frames is the last one: page x 12 of 16.
     P("physics_particle_draw", {0, 0, 0, -1});
     ASSERT_EQ(g_requests.size(), 1u);
@@ -94,7 +95,7 @@ TEST_F(PhysicsParticleDraw, AQuadSitsAboutTheOriginInTheParticlesOwnColour) {
     }
     // Corner tags: bits 0 and 16 mark the corners.
     g_requests.clear();
-    g_DrawState.cornerIdMode = true;
+    Core_State().draw.cornerIdMode = true;
     P("physics_particle_draw", {0, 0, 0, 0});
     ASSERT_EQ(g_requests.size(), 1u);
     const uint32_t tags[6] = {0, 1, 0x10000, 0x10000, 0x10001, 0};

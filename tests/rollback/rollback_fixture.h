@@ -20,6 +20,7 @@
 #include "runner/shell/window.h"
 #include "tests/layers/layer_builtins_fixture.h"
 #include "tests/support/reported.h"
+#include "runner/core/core_state.h"
 
 namespace rollbacktest {
 
@@ -73,7 +74,7 @@ struct RollbackRoom : layertest::LayerBuiltins {
         w.LoadObjects();
         w.Start(0);
         Error_SetVariableTablesExist(false);
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         GameFunctions_Init();
         Rollback_Config() = RollbackConfig{};

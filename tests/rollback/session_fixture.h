@@ -26,6 +26,7 @@
 #include "runner/shell/main_loop.h"
 #include "tests/layers/layer_builtins_fixture.h"
 #include "tests/support/console_capture.h"
+#include "runner/core/core_state.h"
 
 namespace sessiontest {
 
@@ -67,7 +68,7 @@ struct Session : layertest::LayerBuiltins {
         Room_SetLastInstanceId(100100);
         w.Start(room);
         Error_SetVariableTablesExist(false);
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         GameFunctions_Init();
         MathFunctions_Init();
@@ -99,7 +100,7 @@ struct Session : layertest::LayerBuiltins {
         Run_SetDeferManagedDestroy(false);
         Rollback_SetActive(false);
         g_RandomSeedReadOnly = false;
-        g_ManagedObjectLock = {};
+        Core_State().variables.managedLock = {};
         Rollback_SetEvent(0, nullptr);
         delete Rollback_Config().session;
         Rollback_Config() = RollbackConfig{};
@@ -125,7 +126,7 @@ struct Session : layertest::LayerBuiltins {
         RValue_Destroy(&result);
         out.error = LastError();
         ForgetLastError();
-        g_ErrorEnding = false;
+        Core_State().errors.ending = false;
         if (!out.error.empty()) {
             errors.push_back(out.error);
             Room_SetPendingChange(pending);
@@ -143,7 +144,7 @@ struct Session : layertest::LayerBuiltins {
         ForgetLastError();
         Run_Tick();
         if (std::string e = LastError(); !e.empty()) errors.push_back(e);
-        g_ErrorEnding = false;
+        Core_State().errors.ending = false;
     }
     // Code that runs after an error clears the error flag: the recorded text tells instead.
     static void ForgetLastError() {

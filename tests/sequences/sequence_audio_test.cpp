@@ -21,6 +21,7 @@
 #include "runner/sequences/tracks.h"
 #include "tests/sequences/sequence_room_fixture.h"
 #include "tests/support/console_capture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -240,7 +241,7 @@ TEST_F(SequenceAudio, EffectTracksFillTheBusSlotsFromTheTop) {
     EXPECT_NE(console.Text().find("Failed to push effect to bus. Audio tracks cannot hold more than 8 audio effect tracks\n"),
               std::string::npos)
         << console.Text();
-    g_ErrorEnding = false;
+    Core_State().errors.ending = false;
     auto* track = Sequence_As<CSequenceAudioTrack>(Named(Instance()->rootNode, "a")->track);
     auto* bus = static_cast<AudioBusStruct*>(track->bus);
     ASSERT_NE(bus, nullptr);

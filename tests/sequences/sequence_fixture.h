@@ -21,6 +21,7 @@
 #include "runner/sequences/sequence_builtins.h"
 #include "runner/sequences/sequence_manager.h"
 #include "tests/assets/resource_calls.h"
+#include "runner/core/core_state.h"
 
 namespace seqtest {
 
@@ -74,17 +75,17 @@ struct Read {
 };
 
 inline Read Get(QBObjectBase* o, const char* name, int32_t index = ARRAY_INDEX_WHOLE) {
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     LocalValue v = index == ARRAY_INDEX_WHOLE ? vhl::Read(o, Id(name)) : vhl::ReadIndex(o, Id(name), index);
-    return {v, g_ErrorOccurred ? Error_LastText() : ""};
+    return {v, Core_State().errors.occurred ? Error_LastText() : ""};
 }
 
 // object.name = value (index: object.name[index] = value); the error it raised ("" for none).
 inline std::string Set(QBObjectBase* o, const char* name, const LocalValue& value, int32_t index = ARRAY_INDEX_WHOLE) {
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     if (index == ARRAY_INDEX_WHOLE) vhl::Set(o, Id(name), *value.get());
     else vhl::SetIndex(o, Id(name), index, *value.get());
-    return g_ErrorOccurred ? Error_LastText() : "";
+    return Core_State().errors.occurred ? Error_LastText() : "";
 }
 
 // The struct a built-in gave back (null for anything else).
@@ -100,7 +101,7 @@ inline QBObjectBase* NewSequence() {
 class SequenceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         ASSERT_FALSE(SequenceBuiltins().empty());  // links the file whose initialiser fills the rows
         Builtin_FreeTable();
         ResourceFunctions_Init();
@@ -108,7 +109,7 @@ protected:
     void TearDown() override {
         SequenceManager::Clear();
         Builtin_FreeTable();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
     }
 };
 

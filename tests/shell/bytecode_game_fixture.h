@@ -31,6 +31,7 @@
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
 #include "tests/support/bytecode_game.h"
+#include "runner/core/core_state.h"
 
 namespace vmtest {
 
@@ -40,7 +41,7 @@ class BytecodeGame : public ::testing::Test {
 protected:
     void SetUp() override {
         if (BuiltinVar_Count() == 0) BuiltinVar_InitTable();
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         Run_SetRunning(true);
     }
     void TearDown() override {
@@ -58,7 +59,7 @@ protected:
         Runner_ParseArguments({});
         VM_SetBadRefsIgnored(false);
         Error_ClearEnding();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
     }
 
     // Loads the game as the runner does and starts its room.

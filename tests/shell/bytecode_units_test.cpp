@@ -8,6 +8,7 @@
 #include "runner/core/vm_bad_refs.h"
 #include "runner/shell/command_line.h"
 #include "tests/shell/bytecode_game_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -29,7 +30,7 @@ TEST_F(BytecodeGame, CreateEventSetsAnInstanceVariableAndAGlobal) {
     Step();
     EXPECT_EQ(Self("x")->real, 5);
     EXPECT_EQ(Text(Global("g")), "hi");
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
 }
 
 // The debugger loop runs while the profiler is active; it dispatches through the opcode table in
@@ -37,7 +38,7 @@ TEST_F(BytecodeGame, CreateEventSetsAnInstanceVariableAndAGlobal) {
 TEST_F(BytecodeGame, TheProfiledLoopGivesTheSameResults) {
     Profiler::Init("vm_profile.txt", 1, nullptr);
     Profiler::BeginFrame();
-    ASSERT_NE(g_ProfilerActive, 0);
+    ASSERT_NE(Core_State().profiler.active, 0);
     Load(kSetXAndGlobal);
     Step();
     Profiler::Free();
@@ -85,7 +86,7 @@ TEST_F(BytecodeGame, ConstantsAndConversions) {
     EXPECT_EQ(RValue_Kind(Global("asInt64")), uint32_t(KIND_INT64));
     EXPECT_EQ(Global("asInt64")->i64, 123456789012);
     EXPECT_EQ(Text(Global("copy")), "hi") << "the copy left by dup survives the discarded one";
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
 }
 
 // dup's swap mode moves the top int below the next one; pop's swap form puts it back.
@@ -109,7 +110,7 @@ TEST_F(BytecodeGame, SwapFormsReorderTheTopItems) {
         conv.i.v
         pop.v.v global.swappedSecond
     )");
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Global("top")->real, 2);
     EXPECT_EQ(Global("second")->real, 3);
     EXPECT_EQ(Global("third")->real, 1);
@@ -146,7 +147,7 @@ TEST_F(BytecodeGame, ErrorsAreReportedInTheRuntimesWords) {
                 EXPECT_NE(last.find(c.tail), std::string::npos) << last;
             }
         } else {
-            EXPECT_FALSE(g_ErrorOccurred) << last;
+            EXPECT_FALSE(Core_State().errors.occurred) << last;
         }
         TearDown();
         SetUp();
@@ -171,7 +172,7 @@ TEST_F(BytecodeGame, VariablesReadBackThroughTheirTargets) {
         push.v builtin.x
         pop.v.v global.fromBuiltin
     )");
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Global("fromLocal")->real, 7);
     EXPECT_EQ(Self("q")->real, 9);
     EXPECT_EQ(Global("fromSelf")->real, 9);
@@ -200,7 +201,7 @@ TEST_F(BytecodeGame, ScriptsGetBytecodeUnitsAndTheGlobalScriptRuns) {
 // runs the bytecode.
 TEST_F(BytecodeGame, TheRoomsCreationCodeRunsItsBytecode) {
     Load("push.i 1\nconv.i.v\npop.v.v global.created", "", "push.i 4\nconv.i.v\npop.v.v global.roomCode");
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     EXPECT_EQ(Global("roomCode")->real, 4);
 }
 
@@ -219,7 +220,7 @@ TEST_F(BytecodeGame, ThreeThousandPushesGrowTheStackAndPopBackInOrder) {
     program += "push.v global.last\npop.v.v global.first\n";
     Load(program);
     EXPECT_EQ(Global("first")->real, 0);
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
 }
 
 TEST_F(BytecodeGame, BadReferencesReadAsUndefinedWhileIgnored) {
@@ -228,7 +229,7 @@ TEST_F(BytecodeGame, BadReferencesReadAsUndefinedWhileIgnored) {
     VM_SetBadRefsIgnored(true);
     Load(program);
     EXPECT_EQ(RValue_Kind(Global("r")), uint32_t(KIND_UNDEFINED));
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     TearDown();
     SetUp();
     VM_SetBadRefsIgnored(false);
@@ -261,7 +262,7 @@ TEST_F(BytecodeGame, ASwapThatMovesTheTopDownUncoversZeros) {
         pop.v.v global.uncovered
         pop.v.v global.joined
     )");
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     for (const char* name : {"n", "uncovered"}) {
         EXPECT_EQ(RValue_Kind(Global(name)), uint32_t(KIND_NUMBER)) << name;
         EXPECT_EQ(Global(name)->real, 0) << name;
@@ -298,7 +299,7 @@ TEST_F(BytecodeGame, OperandsTheirWordsDoNotCarryAreRefusedAtLoad) {
                       std::string::npos)
                 << Error_LastText();
         } else {
-            EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+            EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
             EXPECT_NE(RValue_Kind(Global("r")), uint32_t(KIND_UNSET));
         }
         TearDown();

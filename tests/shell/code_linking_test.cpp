@@ -11,6 +11,7 @@
 #include "runner/shell/code_linking.h"
 #include "runner/shell/runner_process.h"
 #include "tests/shell/startup_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -27,11 +28,11 @@ protected:
         ClearNames();
         Variable_InitNameTables(0, 0);
         CodeVariableList_Reset(0);
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
     }
     void TearDown() override {
         ClearNames();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
     }
     static void ClearNames() {
         Builtin_FreeTable();

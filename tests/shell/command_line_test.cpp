@@ -7,6 +7,7 @@
 #include "runner/shell/command_line.h"
 #include "runner/shell/game_options.h"
 #include "runner/core/base/timing.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -17,10 +18,10 @@ protected:
     void SetUp() override { Runner_GameFilePath().clear(); }
     void TearDown() override {
         Runner_GameFilePath().clear();
-        g_ShowErrorDialogs = true;
+        Core_State().errors.showDialogs = true;
         Physics_RouteAssertsToErrors(false);
         Timing_SetSleepMargin(10);
-        g_CommandLineOptions = CommandLineOptions{};
+        Core_State().options.commandLine = CommandLineOptions{};
     }
     static void Parse(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "/opt/game/kavrasto");
@@ -75,17 +76,17 @@ TEST_F(CommandLineTest, ValuesAreConsumedAndListed) {
 TEST_F(CommandLineTest, DebugOnlyWhileNoGameFileIsKnown) {
     Parse({"-debug"});
     EXPECT_TRUE(Runner_CommandLine().debug);
-    EXPECT_EQ(RunnerDebugFlags, 0x40000002u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000002u);
     EXPECT_TRUE(Physics_AssertsRoutedToErrors());
 
     Parse({"-game", "x.win", "-debug"});
     EXPECT_FALSE(Runner_CommandLine().debug);
-    EXPECT_EQ(RunnerDebugFlags, 0u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0u);
 
     Runner_GameFilePath() = "/opt/game/data.win";  // found beside the executable
     Parse({"-debug", "-audiodebug"});
     EXPECT_FALSE(Runner_CommandLine().debug);
-    EXPECT_EQ(RunnerDebugFlags, 0x40000010u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000010u);
 }
 
 TEST_F(CommandLineTest, MonitorValues) {
@@ -96,14 +97,14 @@ TEST_F(CommandLineTest, MonitorValues) {
     for (const auto& c : cases) {
         Parse({"-wallpaper", "-monitor", c.value});
         EXPECT_EQ(Runner_CommandLine().wallpaperMonitor, c.monitor) << c.value;
-        EXPECT_TRUE(g_CommandLineOptions.liveWallpaper);
+        EXPECT_TRUE(Core_State().options.commandLine.liveWallpaper);
     }
 }
 
 TEST_F(CommandLineTest, SleepMarginZeroWinsOverTheIniFile) {
     Parse({"-sleepmargin", "0"});
     EXPECT_EQ(Timing_GetSleepMargin(), 0);
-    EXPECT_TRUE(g_CommandLineOptions.sleepMarginGiven);
+    EXPECT_TRUE(Core_State().options.commandLine.sleepMarginGiven);
 }
 
 TEST_F(CommandLineTest, FlagsAreResetOnEveryParse) {
@@ -111,13 +112,13 @@ TEST_F(CommandLineTest, FlagsAreResetOnEveryParse) {
     EXPECT_TRUE(Runner_CommandLine().noAudio);
     EXPECT_TRUE(Runner_CommandLine().inAWindow);
     EXPECT_FALSE(Runner_CommandLine().newCodePath);
-    EXPECT_TRUE(g_CommandLineOptions.trace);
-    EXPECT_FALSE(g_ShowErrorDialogs);
+    EXPECT_TRUE(Core_State().options.commandLine.trace);
+    EXPECT_FALSE(Core_State().errors.showDialogs);
     Parse({});
     EXPECT_FALSE(Runner_CommandLine().noAudio);
     EXPECT_FALSE(Runner_CommandLine().inAWindow);
     EXPECT_TRUE(Runner_CommandLine().newCodePath);
-    EXPECT_FALSE(g_CommandLineOptions.inAWindow);
+    EXPECT_FALSE(Core_State().options.commandLine.inAWindow);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "runner/shell/main_loop.h"
 #include "tests/core/error_test_util.h"
 #include "tests/shell/room_game_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -96,8 +97,8 @@ TEST_F(DispatchedGameCode, AnotherInstancesArrayIsCopiedBeforeALocalCopyIsWritte
     EXPECT_EQ(vhl::ReadIndex(holder, v_list, 0)->real, 1) << "the holder's array is not the reader's to write";
     EXPECT_EQ(vhl::ReadIndex(holder, v_list, 1)->real, 5) << "the holder writes its own array";
     EXPECT_EQ(vhl::Get(holder, v_list)->arr, before) << "in place";
-    EXPECT_EQ(g_CurrentArrayOwner, 0u) << "the owner token is put back after every frame";
-    EXPECT_FALSE(g_ErrorOccurred) << Error_LastText();
+    EXPECT_EQ(Core_State().arrays.owner, 0u) << "the owner token is put back after every frame";
+    EXPECT_FALSE(Core_State().errors.occurred) << Error_LastText();
     Run_EndGame();
 }
 
@@ -111,7 +112,7 @@ TEST_F(DispatchedGameCode, AnErrorInADispatchedStepEventNamesTheEventObjectAndCo
     g.LoadObjects();
     g.AddRoom("rm_kitchen", {g.Placed(1, 100005)});
     Run_StartGame();
-    ASSERT_FALSE(g_ErrorOccurred) << Error_LastText();
+    ASSERT_FALSE(Core_State().errors.occurred) << Error_LastText();
 
     Run_Update();
     const std::string id = std::to_string(v_list);

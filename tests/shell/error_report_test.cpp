@@ -9,6 +9,7 @@
 #include "runner/core/stack_trace.h"
 #include "runner/shell/window.h"
 #include "tests/core/error_test_util.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -44,7 +45,7 @@ TEST_F(ErrorReport, TraceListsTheMostRecentFrameFirstAndTheReportAsksToEnd) {
     event.SetLine(12);
     RaiseFromScript();
     EXPECT_STREQ(Error_LastText(), "Variable hp not set");
-    EXPECT_TRUE(g_ErrorOccurred);
+    EXPECT_TRUE(Core_State().errors.occurred);
     ASSERT_EQ(g_dialogs.size(), 1u);
     EXPECT_FALSE(g_dialogs[0].allowIgnore);  // Error_Raise always asks to end
 }
@@ -99,10 +100,10 @@ TEST_F(ErrorReport, HeaderFormsByEventType) {
 
 TEST_F(ErrorReport, SuppressedRaiseOnlySetsTheFlagAndReturns) {
     Error_SetVariableTablesExist(true);
-    g_ErrorsSuppressed = true;
+    Core_State().errors.suppressed = true;
     Error_Raise("hidden %d", 1);
-    EXPECT_TRUE(g_ErrorWhileSuppressed);
-    EXPECT_FALSE(g_ErrorOccurred);
+    EXPECT_TRUE(Core_State().errors.whileSuppressed);
+    EXPECT_FALSE(Core_State().errors.occurred);
     EXPECT_TRUE(g_dialogs.empty());
 }
 
@@ -124,21 +125,21 @@ TEST_F(ErrorReport, WithVariableTablesTheReportIsThrownAndFramesUnwind) {
         EXPECT_EQ(RValue_Kind(&e.Value()), uint32_t(KIND_OBJECT));
     }
     EXPECT_TRUE(caught);
-    EXPECT_EQ(g_StackTraceHead, nullptr);
-    EXPECT_FALSE(g_ErrorOccurred);  // thrown, not delivered
+    EXPECT_EQ(Core_State().exec.stackTrace, nullptr);
+    EXPECT_FALSE(Core_State().errors.occurred);  // thrown, not delivered
     EXPECT_TRUE(g_dialogs.empty());
 }
 
 TEST_F(ErrorReport, BeforeTablesAnActiveGameEndsWithMinus400AndLaterReportsAreDropped) {
     Runner_SetGameActive(true);
     Error_Raise("first");
-    EXPECT_TRUE(g_ErrorEnding);
+    EXPECT_TRUE(Core_State().errors.ending);
     EXPECT_EQ(Room_PendingChange(), -400);
     EXPECT_TRUE(Window_QuitPosted());
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     Error_Raise("second");
     EXPECT_STREQ(Error_LastText(), "first");
-    EXPECT_FALSE(g_ErrorOccurred);
+    EXPECT_FALSE(Core_State().errors.occurred);
     EXPECT_EQ(g_dialogs.size(), 1u);
     Error_ClearEnding();
     Error_Raise("third");
@@ -150,27 +151,27 @@ TEST_F(ErrorReport, IgnorableReportsEndOnlyOnAbortOrTheAbortOption) {
     Error_ShowAndRecord("soft", false);
     ASSERT_EQ(g_dialogs.size(), 1u);
     EXPECT_TRUE(g_dialogs[0].allowIgnore);
-    EXPECT_FALSE(g_ErrorEnding);
+    EXPECT_FALSE(Core_State().errors.ending);
 
     errtest::g_dialogAnswer = 1;  // Abort
     Error_ShowAndRecord("soft", false);
-    EXPECT_TRUE(g_ErrorEnding);
+    EXPECT_TRUE(Core_State().errors.ending);
 
     Reset();
     Runner_SetGameActive(true);
-    g_GameOptions.errorsAbort = true;
+    Core_State().options.game.errorsAbort = true;
     Error_ShowAndRecord("soft", false);
     EXPECT_FALSE(g_dialogs.back().allowIgnore);
-    EXPECT_TRUE(g_ErrorEnding);
+    EXPECT_TRUE(Core_State().errors.ending);
 }
 
 TEST_F(ErrorReport, HeadlessOrNoErrorsShowsNoDialog) {
     for (int mode = 0; mode < 2; ++mode) {
         Reset();
-        (mode == 0 ? g_Headless : g_ShowErrorDialogs) = mode == 0;
+        (mode == 0 ? Core_State().errors.headless : Core_State().errors.showDialogs) = mode == 0;
         Error_RaiseText("quiet");
         EXPECT_TRUE(g_dialogs.empty());
-        EXPECT_TRUE(g_ErrorOccurred);
+        EXPECT_TRUE(Core_State().errors.occurred);
         EXPECT_STREQ(Error_LastText(), "quiet");
     }
 }

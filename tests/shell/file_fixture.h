@@ -20,6 +20,7 @@
 #include "runner/core/files/special_folders.h"
 #include "runner/core/base/timing.h"
 #include "tests/support/test_env.h"
+#include "runner/core/core_state.h"
 
 namespace vhtest {
 
@@ -38,11 +39,11 @@ inline void ReadFileInto(const std::filesystem::path& path, std::string& text) {
 
 // Every option back to its start value, including those the chunk walk's reset keeps.
 inline void ResetOptions() {
-    g_CommandLineOptions = CommandLineOptions{};
-    g_GameOptions.copyOnWriteArrays = true;
+    Core_State().options.commandLine = CommandLineOptions{};
+    Core_State().options.game.copyOnWriteArrays = true;
     Timing_SetSleepMargin(10);
-    g_GameOptions.vertexBufferMethod = 0;
-    g_GameOptions.manualVSync = false;
+    Core_State().options.game.vertexBufferMethod = 0;
+    Core_State().options.game.manualVSync = false;
     GameOptions_Reset();
 }
 

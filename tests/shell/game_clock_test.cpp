@@ -7,6 +7,7 @@
 #include "runner/shell/frame_timing.h"
 #include "runner/shell/game_clock.h"
 #include "tests/shell/fake_clock.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -44,15 +45,15 @@ TEST(GameClock, WithoutSpeedItFollowsTheClockAndReportsTheMeasuredRate) {
 }
 
 TEST(GameClock, RoomSpeedRejectsValuesRoundingToZeroOrBelow) {
-    g_Headless = true;
+    Core_State().errors.headless = true;
     GameClock::SetFPS(60);
     for (double bad : {0.0, -3.0, 0.4}) {
         RValue v{};
         v.kind = KIND_NUMBER;
         v.real = bad;
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
         EXPECT_FALSE(GameClock_SetRoomSpeed(nullptr, 0, &v)) << bad;
-        EXPECT_TRUE(g_ErrorOccurred);
+        EXPECT_TRUE(Core_State().errors.occurred);
         EXPECT_STREQ(Error_LastText(), "Trying to set the room speed to a value <= 0.");
         EXPECT_EQ(GameClock::GetFPS(), 60.0);
     }

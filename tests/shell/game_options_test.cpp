@@ -7,6 +7,7 @@
 #include "runner/core/base/timing.h"
 #include "tests/shell/file_fixture.h"
 #include "tests/shell/gamedata_test_support.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -23,13 +24,13 @@ TEST_F(GameOptionsTest, DrawColourTakesHexOrDecimalWhole) {
     OptionsRecord record;
     record.pairs = {{"@@DrawColour", "0xFF00FF00"}};
     GameOptions_Apply(record, vhtest::kHeaderVersion);
-    EXPECT_EQ(g_GameOptions.defaultDrawColour, 0xFF00FF00u);
-    EXPECT_EQ(g_DrawState.colour, 0xFF00FF00u);
-    EXPECT_EQ(g_DrawState.initialColour, 0xFF00FF00u);
+    EXPECT_EQ(Core_State().options.game.defaultDrawColour, 0xFF00FF00u);
+    EXPECT_EQ(Core_State().draw.colour, 0xFF00FF00u);
+    EXPECT_EQ(Core_State().draw.initialColour, 0xFF00FF00u);
     record.pairs = {{"@@DrawColour", "4278190335"}};
     GameOptions_Apply(record, vhtest::kHeaderVersion);
-    EXPECT_EQ(g_DrawState.colour, 4278190335u);
-    EXPECT_TRUE(g_GameOptions.extraOptionNames.empty());
+    EXPECT_EQ(Core_State().draw.colour, 4278190335u);
+    EXPECT_TRUE(Core_State().options.game.extraOptionNames.empty());
 }
 
 TEST_F(GameOptionsTest, LastSleepMarginWinsAndOtherPairsAreKept) {
@@ -38,10 +39,10 @@ TEST_F(GameOptionsTest, LastSleepMarginWinsAndOtherPairsAreKept) {
                     {"@@VersionMajor", "1"}, {"@@VersionRevision", "4"}, {"@@Other", nullptr}};
     GameOptions_Apply(record, vhtest::kHeaderVersion);
     EXPECT_EQ(Timing_GetSleepMargin(), 12);
-    EXPECT_EQ(g_GameOptions.versionMajor, 1);
-    EXPECT_EQ(g_GameOptions.versionRevision, 4);
-    EXPECT_EQ(g_GameOptions.extraOptionNames, (std::vector<std::string>{"@@Custom", "@@Other"}));
-    EXPECT_EQ(g_GameOptions.extraOptionValues, (std::vector<std::string>{"on", ""}));
+    EXPECT_EQ(Core_State().options.game.versionMajor, 1);
+    EXPECT_EQ(Core_State().options.game.versionRevision, 4);
+    EXPECT_EQ(Core_State().options.game.extraOptionNames, (std::vector<std::string>{"@@Custom", "@@Other"}));
+    EXPECT_EQ(Core_State().options.game.extraOptionValues, (std::vector<std::string>{"on", ""}));
 }
 
 TEST_F(GameOptionsTest, FlagWordSetsEveryOption) {
@@ -51,7 +52,7 @@ TEST_F(GameOptionsTest, FlagWordSetsEveryOption) {
     record.loadingImage = "load.png";
     record.loadingAlpha = 77;
     GameOptions_Apply(record, 4);
-    const GameOptionsState& o = g_GameOptions;
+    const GameOptionsState& o = Core_State().options.game;
     EXPECT_TRUE(o.fullscreen);
     EXPECT_FALSE(o.showCursor);
     EXPECT_FALSE(o.altEnterTogglesFullscreen);
@@ -68,10 +69,10 @@ TEST_F(GameOptionsTest, FlagWordSetsEveryOption) {
     EXPECT_EQ(o.loadingAlpha, 1);
     EXPECT_EQ(Window_GetColour(), 0xFF123456u);
 
-    g_CommandLineOptions.inAWindow = true;
+    Core_State().options.commandLine.inAWindow = true;
     GameOptions_Apply(record, 5);
-    EXPECT_FALSE(g_GameOptions.fullscreen);
-    EXPECT_TRUE(g_GameOptions.storedFlags[23]);
+    EXPECT_FALSE(Core_State().options.game.fullscreen);
+    EXPECT_TRUE(Core_State().options.game.storedFlags[23]);
 }
 
 TEST_F(GameOptionsTest, OldLayoutLeavesTheNewBitsAlone) {
@@ -79,11 +80,11 @@ TEST_F(GameOptionsTest, OldLayoutLeavesTheNewBitsAlone) {
     record.newLayout = false;
     record.flags = (1u << 24) | (1u << 25) | (1u << 27) | (1u << 28);
     GameOptions_Apply(record, vhtest::kHeaderVersion);
-    EXPECT_FALSE(g_GameOptions.storedFlags[24]);
-    EXPECT_FALSE(g_GameOptions.storedFlags[25]);
-    EXPECT_FALSE(g_GameOptions.collisionOption);
-    EXPECT_FALSE(g_GameOptions.noFileSandbox);
-    EXPECT_TRUE(g_GameOptions.copyOnWriteArrays);
+    EXPECT_FALSE(Core_State().options.game.storedFlags[24]);
+    EXPECT_FALSE(Core_State().options.game.storedFlags[25]);
+    EXPECT_FALSE(Core_State().options.game.collisionOption);
+    EXPECT_FALSE(Core_State().options.game.noFileSandbox);
+    EXPECT_TRUE(Core_State().options.game.copyOnWriteArrays);
 }
 
 TEST_F(GameOptionsTest, ChunkIsDecodedAndAppliedAndAnUnknownLayoutChangesNothing) {
@@ -95,33 +96,33 @@ TEST_F(GameOptionsTest, ChunkIsDecodedAndAppliedAndAnUnknownLayoutChangesNothing
     GameData_WriteOptions(c, written);
     const GameDataFile good = GameDataFile::FromBytes(w.Finish());
     ASSERT_TRUE(GameOptions_LoadChunk(good, good.Chunks()[0], 17));
-    EXPECT_TRUE(g_GameOptions.freezeWhenInactive);
+    EXPECT_TRUE(Core_State().options.game.freezeWhenInactive);
     EXPECT_EQ(Timing_GetSleepMargin(), 1);
 
     vhtest::ResetOptions();
     c.PatchI32(4, 3);  // layout version 3
     const GameDataFile unknown = GameDataFile::FromBytes(w.Finish());
     EXPECT_FALSE(GameOptions_LoadChunk(unknown, unknown.Chunks()[0], 17));
-    EXPECT_FALSE(g_GameOptions.freezeWhenInactive);
+    EXPECT_FALSE(Core_State().options.game.freezeWhenInactive);
     EXPECT_EQ(Timing_GetSleepMargin(), 10);
 }
 
 TEST_F(GameOptionsTest, ResetRestoresDefaultsButKeepsEarlierSources) {
-    g_GameOptions.showErrors = false;
-    g_GameOptions.showCursor = false;
-    g_GameOptions.storedFlags[12] = false;
-    g_GameOptions.extraOptionNames = {"x"};
+    Core_State().options.game.showErrors = false;
+    Core_State().options.game.showCursor = false;
+    Core_State().options.game.storedFlags[12] = false;
+    Core_State().options.game.extraOptionNames = {"x"};
     Options_SetCommandLineSleepMargin(4);
     GameOptions_Reset();
-    EXPECT_TRUE(g_GameOptions.showErrors);
-    EXPECT_TRUE(g_GameOptions.showCursor);
-    EXPECT_TRUE(g_GameOptions.storedFlags[12]);
-    EXPECT_FALSE(g_GameOptions.storedFlags[17]);
-    EXPECT_EQ(g_GameOptions.optionValueA, 100);
-    EXPECT_EQ(g_GameOptions.windowColour, 0xFFFFFFu);
-    EXPECT_EQ(g_GameOptions.loadingAlpha, 255);
-    EXPECT_EQ(g_GameOptions.defaultDrawColour, 0xFF000000u);
-    EXPECT_TRUE(g_GameOptions.extraOptionNames.empty());
+    EXPECT_TRUE(Core_State().options.game.showErrors);
+    EXPECT_TRUE(Core_State().options.game.showCursor);
+    EXPECT_TRUE(Core_State().options.game.storedFlags[12]);
+    EXPECT_FALSE(Core_State().options.game.storedFlags[17]);
+    EXPECT_EQ(Core_State().options.game.optionValueA, 100);
+    EXPECT_EQ(Core_State().options.game.windowColour, 0xFFFFFFu);
+    EXPECT_EQ(Core_State().options.game.loadingAlpha, 255);
+    EXPECT_EQ(Core_State().options.game.defaultDrawColour, 0xFF000000u);
+    EXPECT_TRUE(Core_State().options.game.extraOptionNames.empty());
     EXPECT_EQ(Timing_GetSleepMargin(), 4);
 }
 

@@ -14,6 +14,7 @@
 #include "runner/shell/window.h"
 #include "tests/shell/console_capture.h"
 #include "tests/shell/fake_clock.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -72,7 +73,7 @@ protected:
         Run_ResetHooks();
         Runner_SetGameRunning(false);
         Room_SetPendingChange(-1);
-        g_GameOptions.freezeWhenInactive = false;
+        Core_State().options.game.freezeWhenInactive = false;
     }
     shelltest::FakeClock clock_;
 };
@@ -122,7 +123,7 @@ TEST_F(MainLoopTest, AnEndingGameStopsTheTickBeforeTheDebuggerService) {
 }
 
 TEST_F(MainLoopTest, AFrozenInactiveGameRunsOnlyTheLoadAndTheInput) {
-    g_GameOptions.freezeWhenInactive = true;
+    Core_State().options.game.freezeWhenInactive = true;
     g_active = false;
     Run_Start();
     g_trace.clear();

@@ -6,6 +6,7 @@
 #include "runner/core/physics_hooks.h"
 #include "runner/core/base/timing.h"
 #include "tests/shell/file_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -38,38 +39,38 @@ TEST_F(OptionsIni, OrientationValues) {
     Options_ApplyIniDefaults(
         Ini("[DEFAULT]\nOrientPortrait=2\nOrientLandscape=yes\nOrientLandscapeFlipped=False\nOrientPortraitFlipped=True\n")
             .get());
-    EXPECT_TRUE(g_GameOptions.orientPortrait);
-    EXPECT_FALSE(g_GameOptions.orientLandscape);
-    EXPECT_FALSE(g_GameOptions.orientLandscapeFlipped);
-    EXPECT_TRUE(g_GameOptions.orientPortraitFlipped);
+    EXPECT_TRUE(Core_State().options.game.orientPortrait);
+    EXPECT_FALSE(Core_State().options.game.orientLandscape);
+    EXPECT_FALSE(Core_State().options.game.orientLandscapeFlipped);
+    EXPECT_TRUE(Core_State().options.game.orientPortraitFlipped);
 }
 
 TEST_F(OptionsIni, WindowsKeysYieldToTheirSwitches) {
     Options_ApplyIni(Ini("[Windows]\nVertexBufferMethod=1\nAlternateSyncMethod=1\n").get());
-    EXPECT_EQ(g_GameOptions.vertexBufferMethod, 1);
-    EXPECT_TRUE(g_GameOptions.manualVSync);
+    EXPECT_EQ(Core_State().options.game.vertexBufferMethod, 1);
+    EXPECT_TRUE(Core_State().options.game.manualVSync);
     Options_ApplyIni(Ini("[Windows]\nVertexBufferMethod=3\n").get());
-    EXPECT_EQ(g_GameOptions.vertexBufferMethod, 1);
+    EXPECT_EQ(Core_State().options.game.vertexBufferMethod, 1);
 
     Options_SetCommandLineVertexBufferMethod(2);
     Options_ApplyIni(Ini("[Windows]\nVertexBufferMethod=0\n").get());
-    EXPECT_EQ(g_GameOptions.vertexBufferMethod, 2);
-    g_GameOptions.manualVSync = false;
+    EXPECT_EQ(Core_State().options.game.vertexBufferMethod, 2);
+    Core_State().options.game.manualVSync = false;
     Options_SetCommandLineManualVSync();
     Options_ApplyIni(Ini("[Windows]\nAlternateSyncMethod=0\n").get());
-    EXPECT_TRUE(g_GameOptions.manualVSync);
+    EXPECT_TRUE(Core_State().options.game.manualVSync);
 }
 
 TEST_F(OptionsIni, DebugAndTraceOverrideTheCommandLine) {
-    g_CommandLineOptions.trace = true;
-    RunnerDebugFlags = 0;
+    Core_State().options.commandLine.trace = true;
+    Core_State().options.debugFlags = 0;
     Options_ApplyIniDefaults(Ini("[DEFAULT]\nDebug=1\nTrace=0\n").get());
-    EXPECT_TRUE(g_CommandLineOptions.debug);
-    EXPECT_FALSE(g_CommandLineOptions.trace);
-    EXPECT_EQ(RunnerDebugFlags, 0x40000002u);
+    EXPECT_TRUE(Core_State().options.commandLine.debug);
+    EXPECT_FALSE(Core_State().options.commandLine.trace);
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000002u);
     EXPECT_TRUE(Physics_AssertsRoutedToErrors());
     Options_ApplyIniDefaults(Ini("[DEFAULT]\nDebug=0\n").get());
-    EXPECT_FALSE(g_CommandLineOptions.debug);
+    EXPECT_FALSE(Core_State().options.commandLine.debug);
 }
 
 TEST_F(OptionsIni, PreGraphicsFilesMustBePlainFilesInTheGameFolder) {

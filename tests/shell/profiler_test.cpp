@@ -17,6 +17,7 @@
 #include "runner/shell/runner_main.h"
 #include "tests/shell/fake_clock.h"
 #include "tests/shell/room_game_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -175,7 +176,7 @@ TEST_F(ProfilerTest, NothingIsCountedWhileDisabledOrPausedAndNoPacketMidFrame) {
     Profiler::Init(nullptr, 0, "game.dat");
     Frames(2);
     EXPECT_EQ(Profiler::FrameCount(), 0);
-    EXPECT_EQ(g_ProfilerActive, 0);
+    EXPECT_EQ(Core_State().profiler.active, 0);
     Profiler::SetEnabled(true);
     Frames(2);
     EXPECT_EQ(Profiler::FrameCount(), 2);

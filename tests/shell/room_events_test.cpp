@@ -19,6 +19,7 @@
 #include "runner/shell/runner_process.h"
 #include "tests/shell/room_game_fixture.h"
 #include "tests/shell/world_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -138,11 +139,11 @@ TEST_F(RoomEvents, ADispatchChain33DeepRaisesTheRecursionError) {
         ++depth;
         PerformEvent(self, self, 7, 10);
     };
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     PerformEvent(Instance_FindById(100001), nullptr, 7, 10);
     EXPECT_EQ(depth, kEventMaxDepth);
-    EXPECT_TRUE(g_ErrorOccurred);
-    g_ErrorOccurred = false;
+    EXPECT_TRUE(Core_State().errors.occurred);
+    Core_State().errors.occurred = false;
 }
 
 TEST_F(RoomEvents, PersistentRoomsAndInstancesCarryOver) {
@@ -256,7 +257,7 @@ TEST_F(RoomEvents, GameEndResetsCursorDrawStateAndCollisionTrees) {
     g.AddRoom("room", {g.Placed(0, 100001), g.Placed(1, 100002)});
     Actions()["mover:3,2"] = [](CInstance*) {  // after the collision pass has filled the trees
         WindowCore_SetCursor(-1);
-        g_DrawState.colour = 0x40123456u;  // alpha 0.25
+        Core_State().draw.colour = 0x40123456u;  // alpha 0.25
         Game_End(0);
     };
     Run_StartGame();
@@ -270,7 +271,7 @@ TEST_F(RoomEvents, GameEndResetsCursorDrawStateAndCollisionTrees) {
     EXPECT_GT(treeHits(), 0);  // the movers' collision events put both in the tree
     Run_EndGame();
     EXPECT_EQ(WindowCore_GetCursor(), 0);
-    EXPECT_EQ(g_DrawState.colour, g_GameOptions.defaultDrawColour | 0xFF000000u);
+    EXPECT_EQ(Core_State().draw.colour, Core_State().options.game.defaultDrawColour | 0xFF000000u);
     EXPECT_EQ(treeHits(), 0);
     GCStats stats;
     GC_GetStats(&stats);

@@ -19,6 +19,7 @@
 #include "runner/shell/object_event_lists.h"
 #include "runner/core/object_table.h"
 #include "tests/support/reported.h"
+#include "runner/core/core_state.h"
 
 namespace worldtest {
 
@@ -47,9 +48,9 @@ class WorldFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         GC_InitGlobals();
-        g_GameOptions.collisionOption = false;
-        g_ErrorsSuppressed = false;
-        g_ErrorOccurred = false;
+        Core_State().options.game.collisionOption = false;
+        Core_State().errors.suppressed = false;
+        Core_State().errors.occurred = false;
         SpriteFacts_Clear();
         UseBoxSprite();
         std::vector<std::optional<ObjectRecord>> records(6);

@@ -2,18 +2,19 @@
 // A job manager with one worker thread in place of the runner's while it lives, so asynchronous
 // work really runs off the main thread and its completions wait for UpdateMainThread.
 #include "runner/core/base/job_manager.h"
+#include "runner/core/core_state.h"
 
 namespace vhtest {
 
 class OneWorker {
 public:
-    OneWorker() : previous_(g_pJobManager) {
+    OneWorker() : previous_(Core_State().jobManager) {
         jobs_.Init(3);  // hardware threads - 2 workers
-        g_pJobManager = &jobs_;
+        Core_State().jobManager = &jobs_;
     }
     ~OneWorker() {
         jobs_.Shutdown();
-        g_pJobManager = previous_;
+        Core_State().jobManager = previous_;
     }
     OneWorker(const OneWorker&) = delete;
     OneWorker& operator=(const OneWorker&) = delete;

@@ -7,6 +7,7 @@
 #include "runner/core/base/job_manager.h"
 #include "runner/shell/command_line.h"
 #include "runner/shell/main_loop.h"
+#include "runner/core/core_state.h"
 
 namespace vhtest {
 
@@ -27,8 +28,8 @@ inline void ResetConsoleSettings() {
 inline void ForgetInProcessRun() {
     Run_ResetHooks();
     Runner_ResetProcessOptions();
-    delete g_pJobManager;  // stops and joins its worker threads
-    g_pJobManager = nullptr;
+    delete Core_State().jobManager;  // stops and joins its worker threads
+    Core_State().jobManager = nullptr;
     Variable_SetNewFormat(false);
     ResetConsoleSettings();
 }

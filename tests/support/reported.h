@@ -3,14 +3,15 @@
 #include <string>
 
 #include "runner/core/runtime_errors.h"
+#include "runner/core/core_state.h"
 
 namespace vhtest {
 
 template <class Fn>
 std::string Reported(Fn&& fn) {
-    g_ErrorOccurred = false;
+    Core_State().errors.occurred = false;
     fn();
-    return g_ErrorOccurred ? Error_LastText() : "";
+    return Core_State().errors.occurred ? Error_LastText() : "";
 }
 
 }  // namespace vhtest

@@ -17,6 +17,7 @@
 #include "tests/support/reported.h"
 #include "tests/sys/sys_test_util.h"
 #include "tests/sys/system_rows.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -35,7 +36,7 @@ protected:
         SystemRowsTest::TearDown();
     }
     static void Reset() {
-        RunnerDebugFlags = 0;
+        Core_State().options.debugFlags = 0;
         DebugOverlay_Settings() = DebugOverlaySettings{};
         ErrorDialog_SetBreakOnError(false);
         VM_SetBadRefsIgnored(false);
@@ -106,22 +107,22 @@ TEST_F(DebugBuiltinsTest, ShowDebugMessageFormsItsText) {
 }
 
 TEST_F(DebugBuiltinsTest, LogAndOverlayFlags) {
-    RunnerDebugFlags = 0x10;  // the audio window stays open throughout
+    Core_State().options.debugFlags = 0x10;  // the audio window stays open throughout
     Call("show_debug_log", {Num(1)});
-    EXPECT_EQ(RunnerDebugFlags, 0x40000014u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000014u);
     EXPECT_EQ(Call("is_debug_overlay_open").real, 1.0);
     Call("show_debug_log", {Num(0)});
-    EXPECT_EQ(RunnerDebugFlags, 0x10u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0x10u);
     EXPECT_EQ(Call("is_debug_overlay_open").real, 0.0);
 
     Call("show_debug_overlay", {Num(1), Num(0), Num(9), Num(-2)});
-    EXPECT_EQ(RunnerDebugFlags, 0x40000012u);
+    EXPECT_EQ(Core_State().options.debugFlags, 0x40000012u);
     const DebugOverlaySettings& s = DebugOverlay_Settings();
     EXPECT_EQ(s.collapsed, 0x40000000u);  // set with the overlay, then the collapsed argument clears 0x2
     EXPECT_EQ(s.scale, 4.0f);
     EXPECT_EQ(s.alpha, 0.0f);
     Call("show_debug_overlay", {Num(0), Num(1), Num(0.1), Num(0.5)});
-    EXPECT_EQ(RunnerDebugFlags, 0x12u);  // hidden: the open-window bits stay
+    EXPECT_EQ(Core_State().options.debugFlags, 0x12u);  // hidden: the open-window bits stay
     EXPECT_EQ(s.collapsed, 0x40000002u);
     EXPECT_EQ(s.scale, 0.5f);
     EXPECT_EQ(s.alpha, 0.5f);

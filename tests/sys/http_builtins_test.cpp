@@ -9,6 +9,7 @@
 #include "tests/support/reported.h"
 #include "tests/sys/sys_test_util.h"
 #include "tests/sys/system_rows.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -23,7 +24,7 @@ protected:
         HttpFunctions_Register();
     }
     void TearDown() override {
-        g_CommandLineOptions.liveWallpaper = false;
+        Core_State().options.commandLine.liveWallpaper = false;
         HttpRequests_FreeAll();
         SystemRowsTest::TearDown();
     }
@@ -40,7 +41,7 @@ TEST_F(HttpBuiltinsTest, UrlsOfOtherSchemesMakeNoRequest) {
 }
 
 TEST_F(HttpBuiltinsTest, ALiveWallpaperRefusesEveryRequestBuiltinByName) {
-    g_CommandLineOptions.liveWallpaper = true;
+    Core_State().options.commandLine.liveWallpaper = true;
     for (const char* name : {"http_get", "http_get_file", "http_post_string", "http_request"}) {
         const std::string report = vhtest::Reported([&] { Call(name, {*Str("ftp://x/"), *Str("b"), *Str("c"), Num(-1)}); });
         EXPECT_NE(report.find(std::string("Error :: ") + name + " invalid in a Live Wallpaper"), std::string::npos)

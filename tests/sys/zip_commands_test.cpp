@@ -9,6 +9,7 @@
 #include "runner/core/base/job_manager.h"
 #include "tests/support/reported.h"
 #include "tests/sys/zip_fixture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -20,7 +21,7 @@ class ZipCommands : public ziptest::ZipWorld {
 protected:
     void SetUp() override {
         ZipWorld::SetUp();
-        ASSERT_EQ(g_pJobManager, nullptr);
+        ASSERT_EQ(Core_State().jobManager, nullptr);
     }
     // Every regular file below the save folder, relative to it.
     std::vector<std::string> SavedFiles() {

@@ -23,6 +23,7 @@
 #include "runner/shell/particle_hooks.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ void StartCurrentRoom(CRoom* room) {
     if (ParticleHooks_Get().reattachAfterRoomStart) ParticleHooks_Get().reattachAfterRoomStart();
     CameraHooks_Get().startRoom(room);
     Collision_RebuildTrees(false);
-    g_InstanceListsChanged = g_InstanceWithListsChanged = true;
+    Core_State().pendingLists.changed = Core_State().pendingLists.withChanged = true;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ const char* HostWindow_Caption() { return g_window.caption ? g_window.caption() 
 int HostWindow_BaseWidth() { return g_window.baseWidth ? g_window.baseWidth() : 0; }
 int HostWindow_BaseHeight() { return g_window.baseHeight ? g_window.baseHeight() : 0; }
 
-bool HostInput_SetClear(void (*clear)()) {
+bool HostInput_SetClear(InputClearHook clear) {
     g_clearInput = clear;
     return true;
 }

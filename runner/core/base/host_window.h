@@ -22,5 +22,6 @@ int HostWindow_BaseWidth();
 int HostWindow_BaseHeight();
 
 // Resets all keyboard and mouse state (the input installs it; nothing without input).
-bool HostInput_SetClear(void (*clear)());
+using InputClearHook = void (*)();
+bool HostInput_SetClear(InputClearHook clear);
 void HostInput_Clear();

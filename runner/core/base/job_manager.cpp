@@ -5,8 +5,7 @@
 
 #include "runner/core/base/raise_error.h"
 #include "runner/core/base/timing.h"
-
-JobManager* g_pJobManager = nullptr;
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr int kMaxLooks = 8;
@@ -126,7 +125,7 @@ void JobManager::SetIdleTimeouts(int64_t idleLimitUs, int64_t idleWaitUs) {
 
 int64_t Jobs_SubmitOrRun(JobFunction function, void* userData, int32_t token) {
     if (!function) return -1;
-    if (g_pJobManager) return g_pJobManager->Submit(function, 0, userData, token, nullptr, 0, false);
+    if (Core_State().jobManager) return Core_State().jobManager->Submit(function, 0, userData, token, nullptr, 0, false);
     function(userData);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "runner/core/memory_manager.h"
 #include "runner/core/mutex.h"
 #include "runner/core/base/thread.h"
+#include "runner/core/core_state.h"
 
 using JobFunction = void (*)(void* userData);
 
@@ -137,10 +138,9 @@ private:
     Mutex m_lock{"JobManager"};  // guards m_tokens and m_nextToken
 };
 
-// The runner's job manager, created by start-up.
-extern JobManager* g_pJobManager;
+// The runner's job manager, created by start-up, is Core_State().jobManager.
 
-// Submits to g_pJobManager (on a worker, holding `token` while it runs; -1 for none). Before start-up
+// Submits to jobManager (on a worker, holding `token` while it runs; -1 for none). Before start-up
 // has made the job manager there are no workers: the job runs here and now on the calling thread.
 // The job id (0 for a job run here), or -1 when refused (no function).
 int64_t Jobs_SubmitOrRun(JobFunction function, void* userData, int32_t token = -1);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runner/core/core_state.h"
-#include "runner/core/standins/debug_checks.h"
+#include "runner/core/core_state.h"
 
 namespace {
 struct HandlerPair {
@@ -32,7 +32,7 @@ void ReleaseMode_DeclareHandlers(const char* name, BuiltinHandler checked, Built
 
 void Runner_SetReleaseMode(bool checks) {
     Core_State().runner.indexChecks = checks;
-    DebugChecksEnabled = checks;
+    Core_State().runner.debugChecks = checks;
     for (const HandlerPair& pair : Pairs())
         Builtin_ReplaceHandler(pair.name.c_str(), checks ? pair.checked : pair.unchecked);
 }

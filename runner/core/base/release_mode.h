@@ -7,7 +7,7 @@
 // Declares the handler pair of a built-in (the owner calls it when it registers the built-in).
 void ReleaseMode_DeclareHandlers(const char* name, BuiltinHandler checked, BuiltinHandler unchecked);
 
-// Stores the flag (also as DebugChecksEnabled) and re-registers every declared built-in with the matching handler.
+// Stores the flag (also as runner.debugChecks) and re-registers every declared built-in with the matching handler.
 void Runner_SetReleaseMode(bool checks);
 // The index-checks flag (true until release mode turns it off).
 bool Runner_IndexChecks();

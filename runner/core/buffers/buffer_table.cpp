@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "runner/core/base/console.h"
-
-Mutex g_pBufferMutex{"g_pBufferMutex"};
+#include "runner/core/core_state.h"
 
 namespace {
 std::vector<IBuffer*>& Table() {
@@ -16,7 +15,7 @@ std::vector<IBuffer*>& Table() {
 bool IsKnownKind(int kind) { return kind >= eBuffer_Fixed && kind <= eBuffer_Vertex; }
 
 int Insert(IBuffer* buffer) {
-    std::lock_guard<Mutex> guard(g_pBufferMutex);
+    std::lock_guard<Mutex> guard(Core_State().bufferMutex);
     std::vector<IBuffer*>& table = Table();
     for (size_t i = 0; i < table.size(); ++i) {
         if (!table[i]) {
@@ -58,18 +57,18 @@ int Buffer_CreateFromData(void* data, int size, bool owns, int kind, int alignme
 }
 
 IBuffer* Buffer_Lookup(int index) {
-    std::lock_guard<Mutex> guard(g_pBufferMutex);
+    std::lock_guard<Mutex> guard(Core_State().bufferMutex);
     const std::vector<IBuffer*>& table = Table();
     return index >= 0 && size_t(index) < table.size() ? table[size_t(index)] : nullptr;
 }
 
 int Buffer_Count() {
-    std::lock_guard<Mutex> guard(g_pBufferMutex);
+    std::lock_guard<Mutex> guard(Core_State().bufferMutex);
     return int(Table().size());
 }
 
 void Buffer_Destroy(int index) {
-    std::lock_guard<Mutex> guard(g_pBufferMutex);
+    std::lock_guard<Mutex> guard(Core_State().bufferMutex);
     std::vector<IBuffer*>& table = Table();
     if (index < 0 || size_t(index) >= table.size() || !table[size_t(index)]) return;
     IBuffer* buffer = table[size_t(index)];
@@ -87,7 +86,7 @@ int Buffer_Write(int index, int type, const RValue* value) {
 }
 
 void Buffers_FreeAll() {
-    std::lock_guard<Mutex> guard(g_pBufferMutex);
+    std::lock_guard<Mutex> guard(Core_State().bufferMutex);
     for (IBuffer*& buffer : Table()) {
         if (buffer) DeleteOrOrphan(buffer);
         buffer = nullptr;
@@ -96,11 +95,11 @@ void Buffers_FreeAll() {
 }
 
 void Buffer_AddRef(IBuffer* buffer) {
-    std::lock_guard<Mutex> guard(g_pBufferMutex);
+    std::lock_guard<Mutex> guard(Core_State().bufferMutex);
     ++buffer->m_RefCount;
 }
 
 void Buffer_Release(IBuffer* buffer) {
-    std::lock_guard<Mutex> guard(g_pBufferMutex);
+    std::lock_guard<Mutex> guard(Core_State().bufferMutex);
     if (--buffer->m_RefCount <= 0 && buffer->m_Orphaned) delete buffer;
 }

@@ -4,8 +4,7 @@
 #include "runner/core/mutex.h"
 #include "runner/core/buffers/ibuffer.h"
 
-// "g_pBufferMutex": guards the table; the frame loop holds it around the game step.
-extern Mutex g_pBufferMutex;
+// Core_State().bufferMutex guards the table; the frame loop holds it around the game step.
 
 // A new zero-filled buffer: Buffer_Standard for kinds 0, 1, 2 and 4, Buffer_Fast for 3. A negative
 // index for another kind ("Unknown buffer type %d") or a negative size.

@@ -5,7 +5,7 @@
 // Main thread only.
 #include <cstdint>
 
-// Bits of the debug-flags word (RunnerDebugFlags) and of the collapsed-windows word.
+// Bits of the debug-flags word (options.debugFlags) and of the collapsed-windows word.
 constexpr uint32_t kDebugFpsWindow = 0x2;
 constexpr uint32_t kDebugLogWindow = 0x4;
 constexpr uint32_t kDebugAudioWindow = 0x10;
@@ -17,7 +17,7 @@ constexpr uint32_t kDebugTextureWindow = 0x400;
 constexpr uint32_t kDebugFlexPanelWindow = 0x1000;
 constexpr uint32_t kDebugOverlayShown = 0x40000000;
 
-// The overlay's settings besides the open-window bits (RunnerDebugFlags).
+// The overlay's settings besides the open-window bits (options.debugFlags).
 struct DebugOverlaySettings {
     uint32_t collapsed = 0;  // per debug window bit (kDebug*Window): 1 while the window is collapsed
     float scale = 1.0f;      // 0.5..4

@@ -321,7 +321,7 @@ void Debug_WriteInstance(DebugReply& out, CInstance* in) {
 
 void Debug_WriteUpdate(DebugReply& out, uint32_t flags, const DebugDumpParts& parts) {
     ErrorQuietScope quiet;  // a getter's error does not stop the dump
-    if (VMExecFrame* frame = g_CurrentFrame) {
+    if (VMExecFrame* frame = Core_State().exec.currentFrame) {
         out.U64(CodeId(frame->buffer));
         out.U32(uint32_t(frame->at));
         Debug_WriteInstanceRef(out, frame->self);

@@ -8,8 +8,6 @@
 #include "runner/core/files/save_area.h"
 #include "runner/core/memory_manager.h"
 
-uint8_t g_ProfilerActive = 0;
-
 namespace {
 constexpr const char* kMarkerNames[kProfileMarkerCount] = {
     "HandleCollision", "Collision_Instance", "Compute_BoundingBox", "PreciseCollision", "HandleStep",
@@ -51,7 +49,7 @@ void Profiler::Init(const char* dumpFile, int dumpSeconds, const char* dataFile)
     s.dataFile = dataFile ? dataFile : "";
     s.dumpSeconds = dumpSeconds;
     ResetCollection(s);
-    g_ProfilerActive = 0;
+    g_Core.profiler.active = 0;
     if (dumpFile && *dumpFile) {
         s.dumping = true;
         s.enabled = true;
@@ -68,11 +66,11 @@ void Profiler::Init(const char* dumpFile, int dumpSeconds, const char* dataFile)
 void Profiler::BeginFrame() {
     ProfilerState& s = g_Core.profiler;
     if (!s.initialised || !s.enabled || s.suspended) {
-        g_ProfilerActive = 0;
+        g_Core.profiler.active = 0;
         s.frameStart = 0;
         return;
     }
-    g_ProfilerActive = 1;
+    g_Core.profiler.active = 1;
     s.inFrame = true;
     s.lastOverhead = s.overhead;
     s.overhead = 0;
@@ -86,7 +84,7 @@ void Profiler::BeginFrame() {
 void Profiler::EndFrame() {
     ProfilerState& s = g_Core.profiler;
     s.inFrame = false;
-    if (!g_ProfilerActive) return;
+    if (!g_Core.profiler.active) return;
     ++s.frames;
     const int64_t now = Timing_GetTime();
     s.frameTotal += now - s.overhead - s.frameStart;
@@ -104,11 +102,11 @@ void Profiler::BeginStep() {
     ProfilerState& s = g_Core.profiler;
     s.stepStart = Timing_GetTime() - s.overhead;
     s.lastStep = 0;
-    if (g_ProfilerActive) PushMark(kProfileGroupEngine, kMarkDoAStep);
+    if (g_Core.profiler.active) PushMark(kProfileGroupEngine, kMarkDoAStep);
 }
 
 void Profiler::EndStep() {
-    if (!g_ProfilerActive) return;
+    if (!g_Core.profiler.active) return;
     ProfilerState& s = g_Core.profiler;
     PopMark();
     s.lastStep = Timing_GetTime() - (s.overhead + s.stepStart);
@@ -157,12 +155,12 @@ void Profiler::PopMark() {
 
 void Profiler::SetEnabled(bool on) {
     g_Core.profiler.enabled = on;
-    if (!on) g_ProfilerActive = 0;
+    if (!on) g_Core.profiler.active = 0;
 }
 
 void Profiler::SetPaused(bool on) {
     g_Core.profiler.suspended = on;
-    if (on) g_ProfilerActive = 0;
+    if (on) g_Core.profiler.active = 0;
 }
 
 bool Profiler::IsPaused() { return g_Core.profiler.suspended; }
@@ -200,7 +198,7 @@ void Profiler::Finish() {
 void Profiler::Free() {
     if (!g_Core.profiler.initialised) return;
     g_Core.profiler = ProfilerState{};
-    g_ProfilerActive = 0;
+    g_Core.profiler.active = 0;
 }
 
 int32_t Profiler::FrameCount() { return g_Core.profiler.frames; }

@@ -5,6 +5,8 @@
 // thread only. Times are microseconds of Timing_GetTime.
 #include <cstdint>
 
+#include "runner/core/core_state.h"
+
 struct IBuffer;
 
 // Mark key: (group << 28) | id. Shown outside the profiler as group x 100000 + id.
@@ -38,8 +40,7 @@ enum ProfileMarker : int {
 // The marker's name ("HandleStep"), null outside the table.
 const char* Profiler_MarkerName(int id);
 
-// The one byte every mark site tests: set only while the profiler collects this frame.
-extern uint8_t g_ProfilerActive;
+// The one byte every mark site tests is g_Core.profiler.active.
 
 struct Profiler {
     // Prepares the run: counters reset, the tree holds only the root, nothing active. With a dump
@@ -51,7 +52,7 @@ struct Profiler {
     // The game step, timed and marked "DoAStep".
     static void BeginStep();
     static void EndStep();
-    // Only while g_ProfilerActive is set (ProfileScope tests it); a pop with no open mark is ignored.
+    // Only while profiler.active is set (ProfileScope tests it); a pop with no open mark is ignored.
     static void PushMark(int group, int id);
     static void PopMark();
     static void SetEnabled(bool on);
@@ -77,7 +78,7 @@ struct Profiler {
 // exception unwinds through it.
 class ProfileScope {
 public:
-    ProfileScope(int group, int id) : m_open(g_ProfilerActive != 0) {
+    ProfileScope(int group, int id) : m_open(g_Core.profiler.active != 0) {
         if (m_open) Profiler::PushMark(group, id);
     }
     ProfileScope(const ProfileScope&) = delete;

@@ -18,6 +18,8 @@ struct ProfileOpenMark {
 };
 
 struct ProfilerState {
+    // The one byte every mark site tests: set only while the profiler collects this frame.
+    uint8_t active = 0;
     bool initialised = false;  // Init ran
     bool enabled = false;  // collecting (marks are recorded)
     bool suspended = false;  // paused by the game: frames are not counted

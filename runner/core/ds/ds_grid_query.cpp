@@ -2,7 +2,7 @@
 #include "runner/core/ds/ds_grid.h"
 #include "runner/core/ds/ds_grid_area.h"
 #include "runner/core/builtin_args.h"
-#include "runner/core/standins/debug_checks.h"
+#include "runner/core/core_state.h"
 #include "runner/core/base/console.h"
 
 namespace {
@@ -22,7 +22,7 @@ void Select(const CDS_Grid& g, const DsGridArea& area, bool max, const char* war
             best = cell;
             return true;
         }
-        if (DebugChecksEnabled && ((best->kind == KIND_STRING) != (cell->kind == KIND_STRING))) mixed = true;
+        if (Core_State().runner.debugChecks && ((best->kind == KIND_STRING) != (cell->kind == KIND_STRING))) mixed = true;
         int c = Ds_Compare(best, cell);
         if (max ? c < 0 : c > 0) best = cell;
         return true;

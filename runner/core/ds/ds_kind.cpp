@@ -4,6 +4,7 @@
 
 #include "runner/core/ref_types.h"
 #include "runner/core/rvalue_compare.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr uint32_t kRefTypes[] = {0,           kRefTypeDsMap,  kRefTypeDsList,    kRefTypeDsStack,
@@ -16,15 +17,15 @@ uint32_t Ds_RefType(int kind) { return InRange(kind) ? kRefTypes[kind] : 0; }
 const char* Ds_RefTypeName(int kind) { return InRange(kind) ? kRefNames[kind] : ""; }
 
 double Ds_SetPrecision(double x) {
-    DsEpsilon = std::fabs(x);
-    return DsEpsilon;
+    Core_State().compare.dsEpsilon = std::fabs(x);
+    return Core_State().compare.dsEpsilon;
 }
 
 int Ds_Compare(const RValue* a, const RValue* b) {
     // The runtime's comparison raises for unset even in equality mode; containers report nothing.
     bool unsetA = RValue_Kind(a) == KIND_UNSET, unsetB = RValue_Kind(b) == KIND_UNSET;
     if (unsetA || unsetB) return unsetA && unsetB ? 0 : COMPARE_UNORDERED;
-    return RValue_Compare(a, b, DsEpsilon, COMPARE_EQUALITY);
+    return RValue_Compare(a, b, Core_State().compare.dsEpsilon, COMPARE_EQUALITY);
 }
 
 void Ds_TakeSlot(RValue* slot, RValue* out) {

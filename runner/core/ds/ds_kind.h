@@ -26,12 +26,11 @@ uint32_t Ds_RefType(int kind);
 // "ds_map", "ds_list", ...
 const char* Ds_RefTypeName(int kind);
 
-// Tolerance of every comparison inside the containers.
-inline double DsEpsilon = 1e-08;
-// Stores |x| in DsEpsilon and returns it.
+// Stores |x| as the tolerance of every comparison inside the containers (Core_State().compare.dsEpsilon)
+// and returns it.
 double Ds_SetPrecision(double x);
 
-// RValue_Compare with DsEpsilon in equality mode, never reporting: 0 equal, < 0 a first, > 0
+// RValue_Compare with compare.dsEpsilon in equality mode, never reporting: 0 equal, < 0 a first, > 0
 // otherwise, -2 when the pair cannot be compared (unset values included).
 int Ds_Compare(const RValue* a, const RValue* b);
 

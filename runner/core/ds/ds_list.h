@@ -27,7 +27,7 @@ public:
     int32_t Size() const { return m_count; }
     bool Empty() const { return m_count == 0; }
     int32_t Capacity() const { return m_capacity; }
-    // First index equal (within DsEpsilon) to value, or -1.
+    // First index equal (within compare.dsEpsilon) to value, or -1.
     int32_t FindIndex(const RValue* value) const;
     // Destroys the structures marked elements own, releases every element, zeroes their slots
     // (the storage is kept) and detaches the proxy. Takes DsMutex.

@@ -12,6 +12,7 @@
 #include "runner/core/files/file_paths.h"
 #include "runner/core/game_options_state.h"
 #include "runner/core/files/special_folders.h"
+#include "runner/core/core_state.h"
 
 namespace {
 int Store(char* out, size_t capacity, const std::string& path) {
@@ -121,7 +122,7 @@ int Resolve(char* out, size_t capacity, const char* name, std::string (*resolve)
 }
 }  // namespace
 
-bool SaveArea_SandboxOff() { return g_GameOptions.noFileSandbox && !g_CommandLineOptions.liveWallpaper; }
+bool SaveArea_SandboxOff() { return Core_State().options.game.noFileSandbox && !Core_State().options.commandLine.liveWallpaper; }
 
 int SaveArea_ResolveReadPath(char* out, size_t capacity, const char* name) {
     return Resolve(out, capacity, name, ResolveRead);

@@ -2,6 +2,7 @@
 
 #include "runner/core/base/console.h"
 #include "runner/core/game_options_state.h"
+#include "runner/core/core_state.h"
 
 
 
@@ -13,4 +14,4 @@ FrameTimingSettings& Runner_FrameTiming() {
 int64_t Run_DoDeferredWork(int64_t budget) { return budget > 0 ? budget : 0; }
 
 
-bool Runner_IsLiveWallpaper() { return g_CommandLineOptions.liveWallpaper; }
+bool Runner_IsLiveWallpaper() { return Core_State().options.commandLine.liveWallpaper; }

@@ -15,6 +15,7 @@
 #include "runner/core/vm/vm_instruction.h"
 #include "runner/core/vm/vm_run.h"
 #include "runner/core/vm_frame.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void Enter(VMExecFrame* f, CCode* code, int32_t pc) {
     f->handlers = code->buffer->handlers;
     f->offsetMap = code->buffer->offsetMap;
     f->index = f->offsetMap[pc / 4];
-    g_CurrentCode = code;
+    g_Core.exec.currentCode = code;
     ErrorCodeUnit unit;  // reports name the unit that runs
     unit.name = code->name;
     ErrorContext_SetCodeUnit(&unit);
@@ -58,7 +59,7 @@ QBObjectBase* VM_UnitStatics(CCode* code) {
 }
 
 uint8_t* VM_CallScript(CCode* code, int32_t argc, uint8_t* args, VMExecFrame* f, QBObjectBase* self) {
-    if (g_ScriptTrace) Console_PrintfDebug("script call = %s\n", code->name ? code->name : "");
+    if (g_Core.exec.trace) Console_PrintfDebug("script call = %s\n", code->name ? code->name : "");
     const int32_t pad = code->argCount > argc ? code->argCount - argc : 0;
     const int64_t below = 16 * int64_t(pad) + int64_t(sizeof(VMStackHeader)) + VM_STACK_GUARD;
     while (args - below < f->stackMemory + VM_STACK_MARGIN) args = VM_GrowStack(f, args);
@@ -97,16 +98,16 @@ uint8_t* VM_CallScript(CCode* code, int32_t argc, uint8_t* args, VMExecFrame* f,
     f->frameBase = reinterpret_cast<uint8_t*>(h);
     f->stackStart = f->frameBase - VM_STACK_GUARD;
     std::memset(f->stackStart, 0, VM_STACK_GUARD);
-    g_CurrentArgs = f->args = reinterpret_cast<RValue*>(args);
-    g_CurrentArgCount = f->argCount = argc;
-    g_CurrentArrayOwner = Array_OwnerToken(f->self);
+    g_Core.exec.currentArgs = f->args = reinterpret_cast<RValue*>(args);
+    g_Core.exec.currentArgCount = f->argCount = argc;
+    g_Core.arrays.owner = Array_OwnerToken(f->self);
     f->locals = nullptr;
     f->localsOwned = 1;
     if (!(code->flags & 4) && code->localsCount > 0) {
         f->locals = Locals_Create(code->localsCount);
         f->localsOwned = 0;
     }
-    if (g_ProfilerActive) {
+    if (g_Core.profiler.active) {
         Profiler::PushMark(1, code->index);
         call.profiled = true;
     }
@@ -143,8 +144,8 @@ uint8_t* VM_ReturnFromCall(VMExecFrame* f) {
         RValue_Release(&args[i]);
         SetUndefined(&args[i]);
     }
-    g_CurrentArgs = f->args = reinterpret_cast<RValue*>(f->stackBase + h->callerArgs);
-    g_CurrentArgCount = f->argCount = h->callerArgCount;
-    g_CurrentArrayOwner = Array_OwnerToken(f->self);
+    g_Core.exec.currentArgs = f->args = reinterpret_cast<RValue*>(f->stackBase + h->callerArgs);
+    g_Core.exec.currentArgCount = f->argCount = h->callerArgCount;
+    g_Core.arrays.owner = Array_OwnerToken(f->self);
     return reinterpret_cast<uint8_t*>(h) + sizeof(VMStackHeader) + 16 * int64_t(argc) - 16;
 }

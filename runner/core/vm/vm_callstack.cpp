@@ -5,10 +5,11 @@
 #include "runner/core/rvalue_array.h"
 #include "runner/core/stack_trace.h"
 #include "runner/core/variable_internal.h"
+#include "runner/core/core_state.h"
 
 std::vector<std::string> VM_CallStackTexts(int limit) {
     std::vector<std::string> texts;
-    for (const StackTraceFrame* f = g_StackTraceHead; f && int(texts.size()) < limit; f = f->previous) {
+    for (const StackTraceFrame* f = g_Core.exec.stackTrace; f && int(texts.size()) < limit; f = f->previous) {
         std::string text = f->name ? f->name : "";
         if (f->line >= 0) text += ":" + std::to_string(int64_t(f->line) + 1);
         texts.push_back(std::move(text));

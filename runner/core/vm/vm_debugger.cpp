@@ -43,7 +43,7 @@ int32_t VM_FrameLine(const VMExecFrame* f, const char** source) {
 
 int32_t VM_CallDepth() {
     int32_t depth = 0;
-    for (const VMExecFrame* f = g_CurrentFrame; f; f = f->enclosing) depth += f->CallDepth() + 1;
+    for (const VMExecFrame* f = g_Core.exec.currentFrame; f; f = f->enclosing) depth += f->CallDepth() + 1;
     return depth;
 }
 
@@ -76,7 +76,7 @@ uint32_t VM_DebugCheck(VMExecFrame* f, uint32_t word) {
     if (!stop) return word;
     state.pauseRequested = false;
     state.mode = -1;
-    g_CurrentFrame = f;
+    g_Core.exec.currentFrame = f;
     return kStopWord;
 }
 

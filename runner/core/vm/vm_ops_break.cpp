@@ -76,10 +76,10 @@ uint8_t* PushElementRef(uint8_t* sp, VMExecFrame* f) {
         Error_Raise("variable is not an array");
     } else {
         RValueArray* outer = holder->arr;
-        if (!outer->owner) outer->owner = g_CurrentArrayOwner;
+        if (!outer->owner) outer->owner = g_Core.arrays.owner;
         RValue* element = RValue_ArrayMakeWritable(holder, index);
         if (element && RValue_Kind(element) != KIND_ARRAY) Variable_MakeEmptyArray(nullptr, element);
-        if (element && element->arr && !element->arr->owner) element->arr->owner = g_CurrentArrayOwner;
+        if (element && element->arr && !element->arr->owner) element->arr->owner = g_Core.arrays.owner;
         g_Core.savedArrayOwner = holder->arr->handle;
         out.ptr = element;
         out.kind = KIND_PTR;
@@ -139,7 +139,7 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFr
         case kPushElementRef: return PushElementRef(sp, f);
         case kSetOwner:
             if (!Stacked(sp, 4, f)) return sp;
-            g_CurrentArrayOwner = uint64_t(int64_t(VM_Read<int32_t>(sp)));
+            g_Core.arrays.owner = uint64_t(int64_t(VM_Read<int32_t>(sp)));
             return sp + 4;
         case kIsStaticOk: {
             const RValue* ready = Statics(f)->FindMember(kStaticsReady);

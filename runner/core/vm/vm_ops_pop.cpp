@@ -21,6 +21,7 @@
 #include "runner/core/vm/vm_variable_ref.h"
 #include "runner/core/vm_bad_refs.h"
 #include "runner/core/vm_frame.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void StoreCell(QBObjectBase* owner, RValue* cell, const RValue* v, int32_t index
 bool Store(VMExecFrame* f, VMVariableRef& r, const RValue* v) {
     const int32_t id = r.id;
     const int32_t index = r.index;
-    g_ArrayIndexError.failed = false;
+    g_Core.arrays.indexError.failed = false;
     switch (r.target) {
         case TARGET_SELF:
         case TARGET_OTHER: {
@@ -172,12 +173,12 @@ bool Store(VMExecFrame* f, VMVariableRef& r, const RValue* v) {
         case VM_TARGET_ARGUMENT: {
             const int32_t rel = VM_ArgumentRelativeId();
             const int32_t n = r.target == VM_TARGET_ARG_SCOPE ? id & 0xFF : id == rel + 1 ? index : id - (rel + 2);
-            if (n < 0 || n >= g_CurrentArgCount || !g_CurrentArgs) {
+            if (n < 0 || n >= g_Core.exec.currentArgCount || !g_Core.exec.currentArgs) {
                 if (r.target == VM_TARGET_ARG_SCOPE)
                     VM_Error(f, "Unable to find any instance for argument scope '%d / %d'", (id >> 8) & 0xFF, id & 0xFF);
                 return r.target == VM_TARGET_ARG_SCOPE;
             }
-            RValue_Assign(&g_CurrentArgs[n], v);
+            RValue_Assign(&g_Core.exec.currentArgs[n], v);
             return true;
         }
         case VM_TARGET_STATICS: {
@@ -267,9 +268,9 @@ uint8_t* VM_DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecFram
     }
     if (ref & VM_REF_WRITE) v.flags &= ~2u;
     if (!Store(f, r, &v)) {
-        if (g_ArrayIndexError.failed)
+        if (g_Core.arrays.indexError.failed)
             VM_Error(f, "Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", r.index,
-                     g_ArrayIndexError.length, r.target, Variable_NameOf(r.id), r.id, r.index);
+                     g_Core.arrays.indexError.length, r.target, Variable_NameOf(r.id), r.id, r.index);
         else
             VM_Error(f, "Pop :: Execution Error - Variable set failed %s - read only variable?", Variable_NameOf(r.id));
     }

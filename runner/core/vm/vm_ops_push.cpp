@@ -23,6 +23,7 @@
 #include "runner/core/vm/vm_variable_ref.h"
 #include "runner/core/vm_bad_refs.h"
 #include "runner/core/vm_frame.h"
+#include "runner/core/core_state.h"
 
 RValueString* VM_NewString(const char* text) {
     char* copy = String_Duplicate(text ? text : "");
@@ -57,7 +58,7 @@ bool ReadCell(QBObjectBase* owner, RValue* cell, int32_t index, RValue* out, boo
 
 // The argument slot n of the current call, or undefined past the count.
 void ReadArgument(int32_t n, RValue* out) {
-    if (n >= 0 && n < g_CurrentArgCount && g_CurrentArgs) RValue_CopyInit(out, &g_CurrentArgs[n]);
+    if (n >= 0 && n < g_Core.exec.currentArgCount && g_Core.exec.currentArgs) RValue_CopyInit(out, &g_Core.exec.currentArgs[n]);
     else SetUndefined(out);
 }
 
@@ -67,19 +68,19 @@ ReadFail ReadByTarget(VMExecFrame* f, const VMVariableRef& r, RValue* out) {
     const int32_t id = r.id;
     const int32_t index = r.index;
     const bool write = r.write;
-    g_NoInstanceFlag = false;
-    g_ArrayIndexError.failed = false;
+    g_Core.variables.noInstance = false;
+    g_Core.arrays.indexError.failed = false;
     bool ok = true;
     switch (r.target) {
         case TARGET_SELF:
         case TARGET_OTHER: {
             QBObjectBase* o = r.target == TARGET_SELF ? f->self : f->other;
             ok = o && Variable_GetFromObject(o, id, index, out, write, r.grow);
-            if (!o) g_NoInstanceFlag = true;
+            if (!o) g_Core.variables.noInstance = true;
             break;
         }
         case TARGET_NOONE:
-            g_NoInstanceFlag = true;
+            g_Core.variables.noInstance = true;
             return ReadFail::NoInstance;
         case TARGET_GLOBAL:
             ok = id < Variable_GlobalCount() ? Variable_GetGlobalSlot(id, index, out, write, r.grow)
@@ -164,8 +165,8 @@ ReadFail ReadByTarget(VMExecFrame* f, const VMVariableRef& r, RValue* out) {
             break;
     }
     if (ok) return ReadFail::None;
-    if (g_ArrayIndexError.failed) return ReadFail::Range;
-    if (g_NoInstanceFlag) return ReadFail::NoInstance;
+    if (g_Core.arrays.indexError.failed) return ReadFail::Range;
+    if (g_Core.variables.noInstance) return ReadFail::NoInstance;
     return ReadFail::Other;
 }
 
@@ -188,7 +189,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
     // reports the variable.
     if (fail == ReadFail::Range) {
         VM_Error(f, "Push :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", r.index,
-                 g_ArrayIndexError.length, r.target, Variable_NameOf(r.id), r.id, r.index);
+                 g_Core.arrays.indexError.length, r.target, Variable_NameOf(r.id), r.id, r.index);
     } else if (fail == ReadFail::NoInstance) {
         VM_Error(f, "Unable to find any instance for object index '%d' name '%s'", r.target, ObjectNameOf(r.target));
     } else if (fail != ReadFail::Reported && RValue_Kind(out) == KIND_UNSET) {

@@ -13,6 +13,7 @@
 #include "runner/core/vm/vm_run.h"
 #include "runner/core/vm/vm_stack_slots.h"
 #include "runner/core/vm_frame.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void Release(Side& s) {
 bool IsNumber(Class c) { return c == Double || c == Int || c == Long || c == Bool; }
 
 bool FromDifference(double d, int test) {
-    const double eps = g_CompareEpsilon;
+    const double eps = g_Core.compare.epsilon;
     switch (test) {
         case LT: return d < -eps;
         case LE: return d <= eps;
@@ -87,7 +88,7 @@ bool Numbers(const Side& l, const Side& r, int test) {
     if (std::isnan(d)) {
         const double a = l.cls == Double || l.cls == Float ? l.d : 0, b = r.cls == Double || r.cls == Float ? r.d : 0;
         if (std::isinf(a) && std::isinf(b)) d = 0;
-        else if (std::isnan(a) && std::isnan(b)) d = 2 * g_CompareEpsilon;
+        else if (std::isnan(a) && std::isnan(b)) d = 2 * g_Core.compare.epsilon;
         else return false;
     }
     return FromDifference(d, test);

@@ -21,6 +21,7 @@
 #include "runner/core/vm/vm_instruction.h"
 #include "runner/core/vm/vm_ops.h"
 #include "runner/core/vm_frame.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -47,16 +48,16 @@ uint32_t WordAt(const uint8_t* code, int32_t at) {
 
 // A caught script exception resumes here: the value on the stack at the try record's position.
 uint8_t* ResumeAtHandler(VMExecFrame& f, bool plain) {
-    uint8_t* sp = g_UnwindTargets.stackPosition ? g_UnwindTargets.stackPosition - 16 : f.stackStart - 16;
-    std::memcpy(sp, &g_PendingException, sizeof(RValue));
-    RValue_InitUnset(&g_PendingException);
-    g_ExceptionPending = false;
+    uint8_t* sp = g_Core.exceptions.unwind.stackPosition ? g_Core.exceptions.unwind.stackPosition - 16 : f.stackStart - 16;
+    std::memcpy(sp, &g_Core.exceptions.pending, sizeof(RValue));
+    RValue_InitUnset(&g_Core.exceptions.pending);
+    g_Core.exceptions.isPending = false;
     Exception_ClearUnwinding();
-    g_ExceptionHandlingFrame = nullptr;
-    g_CurrentArgCount = f.argCount = g_UnwindTargets.argCount;
-    g_CurrentArgs = f.args = g_UnwindTargets.args;
+    g_Core.exceptions.handlingFrame = nullptr;
+    g_Core.exec.currentArgCount = f.argCount = g_Core.exceptions.unwind.argCount;
+    g_Core.exec.currentArgs = f.args = g_Core.exceptions.unwind.args;
     if (plain) {
-        const int extra = GC_ContextDepth() - g_UnwindTargets.gcContextDepth;
+        const int extra = GC_ContextDepth() - g_Core.exceptions.unwind.gcContextDepth;
         if (extra > 0) GC_PopContext(extra);
     }
     // The handler's offset comes from the code: one that is no instruction of it ends the run.
@@ -89,7 +90,7 @@ uint8_t* RunLoop(VMExecFrame& f, uint8_t* sp) {
         if constexpr (Debug) word = VM_DebugCheck(&f, word);
         f.instruction = word;
         f.pc += int32_t(VM_InstructionSize(word));
-        if constexpr (Debug) g_CurrentFrame = &f;
+        if constexpr (Debug) g_Core.exec.currentFrame = &f;
         const VMHandler handler = Debug ? table[VM_HandlerSlot(word)] : f.handlers[f.index++];
         try {
             sp = handler(word, sp, f.code + f.at + 4, &f);
@@ -98,7 +99,7 @@ uint8_t* RunLoop(VMExecFrame& f, uint8_t* sp) {
             Exception_ThrowValue(&e.Value());
         }
         if (Exception_IsUnwinding()) {
-            if (g_ExceptionHandlingFrame != &f) break;
+            if (g_Core.exceptions.handlingFrame != &f) break;
             sp = ResumeAtHandler(f, !Debug);
         }
         // Damaged code that takes more than it pushed would reach the call header and arguments.
@@ -114,11 +115,11 @@ uint8_t* RunLoop(VMExecFrame& f, uint8_t* sp) {
 // object, the running unit and the stack memory.
 struct RunScope {
     VMExecFrame& f;
-    int32_t savedArgCount = g_CurrentArgCount;
-    RValue* savedArgs = g_CurrentArgs;
+    int32_t savedArgCount = g_Core.exec.currentArgCount;
+    RValue* savedArgs = g_Core.exec.currentArgs;
     int32_t callerArgc;
     RValue* callerArgs;
-    CCode* savedCode = g_CurrentCode;
+    CCode* savedCode = g_Core.exec.currentCode;
     ErrorCodeUnit savedUnit;
     bool hadUnit;
     ArrayOwnerScope owner;
@@ -134,10 +135,10 @@ struct RunScope {
         if (!Exception_IsUnwinding() && callerArgs && f.stackMemory)
             std::memcpy(static_cast<void*>(callerArgs), f.stackBase - 16 - 16 * int64_t(slots),
                         sizeof(RValue) * size_t(callerArgc));
-        g_CurrentArgCount = savedArgCount;
-        g_CurrentArgs = savedArgs;
+        g_Core.exec.currentArgCount = savedArgCount;
+        g_Core.exec.currentArgs = savedArgs;
         VM_ReleaseLocals(&f);
-        g_CurrentCode = savedCode;
+        g_Core.exec.currentCode = savedCode;
         ErrorContext_SetCodeUnit(hadUnit ? &savedUnit : nullptr);
         FreeStack(f.stackMemory);
         f.stackMemory = nullptr;
@@ -156,11 +157,11 @@ void VM_ReleaseLocals(VMExecFrame* f) {
     f->localsOwned = 1;
 }
 
-bool VM_DebugLoopWanted() { return VM_DebuggerConnected() || Debug_IsConnected() || g_ProfilerActive != 0; }
+bool VM_DebugLoopWanted() { return VM_DebuggerConnected() || Debug_IsConnected() || g_Core.profiler.active != 0; }
 
 void VM_RunCode(CCode* code, QBObjectBase* self, QBObjectBase* other, RValue* result, QBObjectBase* locals, int argc,
                 RValue* args) {
-    if (g_ScriptTrace) Console_PrintfDebug("script = %s\n", code->name ? code->name : "");
+    if (g_Core.exec.trace) Console_PrintfDebug("script = %s\n", code->name ? code->name : "");
     if (argc < 0 || !args) argc = 0;
     VMBuffer* buffer = code->buffer;
     VMExecFrame f;
@@ -177,8 +178,8 @@ void VM_RunCode(CCode* code, QBObjectBase* self, QBObjectBase* other, RValue* re
         argArray[i].flags = 0;
         argArray[i].kind = KIND_UNDEFINED;
     }
-    g_CurrentArgCount = f.argCount = n;
-    g_CurrentArgs = f.args = argArray;
+    g_Core.exec.currentArgCount = f.argCount = n;
+    g_Core.exec.currentArgs = f.args = argArray;
 
     auto* header = reinterpret_cast<VMStackHeader*>(argArray) - 1;
     std::memset(static_cast<void*>(header), 0, sizeof *header);
@@ -209,7 +210,7 @@ void VM_RunCode(CCode* code, QBObjectBase* self, QBObjectBase* other, RValue* re
         f.locals = Locals_Create(code->localsCount);
         f.localsOwned = 0;
     }
-    g_CurrentCode = code;
+    g_Core.exec.currentCode = code;
     ErrorCodeUnit unit;
     unit.name = code->name;
     ErrorContext_SetCodeUnit(&unit);
@@ -236,7 +237,7 @@ uint8_t* VM_GrowStack(VMExecFrame* f, uint8_t* sp) {
     f->frameBase += move;
     f->stackStart += move;
     if (argsOnStack) {
-        if (g_CurrentArgs == f->args) g_CurrentArgs = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(f->args) + move);
+        if (g_Core.exec.currentArgs == f->args) g_Core.exec.currentArgs = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(f->args) + move);
         f->args = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(f->args) + move);
     }
     FreeStack(old);
@@ -248,8 +249,8 @@ void VM_StackUnderflow(VMExecFrame* f) {
 }
 
 void VM_Error(VMExecFrame* frame, const char* format, ...) {
-    g_ErrorOccurred = true;
-    if (!g_ErrorsSuppressed) {
+    g_Core.errors.occurred = true;
+    if (!g_Core.errors.suppressed) {
         char text[1024];
         va_list args;
         va_start(args, format);
@@ -257,7 +258,7 @@ void VM_Error(VMExecFrame* frame, const char* format, ...) {
         va_end(args);
         Error_Display(text, true, false);
     } else {
-        g_ErrorWhileSuppressed = true;
+        g_Core.errors.whileSuppressed = true;
     }
     // Suppressed, or delivered without a throw: the unit ends at the next fetch.
     if (frame) {

@@ -14,6 +14,7 @@
 #include "runner/net/qb_socket.h"
 #include "runner/shell/main_loop.h"
 #include "runner/shell/room_commands.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void LogUnknown(uint32_t command) { Console_Printf("ProcessDebugPacket called wi
 // Where the debugger asked to step from: the current frame's line, code key and call depth.
 void Step(DebugRequest& request) {
     VMStepState& step = DebugLink().step;
-    if (VMExecFrame* frame = g_CurrentFrame) {
+    if (VMExecFrame* frame = Core_State().exec.currentFrame) {
         step.line = VM_FrameLine(frame, &step.source);
         step.depth = VM_CallDepth();
     } else {

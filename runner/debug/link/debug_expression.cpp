@@ -19,6 +19,7 @@
 #include "runner/core/vm/vm_stack_types.h"
 #include "runner/core/vm_bad_refs.h"
 #include "runner/core/vm_frame.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ bool DebugExpression_Evaluate(const DebugExpression& expression, RValue* result)
         if (step) step->mode = -1;
         VMCode_SetEvaluationStrings(strings.data(), uint32_t(strings.size()));
 
-        VMExecFrame* frame = g_CurrentFrame;
+        VMExecFrame* frame = Core_State().exec.currentFrame;
         QBObjectBase* self = frame && frame->self ? frame->self : DummySelf();
         QBObjectBase* other = frame && frame->other ? frame->other : self;
         QBObjectBase* locals = frame ? frame->locals : nullptr;

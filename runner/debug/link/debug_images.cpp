@@ -11,6 +11,7 @@
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_readback.h"
 #include "runner/gfx/texture_table.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -79,6 +80,6 @@ void Debug_WriteTextureList(DebugReply& out, bool flag) {
 
 void Debug_WriteRenderState(DebugReply& out) {
     out.Through([](IBuffer* buffer, void*) { GR_RenderStates().WriteStates(buffer); });
-    out.U32(g_DrawState.colour);
-    out.U32(g_DrawState.AlphaByte());
+    out.U32(Core_State().draw.colour);
+    out.U32(Core_State().draw.AlphaByte());
 }

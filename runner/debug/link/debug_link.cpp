@@ -20,6 +20,7 @@
 #include "runner/shell/main_loop.h"
 #include "runner/shell/window.h"
 #include "runner/shell/window_builtins.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ void Debug_Tick() {
 
 void DebugLink_Poll() {
     // Before "SocketMutex", which the server takes inside: the game step takes them in this order.
-    std::lock_guard<Mutex> table(g_pBufferMutex);
+    std::lock_guard<Mutex> table(Core_State().bufferMutex);
     if (g_link.server) g_link.server->Process();
 }
 

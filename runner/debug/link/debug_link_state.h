@@ -86,7 +86,7 @@ void DebugLink_Send(qbSocket* client, const std::vector<uint8_t>& bytes);
 void DebugLink_FlushReplies();
 // Forgets the waiting replies (the debugger left, the server went).
 void DebugLink_ForgetReplies();
-// One poll of the debug server. It holds the buffer table's lock ("g_pBufferMutex") around it,
+// One poll of the debug server. It holds the buffer table's lock ("bufferMutex") around it,
 // taken before "SocketMutex" as the game step takes them: buffer requests and data a debugger sends
 // reach the table.
 void DebugLink_Poll();

@@ -25,6 +25,7 @@
 #include "runner/debug/link/debug_images.h"
 #include "runner/debug/link/debug_link_state.h"
 #include "runner/shell/main_loop.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ void WriteDsSet(DebugRequest& in, DebugReply& out) {
 
 void WriteBuffers(DebugRequest& in, DebugReply& out) {
     // The buffers are read whole under the table's lock, so no asynchronous job changes one midway.
-    std::lock_guard<Mutex> table(g_pBufferMutex);
+    std::lock_guard<Mutex> table(Core_State().bufferMutex);
     int32_t n = in.S32();
     if (n < 0) n = 0;
     n = int32_t(std::min<uint64_t>(uint64_t(n), in.Remaining() / 8));
@@ -210,7 +211,7 @@ void WriteBuffers(DebugRequest& in, DebugReply& out) {
 void WriteWatches(DebugRequest& in, DebugReply& out) {
     const uint32_t n = ReadCount(in, 8);
     out.U32(n);
-    VMExecFrame* noted = g_CurrentFrame;
+    VMExecFrame* noted = Core_State().exec.currentFrame;
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t watch = in.U32();
         out.U32(watch);
@@ -221,7 +222,7 @@ void WriteWatches(DebugRequest& in, DebugReply& out) {
         if (!read || expression.unresolved) {
             RValue_InitString(&result, kDebugUnableToEvaluate);
         } else {
-            g_CurrentFrame = noted;
+            Core_State().exec.currentFrame = noted;
             DebugExpression_Evaluate(expression, &result);
         }
         Debug_WriteRValue(out, &result);

@@ -18,6 +18,7 @@
 #include "runner/core/ds/ds_mutex.h"
 #include "runner/debug/link/debug_link.h"
 #include "runner/debug/link/debug_link_state.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -26,14 +27,14 @@ constexpr auto kPollInterval = std::chrono::milliseconds(16);
 // The locks are given back however the body ends.
 struct Borrowed {
     explicit Borrowed(bool http) : http_(http) {
-        g_pBufferMutex.Borrow();
+        Core_State().bufferMutex.Borrow();
         DsMutex_Borrow();
         if (http_) HttpMutex().Borrow();
     }
     ~Borrowed() {
         if (http_) HttpMutex().Return();
         DsMutex_Return();
-        g_pBufferMutex.Return();
+        Core_State().bufferMutex.Return();
     }
     Borrowed(const Borrowed&) = delete;
     Borrowed& operator=(const Borrowed&) = delete;
@@ -63,7 +64,7 @@ void Debug_StartThread() {
     Profiler::SetPaused(true);
     DebugLinkState& link = DebugLink();
     if (link.thread) return;
-    g_pBufferMutex.lock();
+    Core_State().bufferMutex.lock();
     DsMutex_Lock(0);
     link.threadStop = false;
     // The main thread's hold outlasts the thread: it is inside that scope until the dialog returns.
@@ -73,7 +74,7 @@ void Debug_StartThread() {
         delete link.thread;
         link.thread = nullptr;
         DsMutex_Unlock(0);
-        g_pBufferMutex.unlock();
+        Core_State().bufferMutex.unlock();
     }
 }
 
@@ -89,7 +90,7 @@ void Debug_StopThread() {
         link.thread = nullptr;
         link.threadId.store(std::thread::id(), std::memory_order_relaxed);
         DsMutex_Unlock(0);
-        g_pBufferMutex.unlock();
+        Core_State().bufferMutex.unlock();
     }
     // After the join: a debugger leaving in the thread's last poll resumes the profiler there too.
     Profiler::SetPaused(false);

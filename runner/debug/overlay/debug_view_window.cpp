@@ -8,6 +8,7 @@
 #include "runner/core/game_options_state.h"
 #include "runner/debug/overlay/debug_ref.h"
 #include "runner/draw/standins/debug_views.h"
+#include "runner/core/core_state.h"
 
 namespace {
 constexpr uint32_t kViewsShown = 0x40000100u;
@@ -145,7 +146,7 @@ bool Valid(int32_t ref) { return DebugRefs_At(ref) != nullptr; }
 
 // Adds a control; every builder shows the overlay and the views' window.
 void Add(DBGControl* c) {
-    RunnerDebugFlags |= kViewsShown;
+    Core_State().options.debugFlags |= kViewsShown;
     DebugViews_Window().AddControl(c);
 }
 
@@ -167,13 +168,13 @@ public:
     int32_t RefCount() const override { return DebugRefs_Count(); }
 
     void* AddView(const char* name, bool visible, int32_t x, int32_t y, int32_t width, int32_t height) override {
-        RunnerDebugFlags |= kViewsShown;
+        Core_State().options.debugFlags |= kViewsShown;
         auto* view = new DBGView(name ? name : "", visible, x, y, width, height);
         DebugViews_Window().views.Append(view);
         return view;
     }
     void* AddSection(const char* name, bool open) override {
-        RunnerDebugFlags |= kViewsShown;
+        Core_State().options.debugFlags |= kViewsShown;
         VHDebugViewControl& w = DebugViews_Window();
         if (!w.CurrentView()) w.views.Append(new DBGView("Default", true, -1, -1, 500, 400));
         auto* section = new DBGSection(name ? name : "", open);

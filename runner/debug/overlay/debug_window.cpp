@@ -4,8 +4,9 @@
 
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/core/game_options_state.h"
+#include "runner/core/core_state.h"
 
-void VHDebugWindowBase::SyncOpenFlag() { open = (bit & RunnerDebugFlags & ~kDebugOverlayShown) != 0; }
+void VHDebugWindowBase::SyncOpenFlag() { open = (bit & Core_State().options.debugFlags & ~kDebugOverlayShown) != 0; }
 
 void VHDebugWindowBase::PrepareWindow() {
     const DebugOverlaySettings& s = DebugOverlay_Settings();
@@ -22,6 +23,6 @@ void VHDebugWindowBase::StoreCollapsed() {
 
 void VHDebugWindowBase::StoreOpenFlag() {
     const uint32_t mine = bit & ~kDebugOverlayShown;
-    if (open) RunnerDebugFlags |= mine;
-    else RunnerDebugFlags &= ~mine;
+    if (open) Core_State().options.debugFlags |= mine;
+    else Core_State().options.debugFlags &= ~mine;
 }

@@ -22,6 +22,7 @@
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/texture_group_info.h"
 #include "runner/gfx/texture_device.h"
+#include "runner/core/core_state.h"
 
 namespace {
 // The runner's own four-part version, shown in the menu bar.
@@ -86,7 +87,7 @@ void MainMenuBar() {
         ImGui::EndMenu();
     }
     ImGui::SetCursorPosX(ImGui::GetWindowWidth() - 400);
-    const GameOptionsState& o = g_GameOptions;
+    const GameOptionsState& o = Core_State().options.game;
     char game[256] = "";
     if (o.versionMajor || o.versionMinor || o.versionBuild || o.versionRevision) {
         const char* name = Runner_GetGameName();
@@ -103,7 +104,7 @@ void BeginFrame() {
     if (!Overlay_State().uiMade) CreateUI();
     // A UI frame begins only while the overlay is shown, so a game that never shows it makes no
     // atlas texture; a frame begun stays open while the overlay is hidden.
-    if (!Overlay_State().uiRendered || !(RunnerDebugFlags & kDebugOverlayShown)) return;
+    if (!Overlay_State().uiRendered || !(Core_State().options.debugFlags & kDebugOverlayShown)) return;
     Overlay_ProcessFontRequests();
     Overlay_UpdateInput();
     if (!Overlay_AtlasTexture()) Overlay_CreateAtlasTexture();
@@ -121,17 +122,17 @@ float PanelTextWidth(void*, const char* text) { return Debug_TextWidth(text, -1)
 // The screen-space drawings other areas make while their bit is set, whether or not the UI is shown
 // (the audio built-ins set the word whole).
 void ScreenDrawings() {
-    if (!(RunnerDebugFlags & (kDebugAudioDrawing | kDebugTextureGroupDrawing))) return;
+    if (!(Core_State().options.debugFlags & (kDebugAudioDrawing | kDebugTextureGroupDrawing))) return;
     DebugOverlay_BeginScreenDraw();
-    if (RunnerDebugFlags & kDebugAudioDrawing)
+    if (Core_State().options.debugFlags & kDebugAudioDrawing)
         Audio_DrawSyncGroupDebug({float(Debug_LineHeight()), CanvasText, CanvasRect, nullptr});
-    if (RunnerDebugFlags & kDebugTextureGroupDrawing)
+    if (Core_State().options.debugFlags & kDebugTextureGroupDrawing)
         TextureGroup_DrawInfo({float(Debug_LineHeight()), PanelText, PanelTextWidth, nullptr});
     DebugOverlay_EndScreenDraw();
 }
 
 void RenderUI() {
-    if (!Overlay_State().uiMade || Overlay_State().uiRendered || !(RunnerDebugFlags & kDebugOverlayShown)) return;
+    if (!Overlay_State().uiMade || Overlay_State().uiRendered || !(Core_State().options.debugFlags & kDebugOverlayShown)) return;
     if (!Overlay_AtlasTexture()) {
         // The device started again while the UI frame was open: its draw commands would name the
         // freed atlas texture, so that frame is dropped and the next one begins with a new texture.
@@ -163,14 +164,14 @@ void EndFrame() {
 }
 
 bool WantsMouse() {
-    return Overlay_State().uiMade && (RunnerDebugFlags & kDebugOverlayShown) && ImGui::GetIO().WantCaptureMouse;
+    return Overlay_State().uiMade && (Core_State().options.debugFlags & kDebugOverlayShown) && ImGui::GetIO().WantCaptureMouse;
 }
 bool WantsKeyboard() {
-    return Overlay_State().uiMade && (RunnerDebugFlags & kDebugOverlayShown) && ImGui::GetIO().WantCaptureKeyboard;
+    return Overlay_State().uiMade && (Core_State().options.debugFlags & kDebugOverlayShown) && ImGui::GetIO().WantCaptureKeyboard;
 }
 // Only a shown overlay's frame takes the queue: a hidden one would keep every typed character.
 void AddInputChar(uint32_t c) {
-    if (Overlay_State().uiMade && (RunnerDebugFlags & kDebugOverlayShown)) ImGui::GetIO().AddInputCharacter(c);
+    if (Overlay_State().uiMade && (Core_State().options.debugFlags & kDebugOverlayShown)) ImGui::GetIO().AddInputCharacter(c);
 }
 
 void InitDevice() {

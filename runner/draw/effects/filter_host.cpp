@@ -30,6 +30,7 @@
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/room.h"
 #include "runner/shell/room_run.h"
+#include "runner/core/core_state.h"
 
 namespace {
 
@@ -325,7 +326,7 @@ void FilterHost::LayerEnd() {
     GR_Matrix_Get(2, &world);
     GR_Matrix_Get(0, &view);
     GR_Matrix_Get(1, &projection);
-    const float depth = g_DrawState.depth;
+    const float depth = Core_State().draw.depth;
     const CCamera* active = CameraManager::GetActiveCamera();
     const float camX = active ? active->viewX : 0, camY = active ? active->viewY : 0;
     if (!single) GR_Surface_SetTargetExt(0, work, -1);
@@ -345,7 +346,7 @@ void FilterHost::LayerEnd() {
         GR_RenderStates().SetRenderState(RS::srcblend, 2);
         GR_RenderStates().SetRenderState(RS::destblend, 6);
     }
-    g_DrawState.depth = 0;
+    Core_State().draw.depth = 0;
     ApplyViewScissor();
     DrawFullTarget(source, width, height);
     if (single) {
@@ -363,6 +364,6 @@ void FilterHost::LayerEnd() {
     GR_RenderStates().PopState(true);
     Shader_SetPending(Shader_Get(remembered));
     Shader_Commit();
-    g_DrawState.depth = depth;
+    Core_State().draw.depth = depth;
     GR_Matrix_SetWorldViewProj(&world, &view, &projection);
 }

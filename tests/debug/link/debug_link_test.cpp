@@ -36,6 +36,7 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/sprite_facts_table.h"
 #include "tests/support/wait_until.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -120,10 +121,10 @@ TEST_F(DebuggerLink, ClosedItDoesNothingAndErrorsShowTheirDialog) {
     EXPECT_EQ(Debug_FrameSampleCount(), 0) << "a closed link's tick keeps no samples";
     EXPECT_EQ(Debug_PausedLoop(), 0) << "with no server the paused loop returns at once";
 
-    g_ShowErrorDialogs = true;
+    Core_State().errors.showDialogs = true;
     ErrorDialog_SetHandler(RecordDialog);
     Error_Raise("boom");
-    g_ShowErrorDialogs = false;
+    Core_State().errors.showDialogs = false;
     ASSERT_EQ(g_dialogs.size(), 1u);
     EXPECT_NE(g_dialogs[0].find("boom"), std::string::npos);
 }
@@ -376,14 +377,14 @@ TEST_F(DebuggerLink, DisconnectingWhilePausedClearsBreakpointsAndResumes) {
 TEST_F(DebuggerLink, ARuntimeErrorWaitsForTheDebuggerInsteadOfShowingItsDialog) {
     Load(WithScripts({{"scr_two", kTwoLines}}));
     Attach();
-    g_ShowErrorDialogs = true;
+    Core_State().errors.showDialogs = true;
     ErrorDialog_SetHandler(RecordDialog);
     debugger.SetPump(nullptr);
     std::string heldText;
     std::thread script([&] { debugger.Send(4); });
     Error_Raise("boom");
     script.join();
-    g_ShowErrorDialogs = false;
+    Core_State().errors.showDialogs = false;
     EXPECT_TRUE(g_dialogs.empty());
     EXPECT_NE(std::string(Error_LastText()).find("boom"), std::string::npos) << "still recorded";
     EXPECT_EQ(Debug_PendingError(), nullptr) << "cleared once resumed";

@@ -12,19 +12,20 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/debug/link/debug_link.h"
 #include "runner/debug/link/debug_queries.h"
+#include "runner/core/core_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Console_SetStdoutOutput(false);
     static const bool ready = [] {
         GC_InitGlobals();
         GC_SetThreadedFreeing(false);
-        g_ShowErrorDialogs = false;
+        Core_State().errors.showDialogs = false;
         return DebugLink_Wiring();
     }();
     (void)ready;
     double result = 0;
     Debug_ExecuteExpression(data, int32_t(size), &result);
-    if (g_ErrorOccurred) std::abort();  // the game saw an error it did not make
+    if (Core_State().errors.occurred) std::abort();  // the game saw an error it did not make
     GC_CollectAll();
     return 0;
 }

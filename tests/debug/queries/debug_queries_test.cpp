@@ -32,6 +32,7 @@
 #include "tests/debug/queries/query_packets.h"
 #include "tests/shell/bytecode_game_fixture.h"
 #include "tests/support/console_capture.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -359,7 +360,7 @@ const Expression kDoubleG{"push.v global.g\npush.i 2\nconv.i.v\nmul.v.v"};
 TEST_F(DebugQueries, WatchesAnswerValuesAndUnableToEvaluate) {
     Load(kSetsG);
     const std::string lastError = Error_LastText();
-    const bool dialogs = g_ShowErrorDialogs;
+    const bool dialogs = Core_State().errors.showDialogs;
     Packet request = Request(10).U32(5);
     request.U32(11).Raw(Expression{"push.v global.nope"}.Bytes());
     request.U32(12).Raw(kDoubleG.Bytes());
@@ -380,10 +381,10 @@ TEST_F(DebugQueries, WatchesAnswerValuesAndUnableToEvaluate) {
         EXPECT_EQ(r.Value(), value) << "watch " << id;
     }
     EXPECT_EQ(Error_LastText(), lastError) << "no error was shown or recorded";
-    EXPECT_FALSE(g_ErrorOccurred);
-    EXPECT_FALSE(g_ErrorsSuppressed);
-    EXPECT_EQ(g_ShowErrorDialogs, dialogs);
-    EXPECT_EQ(g_CurrentFrame, nullptr);
+    EXPECT_FALSE(Core_State().errors.occurred);
+    EXPECT_FALSE(Core_State().errors.suppressed);
+    EXPECT_EQ(Core_State().errors.showDialogs, dialogs);
+    EXPECT_EQ(Core_State().exec.currentFrame, nullptr);
 }
 
 // A watch whose code has an instruction reading an operand its word does not carry is not run:
@@ -401,7 +402,7 @@ TEST_F(DebugQueries, WatchesWhoseOperandsTheirWordsDoNotCarryAreUnableToEvaluate
         const uint32_t id = r.U32();
         EXPECT_EQ(r.Value(), value) << "watch " << id;
     }
-    EXPECT_FALSE(g_ErrorOccurred);
+    EXPECT_FALSE(Core_State().errors.occurred);
 }
 
 // A watch that would read a stack slot as another type than its code pushed there is not run: the
@@ -429,7 +430,7 @@ TEST_F(DebugQueries, WatchesThatMisreadTheirStackAreUnableToEvaluate) {
         const uint32_t id = r.U32();
         EXPECT_EQ(r.Value(), value) << "watch " << id;
     }
-    EXPECT_FALSE(g_ErrorOccurred);
+    EXPECT_FALSE(Core_State().errors.occurred);
 }
 
 // Records the pauses of the interpreter; onPause runs inside the paused loop, as a debugger's

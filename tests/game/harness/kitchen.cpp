@@ -61,6 +61,7 @@
 #include "tests/game/harness/sprite_boxes.h"
 #include "tests/game/harness/text_boxes.h"
 #include "tests/game/harness/texture_loads.h"
+#include "runner/core/core_state.h"
 
 namespace kitchen {
 
@@ -175,7 +176,7 @@ void DrawRecorder(RValue* result, QBObjectBase* self, QBObjectBase* other, int a
         for (int i = 0; i < argc; ++i) line += " " + ArgText(&args[i]);
         g_current->Add(line);
     }
-    DrawOriginals()[size_t(g_CurrentBuiltin - Builtin_EntryAt(0))](result, self, other, argc, args);
+    DrawOriginals()[size_t(Core_State().exec.currentBuiltin - Builtin_EntryAt(0))](result, self, other, argc, args);
 }
 
 void WrapDraws() {
@@ -220,8 +221,8 @@ Harness::~Harness() {
     std::fill(IO_PointerSlots(), IO_PointerSlots() + kPointerSlots, PointerSlot{});
     for (int device = 0; device < kInputDevices; ++device) IO_ClearMouse(device);
     Run_ResetHooks();
-    delete g_pJobManager;
-    g_pJobManager = nullptr;
+    delete Core_State().jobManager;
+    Core_State().jobManager = nullptr;
     Variable_SetNewFormat(false);
     // The save and cache folders are found once per game: the next run has its own scratch.
     Win32_ResetSavePrePend();
@@ -537,9 +538,9 @@ void Harness::StepToPicture(int count) {
 }
 
 void Harness::Observe() {
-    if (g_ErrorOccurred) {
+    if (Core_State().errors.occurred) {
         Add(std::string("error ") + Error_LastText());
-        g_ErrorOccurred = false;
+        Core_State().errors.occurred = false;
     }
     const int room = Room_CurrentIndex();
     if (room != m_room) Add("room " + std::to_string(room));
