@@ -37,7 +37,6 @@ set(VH_UNITY_ALONE_INITIALISERS
   runner/core/debug/event_messages.cpp
   runner/core/debug/profiler.cpp
   runner/core/ds/ds_mutex.cpp
-  runner/core/engine_globals.cpp
   runner/core/files/special_folders.cpp
   runner/core/game_options_state.cpp
   runner/core/instance_lists.cpp

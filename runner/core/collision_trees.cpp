@@ -1,9 +1,7 @@
 // Collision trees and the dirty and check lists.
 #include "runner/core/collision_trees.h"
 
-#include <list>
 #include <memory>
-#include <unordered_map>
 
 #include "runner/core/core_state.h"
 #include "runner/core/instance.h"
@@ -14,38 +12,6 @@ CollisionTreeState& Trees() { return Core_State().collision; }
 constexpr uint32_t kBaseExclusion = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED | INSTANCE_FLAG_IN_TREE |
                                     INSTANCE_FLAG_ROLLBACK_DESTROYED;
 
-// Newest first, with O(1) unlinking.
-class InstanceList {
-public:
-    explicit InstanceList(uint8_t bit) : m_bit(bit) {}
-    void PushFront(CInstance* i) {
-        Unlink(i);
-        m_items.push_front(i);
-        m_where[i] = m_items.begin();
-        i->collisionLists |= m_bit;
-    }
-    void Unlink(CInstance* i) {
-        if (!(i->collisionLists & m_bit)) return;
-        i->collisionLists &= uint8_t(~m_bit);
-        auto it = m_where.find(i);
-        if (it == m_where.end()) return;
-        m_items.erase(it->second);
-        m_where.erase(it);
-    }
-    bool Has(const CInstance* i) const { return m_where.count(const_cast<CInstance*>(i)) != 0; }
-    void Clear() {
-        for (CInstance* i : m_items) i->collisionLists &= uint8_t(~m_bit);
-        m_items.clear();
-        m_where.clear();
-    }
-    std::vector<CInstance*> Snapshot() const { return {m_items.begin(), m_items.end()}; }
-
-private:
-    std::list<CInstance*> m_items;
-    std::unordered_map<CInstance*, std::list<CInstance*>::iterator> m_where;
-    uint8_t m_bit;
-};
-InstanceList g_dirty(1), g_check(2);
 
 bool ObjectWantsTree(const CInstance* i) {
     return i->object && (i->object->flags & (COBJECT_COLLISION_EVENTS | COBJECT_QUERIED));
@@ -67,6 +33,28 @@ void RemoveEntry(CInstance* i, const InstanceBox& box) {
 }
 }  // namespace
 
+void InstanceList::PushFront(CInstance* i) {
+    Unlink(i);
+    m_items.push_front(i);
+    m_where[i] = m_items.begin();
+    i->collisionLists |= m_bit;
+}
+
+void InstanceList::Unlink(CInstance* i) {
+    if (!(i->collisionLists & m_bit)) return;
+    i->collisionLists &= uint8_t(~m_bit);
+    auto it = m_where.find(i);
+    if (it == m_where.end()) return;
+    m_items.erase(it->second);
+    m_where.erase(it);
+}
+
+void InstanceList::Clear() {
+    for (CInstance* i : m_items) i->collisionLists &= uint8_t(~m_bit);
+    m_items.clear();
+    m_where.clear();
+}
+
 RTreeRect Collision_BoxRect(const InstanceBox& b) {
     return {std::min(b.left, b.right), std::min(b.top, b.bottom), std::max(b.left, b.right), std::max(b.top, b.bottom)};
 }
@@ -85,14 +73,14 @@ CollisionTree* Collision_GetTree(int space) {
 
 void Collision_ResetTrees() {
     for (auto& t : Trees().trees) t = std::make_unique<CollisionTree>(1024);
-    g_dirty.Clear();
-    g_check.Clear();
+    Trees().dirty.Clear();
+    Trees().check.Clear();
 }
 
 void Collision_FreeTrees() {
     for (auto& t : Trees().trees) t.reset();
-    g_dirty.Clear();
-    g_check.Clear();
+    Trees().dirty.Clear();
+    Trees().check.Clear();
 }
 
 namespace {
@@ -114,7 +102,7 @@ void Collision_RebuildTrees(bool clearQueried) {
     for (CInstance* i : *active) {
         i->instanceFlags = (i->instanceFlags & ~INSTANCE_FLAG_IN_TREE) | INSTANCE_FLAG_BBOX_DIRTY;
         if (ObjectWantsTree(i) || (i->instanceFlags & INSTANCE_FLAG_SOLID)) {
-            g_dirty.PushFront(i);
+            Trees().dirty.PushFront(i);
             i->MarkCollisionCheck();
         }
         if (!(i->instanceFlags & excluded)) i->ComputeBoundingBox(true);
@@ -123,10 +111,10 @@ void Collision_RebuildTrees(bool clearQueried) {
 }
 
 void Collision_RefreshDirty() {
-    for (CInstance* i : g_dirty.Snapshot()) {
+    for (CInstance* i : Trees().dirty.Snapshot()) {
         if (!(i->instanceFlags & INSTANCE_INACTIVE_MASK)) i->ComputeBoundingBox(true);
     }
-    g_dirty.Clear();
+    Trees().dirty.Clear();
 }
 
 void Collision_ExcludeManagedInstances() {
@@ -143,8 +131,8 @@ bool Collision_RollbackActive() { return Trees().rollback; }
 uint32_t Collision_ExclusionMask() { return kBaseExclusion | (Trees().rollback ? INSTANCE_FLAG_MANAGED : 0); }
 bool CollisionTrees_AllInTrees() { return Trees().allInTrees; }
 void CollisionTrees_SetAllInTrees(bool on) { Trees().allInTrees = on; }
-void CollisionTrees_MarkDirty(CInstance* i) { g_dirty.PushFront(i); }
-void CollisionTrees_MarkCheck(CInstance* i) { g_check.PushFront(i); }
+void CollisionTrees_MarkDirty(CInstance* i) { Trees().dirty.PushFront(i); }
+void CollisionTrees_MarkCheck(CInstance* i) { Trees().check.PushFront(i); }
 
 void CollisionTrees_Update(CInstance* i, const InstanceBox& old) {
     CollisionTree* tree = Collision_GetTree(Instance_GetCollisionSpace(i));
@@ -162,11 +150,11 @@ void CollisionTrees_Remove(CInstance* i) {
         i->instanceFlags &= ~INSTANCE_FLAG_IN_TREE;
         i->collisionLists &= 3;
     }
-    g_dirty.Unlink(i);
-    g_check.Unlink(i);
+    Trees().dirty.Unlink(i);
+    Trees().check.Unlink(i);
 }
 
-std::vector<CInstance*> CollisionTrees_CheckListSnapshot() { return g_check.Snapshot(); }
-void CollisionTrees_UnlinkCheck(CInstance* i) { g_check.Unlink(i); }
-bool CollisionTrees_OnCheckList(const CInstance* i) { return g_check.Has(i); }
-bool CollisionTrees_OnDirtyList(const CInstance* i) { return g_dirty.Has(i); }
+std::vector<CInstance*> CollisionTrees_CheckListSnapshot() { return Trees().check.Snapshot(); }
+void CollisionTrees_UnlinkCheck(CInstance* i) { Trees().check.Unlink(i); }
+bool CollisionTrees_OnCheckList(const CInstance* i) { return Trees().check.Has(i); }
+bool CollisionTrees_OnDirtyList(const CInstance* i) { return Trees().dirty.Has(i); }

@@ -22,9 +22,11 @@
 #include "runner/core/base/timing.h"
 #include "runner/core/builtin_table.h"
 #include "runner/core/code.h"
+#include "runner/core/collision_instance_list.h"
 #include "runner/core/collision_trees.h"
 #include "runner/core/core_values.h"
 #include "runner/core/containers/chash.h"
+#include "runner/core/containers/grow_array.h"
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/core/debug/profiler_state.h"
 #include "runner/core/ds/ds_kind.h"
@@ -87,6 +89,14 @@ struct CollisionTreeState {
     std::unique_ptr<CollisionTree> trees[3];  // made on first use
     bool allInTrees = false;  // every instance is kept in a tree, not only those of queried objects
     bool rollback = false;    // a rollback resimulation runs: managed instances stay out of the trees
+    InstanceList dirty{1};    // entries that must follow their instance's box before the next query
+    InstanceList check{2};    // instances whose collisions the next collision pass examines
+};
+
+// The variable-name lists indexed by position.
+struct VariableNameLists {
+    cGrowArray<const char*> preloaded{8};  // global variable names registered before the game data loads (owned copies)
+    cGrowArray<const char*> members{8};    // member-variable names by position; null: a free position (owned copies)
 };
 
 // Which nested data structures a walk has visited, by stamp (ds_nested.cpp).
@@ -306,6 +316,11 @@ struct CoreState {
     CompareSettings compare;    // the comparison tolerances
     JobManager* jobManager = nullptr;  // the worker threads; null until started (read from job threads)
     Mutex bufferMutex{"g_pBufferMutex"};  // guards the buffer table; the frame loop holds it around the step
+    // Guards the data structures shared with producer threads. Made with the record, which is made on
+    // first use under the language's once-only initialisation, so threads cannot race to create it.
+    Mutex dsMutex{"DsMutex"};
+    CHash<CInstance> instanceIds{512};  // instance id -> instance, 512 buckets
+    VariableNameLists variableNames;    // the preloaded and member variable names
 };
 
 // Made on first use and never destroyed: hooks are installed from static initialisers, and job,

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "runner/core/core_state.h"
-#include "runner/core/engine_globals.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/script_context.h"
 #include "runner/core/object.h"
@@ -18,8 +17,8 @@ namespace {
 // A slot the game named (the compiled code's globals, in link order) is that global's own member,
 // so the slots and compiled code see one value; other slots are keyed apart from every member.
 int32_t SlotKey(int32_t slot) {
-    if (slot < g_PreloadedVariableNames.Used()) {
-        const char* name = g_PreloadedVariableNames[slot];
+    if (slot < Core_State().variableNames.preloaded.Used()) {
+        const char* name = Core_State().variableNames.preloaded[slot];
         const int32_t id = name ? Variable_LookupName(name) : -1;
         if (id >= VARIABLE_MEMBER_ID_BASE) return id;
     }
@@ -29,7 +28,7 @@ int32_t SlotKey(int32_t slot) {
 
 void Variable_SetGlobalCount(int32_t count) { Core_State().globalCount = count > 0 ? count : 0; }
 // At least the globals the game named.
-int32_t Variable_GlobalCount() { return std::max(Core_State().globalCount, g_PreloadedVariableNames.Used()); }
+int32_t Variable_GlobalCount() { return std::max(Core_State().globalCount, Core_State().variableNames.preloaded.Used()); }
 
 RValue* Variable_GlobalSlotCell(int32_t slot) {
     QBObjectBase* global = Variable_GlobalObject();
@@ -48,8 +47,8 @@ bool Variable_GetGlobalSlot(int32_t slot, int32_t arrayIndex, RValue* out, bool 
         GcContextScope scope(global);
         ok = RValue_AccessArrayElement(out, cell, global, arrayIndex, create, flag2);
     }
-    if (RValue_Kind(out) == KIND_UNSET && slot < g_PreloadedVariableNames.Used()) {
-        const char* name = g_PreloadedVariableNames[slot];
+    if (RValue_Kind(out) == KIND_UNSET && slot < Core_State().variableNames.preloaded.Used()) {
+        const char* name = Core_State().variableNames.preloaded[slot];
         if (name && ScriptContext_Get().BindBuiltinFunction(name, out)) return true;
     }
     return ok;

@@ -2,7 +2,6 @@
 // and byte as a 32-bit signed integer. Loading reads the whole record before it changes anything.
 #include <vector>
 
-#include "runner/core/engine_globals.h"
 #include "runner/core/gc_globals.h"
 #include "runner/core/buffers/ibuffer.h"
 #include "runner/core/runtime_errors.h"

@@ -8,7 +8,7 @@
 
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/containers/chash_map.h"
-#include "runner/core/engine_globals.h"
+#include "runner/core/core_state.h"
 #include "runner/core/memory_manager.h"
 
 namespace {
@@ -68,15 +68,15 @@ void FreeEntries(A& array) {
 
 // Puts a copy of name at position pos of the member-name table, filling gaps with null.
 void StoreMemberAt(int32_t pos, const char* name) {
-    while (g_MemberNameTable.Used() <= pos) g_MemberNameTable.Append(nullptr);
-    VH_FREE(const_cast<char*>(g_MemberNameTable[pos]));
-    g_MemberNameTable[pos] = CopyName(name);
+    while (Core_State().variableNames.members.Used() <= pos) Core_State().variableNames.members.Append(nullptr);
+    VH_FREE(const_cast<char*>(Core_State().variableNames.members[pos]));
+    Core_State().variableNames.members[pos] = CopyName(name);
 }
 
 // The member-name table and the code variable list hand out ids of one space (100000 + position),
 // and the compiled code's ids are fixed before the game data loads: a new name takes a position
 // that neither list has used, or two names would share one member cell.
-int32_t NextFreePosition() { return std::max(g_MemberNameTable.Used(), int32_t(T().codeList.size())); }
+int32_t NextFreePosition() { return std::max(Core_State().variableNames.members.Used(), int32_t(T().codeList.size())); }
 
 // The position of name in the code variable list, or -1.
 int32_t CodeListPosition(const char* name) {
@@ -164,8 +164,8 @@ int32_t Variable_FindOrAddName(const char* name) { return name ? MemberOrBuiltin
 
 int32_t Variable_ResolveName(const char* name, int32_t, int32_t) {
     if (!name) return -1;
-    for (int i = 0; i < g_PreloadedVariableNames.Used(); ++i) {
-        const char* n = g_PreloadedVariableNames[i];
+    for (int i = 0; i < Core_State().variableNames.preloaded.Used(); ++i) {
+        const char* n = Core_State().variableNames.preloaded[i];
         if (n && std::strcmp(n, name) == 0) return i;
     }
     return MemberOrBuiltin(name);
@@ -177,7 +177,7 @@ int32_t Variable_FindByName(const char* name) {
     return id >= 0 ? id : BuiltinVar_FindByName(name);
 }
 
-int32_t Variable_MemberNameCount() { return g_MemberNameTable.Used(); }
+int32_t Variable_MemberNameCount() { return Core_State().variableNames.members.Used(); }
 
 int32_t Variable_LookupName(const char* name) { return name ? HashLookup(name) : -1; }
 
@@ -198,7 +198,7 @@ const char* Variable_NameOf(int32_t id) {
     int32_t pos = id - VARIABLE_MEMBER_ID_BASE;
     const char* name = nullptr;
     if (T().newFormat) {
-        if (pos < g_MemberNameTable.Used()) name = g_MemberNameTable[pos];
+        if (pos < Core_State().variableNames.members.Used()) name = Core_State().variableNames.members[pos];
     } else if (size_t(pos) < T().codeList.size()) {
         name = T().codeList[size_t(pos)];
     }
@@ -208,10 +208,10 @@ const char* Variable_NameOf(int32_t id) {
 }
 
 void Variable_InitNameTables(int32_t preloadedCapacity, int32_t memberCapacity) {
-    FreeEntries(g_PreloadedVariableNames);
-    FreeEntries(g_MemberNameTable);
-    g_PreloadedVariableNames.Reset(preloadedCapacity);
-    g_MemberNameTable.Reset(memberCapacity);
+    FreeEntries(Core_State().variableNames.preloaded);
+    FreeEntries(Core_State().variableNames.members);
+    Core_State().variableNames.preloaded.Reset(preloadedCapacity);
+    Core_State().variableNames.members.Reset(memberCapacity);
     FreeHash();
     MemberHash();
 }
@@ -234,4 +234,4 @@ void Variable_StoreLinkedName(const char* name, int32_t id) {
     HashEnter(name, id);
 }
 
-int32_t Variable_AddPreloadedName(const char* name) { return g_PreloadedVariableNames.Append(name ? CopyName(name) : nullptr); }
+int32_t Variable_AddPreloadedName(const char* name) { return Core_State().variableNames.preloaded.Append(name ? CopyName(name) : nullptr); }

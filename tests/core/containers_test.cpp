@@ -13,7 +13,6 @@
 #include "runner/core/containers/hash_functions.h"
 #include "runner/core/containers/linked_list.h"
 #include "runner/core/containers/list.h"
-#include "runner/core/engine_globals.h"
 #include "tests/support/fresh_process.h"
 #include "runner/core/core_state.h"
 
@@ -265,11 +264,11 @@ TEST(SLinkedList, AddRemoveKeepsOrder) {
 
 TEST(EngineGlobalsDeathTest, StartInTheirInitialState) {
     EXPECT_IN_FRESH_PROCESS({
-        EXPECT_EQ(g_InstanceIdHash.Mask(), 511);
-        EXPECT_EQ(g_InstanceIdHash.Count(), 0);
+        EXPECT_EQ(Core_State().instanceIds.Mask(), 511);
+        EXPECT_EQ(Core_State().instanceIds.Count(), 0);
         EXPECT_EQ(Core_State().variables.globalFlags.Length(), 0);
-        EXPECT_EQ(g_PreloadedVariableNames.Capacity(), 8);
-        EXPECT_EQ(g_MemberNameTable.Capacity(), 8);
+        EXPECT_EQ(Core_State().variableNames.preloaded.Capacity(), 8);
+        EXPECT_EQ(Core_State().variableNames.members.Capacity(), 8);
     });
 }
 }  // namespace VH_UNITY_ID

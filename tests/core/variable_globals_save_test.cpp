@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/engine_globals.h"
 #include "tests/support/memory_buffer.h"
 #include "runner/core/rvalue_local.h"
 #include "runner/core/rvalue_string.h"

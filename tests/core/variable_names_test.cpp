@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runner/core/builtin_variable_table.h"
-#include "runner/core/engine_globals.h"
+#include "runner/core/core_state.h"
 
 namespace VH_UNITY_ID {
 
@@ -33,7 +33,7 @@ TEST_F(VariableNames, MemberNamesRoundTripAndTheTableGrows) {
         EXPECT_EQ(Variable_FindByName(name.c_str()), id);
         EXPECT_EQ(Variable_LookupName(name.c_str()), id);
     }
-    EXPECT_GE(g_MemberNameTable.Capacity(), before + 50);
+    EXPECT_GE(Core_State().variableNames.members.Capacity(), before + 50);
     Variable_SetNewFormat(true);
     EXPECT_EQ(Variable_NameOf(VARIABLE_MEMBER_ID_BASE + before + 49), prefix + "49");
     // The old format asks the code variable list; names made at run time are still found.
@@ -115,7 +115,7 @@ TEST_F(VariableNames, PreloadedNamesResolveToTheirSlot) {
 // Member names made before the compiled code's names are linked (the collector's root container
 // is one) must not take the ids the code already holds: a game variable would overwrite them.
 TEST_F(VariableNames, MemberAndCodeNamesNeverShareAnId) {
-    CodeVariableList_Reset(g_MemberNameTable.Used());  // both lists' next positions are the same
+    CodeVariableList_Reset(Core_State().variableNames.members.Used());  // both lists' next positions are the same
     const std::string code = Fresh("code_var");
     const int32_t codeId = Code_Variable_Find(code.c_str());
     const std::string member = Fresh("engine_member");

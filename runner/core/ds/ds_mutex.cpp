@@ -1,18 +1,12 @@
 #include "runner/core/ds/ds_mutex.h"
 
-#include "runner/core/mutex.h"
-
-namespace {
-// Made with the process, not on first use: producer threads may take it before the game
-// thread ever does, and a lazy creation would race between them.
-Mutex g_DsMutex("DsMutex");
-}  // namespace
+#include "runner/core/core_state.h"
 
 intptr_t DsMutex_Lock(intptr_t token) {
-    g_DsMutex.Lock();
+    Core_State().dsMutex.Lock();
     return token;
 }
 
-void DsMutex_Unlock(intptr_t) { g_DsMutex.Unlock(); }
-void DsMutex_Borrow() { g_DsMutex.Borrow(); }
-void DsMutex_Return() { g_DsMutex.Return(); }
+void DsMutex_Unlock(intptr_t) { Core_State().dsMutex.Unlock(); }
+void DsMutex_Borrow() { Core_State().dsMutex.Borrow(); }
+void DsMutex_Return() { Core_State().dsMutex.Return(); }
