@@ -32,11 +32,9 @@ set(VH_UNITY_ALONE_INITIALISERS
   runner/core/base/console.cpp
   runner/core/base/thread.cpp
   runner/core/buffers/buffer_table.cpp
-  runner/core/collision_trees.cpp
   runner/core/core_state.cpp
   runner/core/debug/event_messages.cpp
   runner/core/debug/profiler.cpp
-  runner/core/ds/ds_mutex.cpp
   runner/core/files/special_folders.cpp
   runner/core/game_options_state.cpp
   runner/core/instance_lists.cpp

@@ -15,9 +15,11 @@ void ParticleStep::AddSlot(b2Body* body) {
     // About the centre of mass: the library's inertia is about the body's origin.
     const float inertia = body->GetInertia() - body->GetMass() * b2Dot(body->GetLocalCenter(), body->GetLocalCenter());
     s.invInertia = dynamic && !body->IsFixedRotation() && inertia > 0 ? 1 / inertia : 0;
-    // The body's area, as its mass at a density of one.
+    // The body's area, as its mass at a density of one, over the fixtures particles touch (not
+    // its sensors). Only a dynamic body can sink.
     float area = 0;
-    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+    for (const b2Fixture* f = dynamic ? body->GetFixtureList() : nullptr; f; f = f->GetNext()) {
+        if (f->IsSensor()) continue;
         b2MassData unit;
         f->GetShape()->ComputeMass(&unit, 1);
         area += unit.mass;

@@ -15,14 +15,6 @@
 #include "platform/particle_solver/particle_step.h"
 #include "platform/particle_solver/particle_system.h"
 
-namespace {
-
-// A contact within 60 degrees of straight up (its cosine) covers a particle: one with none is on
-// its pool's open surface.
-constexpr float kCovered = 0.5f;
-
-}  // namespace
-
 void ParticleStep::MeasurePressure() {
     const int32_t n = system->GetParticleCount();
     // The virial of the particle's share of each contact's push over the area a particle fills, a

@@ -173,13 +173,13 @@ void ParticleStep::SolveFixtures() {
         c.impulse = total;
         v[size_t(c.index)] += push * c.normal;
         ApplyToBody(s, -mass * push * c.normal, p);
-        // Water cannot hold up a body denser than itself: what the capped push leaves of the
-        // closing (and of the overlap) moves the particle alone, out of the sinking body's way,
+        // Water cannot hold up a body denser than itself: under it, what the capped push leaves of
+        // the closing (and of the overlap) moves the particle alone, out of the sinking body's way,
         // as the water under a stone flows aside. Without it the particles under the body formed a
         // floor that only the position pass wore away. A lighter body comes to rest where its
         // capped pushes hold it, and the water beneath it stays put; powder holds up even a
         // denser body by its grains, as sand does.
-        if (s.denser && !(system->flags[size_t(c.index)] & kParticlePowder)) {
+        if (s.denser && b2Dot(c.normal, up) < -kCovered && !(system->flags[size_t(c.index)] & kParticlePowder)) {
             const float after = b2Dot(v[size_t(c.index)] - BodyVelocityAt(s, p), c.normal);
             if (after < target) v[size_t(c.index)] += (target - after) * c.normal;
         }
@@ -250,6 +250,9 @@ void ParticleStep::SolvePowderOnFixtures() {
 }
 
 void ParticleStep::SolveConstraints() {
+    up = -system->gravityScale * system->world->GetGravity();
+    const float g = up.Normalize();
+    if (!(g > 0) || !std::isfinite(g)) up.SetZero();  // no gravity (or none that is finite): nothing sinks
     WarmStart();
     // Only dynamic bodies are held to the particles' pressure.
     bool dynamic = false;
@@ -262,8 +265,7 @@ void ParticleStep::SolveConstraints() {
         SolveFixtures();
         if (powder) SolvePowderFriction(), SolvePowderOnFixtures();
     }
-    b2Vec2 up = -system->gravityScale * system->world->GetGravity();
-    if (up.Normalize() > 0) {
+    if (up.x != 0 || up.y != 0) {
         SupportFromBelow(up);
         SolveFixtures();
     }

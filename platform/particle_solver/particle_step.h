@@ -15,6 +15,10 @@
 #include "platform/particle_solver/particle_system.h"
 #include "platform/particle_solver/particle_types.h"
 
+// A contact within 60 degrees of straight up or down (its cosine) covers a particle or lies on it:
+// a particle with nothing above it is on its pool's open surface.
+constexpr float kCovered = 0.5f;
+
 class ParticleStep {
 public:
     explicit ParticleStep(ParticleSystem* s) : system(s) {}
@@ -147,6 +151,7 @@ private:
     std::vector<BodySlot> slots;            // bodies touched this step, in the order of slotBodies
     std::vector<b2Body*> slotBodies;        // each slot's body, sorted by address
     std::vector<float> pressure;            // per particle: the push it may give a dynamic body (velocity)
+    b2Vec2 up{0, 0};                        // against gravity, unit; zero without gravity (set each solve)
     // MeasurePressure's scratch, per particle: its pool (a union-find forest), whether something
     // lies on it, and for each pool's root the summed height and count of its open surface.
     std::vector<int32_t> poolOf;

@@ -8,7 +8,8 @@
 #include "runner/core/object_table.h"
 
 namespace {
-CollisionTreeState& Trees() { return Core_State().collision; }
+// Per moved instance: the bound record, no first-use check (nothing here runs before main).
+CollisionTreeState& Trees() { return g_Core.collision; }
 constexpr uint32_t kBaseExclusion = INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DEACTIVATED | INSTANCE_FLAG_IN_TREE |
                                     INSTANCE_FLAG_ROLLBACK_DESTROYED;
 
