@@ -174,7 +174,8 @@ bool GlDevice::MakeTextureStorage(GlTexture* t, const void* init, uint32_t rowPi
     PixelFormat pf;
     if (!GlFormat(d.format, &pf)) return false;
     gl.GenTextures(1, &t->name);
-    NoteUploadUnitUsed();
+    // A loader thread's context has units of its own: only the device's record follows this one.
+    if (OnOwnerThread()) NoteUploadUnitUsed();
     gl.ActiveTexture(GL_TEXTURE0 + 15);  // a unit the engine's stages never use
     gl.BindTexture(GL_TEXTURE_2D, t->name);
     // GL samples black from a texture whose levels are incomplete: declare exactly the levels made.
@@ -460,6 +461,7 @@ void GlDevice::CopyResource(GpuResource* dest, GpuResource* src) {
     if (!dest->isTexture) {
         auto* d = static_cast<GlBuffer*>(dest);
         auto* s = static_cast<GlBuffer*>(src);
+        d->uploaded.clear();  // its contents are no longer the last upload's
         const uint32_t n = std::min(d->desc.byteWidth, s->desc.byteWidth);
         GLintptr dBase = 0, sBase = 0;
         const GLuint dName = d->Storage(&dBase), sName = s->Storage(&sBase);

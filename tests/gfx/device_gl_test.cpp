@@ -289,8 +289,8 @@ TEST_F(GlTintTest, ConstantBufferFeedsUniformBlock) {
 
 // Constants between two draws of one frame: each draw sees its own, though an update gives the
 // buffer fresh storage while the first draw may still be queued, and contents given again after a
-// map wrote others reach the draw (the device holds only what it uploaded last; a map makes that
-// unknown).
+// map or a copy wrote others reach the draw (the device holds only what it uploaded last; a map or
+// a copy makes that unknown).
 TEST_F(GlTintTest, ConstantsChangedBetweenDrawsReachEachDraw) {
     const float green[8] = {0, 1, 0, 1}, red[8] = {1, 0, 0, 1};
     struct Case {
@@ -306,6 +306,16 @@ TEST_F(GlTintTest, ConstantsChangedBetweenDrawsReachEachDraw) {
              ASSERT_EQ(d->Map(cb, GpuMap::WriteDiscard, &m), GPU_OK);
              std::memcpy(m.data, red, sizeof red);
              d->Unmap(cb);
+             d->UpdateSubresource(cb, green, 0);
+         },
+         kGreen},
+        {"copied over, then the same update again",
+         [&](GpuDevice* d, GpuBuffer* cb) {
+             GpuShader* otherTint = nullptr;
+             GpuBuffer* other = nullptr;
+             MakeTint(&otherTint, &other);
+             d->UpdateSubresource(other, red, 0);
+             d->CopyResource(cb, other);
              d->UpdateSubresource(cb, green, 0);
          },
          kGreen},
