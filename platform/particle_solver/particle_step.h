@@ -160,6 +160,7 @@ private:
     std::vector<Contact> contacts;          // particle pairs, in grid order
     std::vector<ContactInfo> contactInfo;   // the rest of each
     std::vector<BodyContact> bodyContacts;  // sorted by particle, then body position (not tree order)
+    std::vector<b2Fixture*> fixturesNear;  // the fixtures the world reported near the particles
     std::vector<BodySlot> slots;            // bodies touched this step, in the order of slotBodies
     std::vector<b2Body*> slotBodies;        // each slot's body, sorted by address
     std::vector<float> pressure;            // per particle: the push it may give a dynamic body (velocity)

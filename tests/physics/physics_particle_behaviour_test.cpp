@@ -86,13 +86,15 @@ protected:
     }
 };
 
-TEST_F(PhysicsParticleBehaviourTest, WaterKeepsItsVolumeAtEveryRadiusAndDepth) {
+TEST_F(PhysicsParticleBehaviourTest, WaterKeepsItsVolumeAtEveryRadiusAndDepthAndADeepPoolComesToRest) {
     struct Case {
         double radius, depth, width;  // metres
         int frames;
+        int restFrames;  // then this many more, after which the pool lies still (0: not checked)
     };
-    for (const Case& c : {Case{0.05, 1, 1, 300}, Case{0.1, 2, 2, 300}, Case{0.2, 2, 3, 300}, Case{0.2, 4, 6, 300},
-                          Case{0.1, 7, 2, 600}, Case{0.05, 7, 1.5, 600}}) {
+    for (const Case& c : {Case{0.05, 1, 1, 300, 0}, Case{0.1, 2, 2, 300, 0}, Case{0.2, 2, 3, 300, 0},
+                          Case{0.2, 4, 6, 300, 0}, Case{0.1, 7, 2, 600, 1200}, Case{0.2, 7, 3, 600, 1200},
+                          Case{0.05, 7, 1.5, 600, 0}}) {
         Restart();
         Room();
         const double r = c.radius * kPixelsPerMetre, depth = c.depth * kPixelsPerMetre, width = c.width * kPixelsPerMetre;
@@ -103,6 +105,11 @@ TEST_F(PhysicsParticleBehaviourTest, WaterKeepsItsVolumeAtEveryRadiusAndDepth) {
         const double area = SettledArea(width, 1.5 * r, r);
         EXPECT_GE(area, 0.95) << "radius " << c.radius << " depth " << c.depth;
         EXPECT_LE(area, 1.05) << "radius " << c.radius << " depth " << c.depth;
+        if (c.restFrames == 0) continue;
+        // A deep pool in a chain cup: each wall and floor contact pushes once, so the warm start
+        // does not throw the pool up step after step.
+        Frames(c.restFrames);
+        EXPECT_LT(MeanSpeed(Motions()), 0.1) << "radius " << c.radius << " depth " << c.depth;
     }
 }
 
