@@ -208,10 +208,11 @@ void GpuHeap_ReadyTexture(int width, int height, int bytesPerPixel) {
     // line, whole 4-row blocks, 64-byte aligned. Asked for the same way, the block is the free chunk
     // the heap will hand the driver; a block a fixed share larger was not, whenever a freed chunk
     // fitted the driver's size but not its own, and it then stayed resident unused beside the
-    // storage. The small margin covers the driver's own small allocations in between.
+    // storage while the driver faulted that chunk in. An aligned request takes a chunk with room for
+    // the alignment, which the block freed must still have: a few hundred bytes more.
     const auto up = [](size_t v, size_t to) { return (v + to - 1) / to * to; };
     const size_t row = up(up(size_t(width), 4) * size_t(bytesPerPixel), 64);
-    ReadyBlock(row * up(size_t(height), 4) + (size_t(64) << 10), 64);
+    ReadyBlock(row * up(size_t(height), 4) + 256, 64);
 }
 
 namespace {
