@@ -261,6 +261,56 @@ TEST_F(PhysicsParticleBehaviourTest, BoxesFloatOrSinkByTheirDensity) {
     EXPECT_LT(frames, 300) << "still " << -(stone->y + 4) / kPixelsPerMetre << " m above the floor after 5 s";
 }
 
+TEST_F(PhysicsParticleBehaviourTest, AHeavyBodyAndTheWaterItMovesThroughKeepTheirMomentumTogether) {
+    // A block of water 3 m square and a box four times as dense fall freely with nothing else
+    // near: whatever the two do to each other, their momentum together changes by gravity's pull
+    // alone, which a lone particle far off measures. The box drops into the water from above
+    // (sinking, so the water under it is pushed aside), or is shot sideways through it.
+    struct Case {
+        const char* name;
+        float x, y, vx, vy;  // the box's start, metres, and speed, metres per second
+    };
+    for (const Case& c : {Case{"sinking", 0, -1.9f, 0, 3}, Case{"sideways", -2.2f, 0, 4, 0}}) {
+        Restart();
+        CInstance* self = Room(10, 2);
+        P("physics_particle_set_radius", {1});
+        GroupBox(0, 0, 15, 15);
+        const int lone = int(P("physics_particle_count").Real());
+        P("physics_particle_create", {0, 500, 0, 0, 0, 0xFFFFFF, 1, 0});
+        CInstance* box = Instance(100002);
+        Call(self, "physics_fixture_bind", {Box(self, 4, 4, 4), 100002});
+        box->physicsObject->SetPosition(c.x, c.y);
+        const b2Body* body = box->physicsObject->body;
+        const double bodyMass = body->GetMass();
+        Call(box, "physics_apply_impulse", {c.x * kPixelsPerMetre, c.y * kPixelsPerMetre, bodyMass * c.vx, bodyMass * c.vy});
+        // A particle's mass: the density over the square of the fill's spacing, 0.15 m.
+        const double particleMass = P("physics_particle_get_density").Real() * 0.15 * 0.15;
+        struct State {
+            double px, py, reference;  // momentum, kilogram metres per second; the lone particle's fall, m/s
+        };
+        auto state = [&] {
+            const std::vector<Motion> m = Motions();
+            State s{bodyMass * body->GetLinearVelocity().x, bodyMass * body->GetLinearVelocity().y, 0};
+            for (const Motion& p : m) s.px += particleMass * p.vx / kPixelsPerMetre, s.py += particleMass * p.vy / kPixelsPerMetre;
+            s.reference = m[size_t(lone)].vy / kPixelsPerMetre;
+            return s;
+        };
+        const double totalMass = bodyMass + particleMass * P("physics_particle_count").Real();
+        const State before = state();
+        Frames(30);
+        const State after = state();
+        const double pulled = totalMass * (after.reference - before.reference);
+        ASSERT_GT(pulled, 0) << c.name;
+        // The box has met the water: it moves well off the path it would have fallen on alone.
+        const double fell = after.reference - before.reference;
+        EXPECT_GT(std::hypot(body->GetLinearVelocity().x - c.vx, body->GetLinearVelocity().y - c.vy - fell), 0.1 * std::hypot(c.vx, c.vy))
+            << c.name;
+        const double bound = 0.02 * bodyMass * std::hypot(c.vx, c.vy);
+        EXPECT_NEAR(after.px, before.px, bound) << c.name;
+        EXPECT_NEAR(after.py, before.py + pulled, bound) << c.name;
+    }
+}
+
 TEST_F(PhysicsParticleBehaviourTest, BadValuesAreRefusedBeforeTheSolverSeesThem) {
     CInstance* self = Room(10, 2);
     Call(self, "physics_fixture_bind", {Box(self, 4, 4, 1), 100002});
