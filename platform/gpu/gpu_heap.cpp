@@ -174,13 +174,13 @@ void GpuHeap_Warm(size_t bytes) {
     if (!ranges.empty()) TheFaulter().Queue(std::move(ranges));
 }
 
-void GpuHeap_Ready(size_t bytes) {
-    if (bytes == 0 || !g_kept.load() || !g_canPrefault.load(std::memory_order_relaxed)) return;
-    // The driver asks for a little more than the pixels (row and height alignment, its own
-    // alignment): a block with room to spare is the one its request is carved from.
-    const size_t size = bytes + bytes / 16 + (size_t(256) << 10);
-    if (size > kLargest) return;
-    void* p = std::malloc(size);
+namespace {
+// Maps in a block of `size` bytes as the driver will ask for it (`alignment` 0: plain malloc).
+void ReadyBlock(size_t size, size_t alignment) {
+    if (size > kLargest || !g_kept.load() || !g_canPrefault.load(std::memory_order_relaxed)) return;
+    void* p = nullptr;
+    if (alignment == 0) p = std::malloc(size);
+    else if (posix_memalign(&p, alignment, size) != 0) p = nullptr;
     if (!p) return;
     const auto at = reinterpret_cast<uintptr_t>(p);
     const auto [largeBegin, largeEnd] = LargePart(at, at + size);
@@ -192,6 +192,27 @@ void GpuHeap_Ready(size_t bytes) {
     for (uintptr_t page = (at + kPage - 1) & ~uintptr_t(kPage - 1); page < at + size; page += kPage)
         *reinterpret_cast<volatile char*>(page) = 0;
     std::free(p);
+}
+}  // namespace
+
+void GpuHeap_Ready(size_t bytes) {
+    if (bytes == 0) return;
+    // The driver asks for a little more than the pixels (row and height alignment, its own
+    // alignment): a block with room to spare is the one its request is carved from.
+    ReadyBlock(bytes + bytes / 16 + (size_t(256) << 10), 0);
+}
+
+void GpuHeap_ReadyTexture(int width, int height, int bytesPerPixel) {
+    if (width <= 0 || height <= 0 || bytesPerPixel <= 0) return;
+    // The software driver's storage of one level: rows of whole 4-pixel blocks padded to a 64-byte
+    // line, whole 4-row blocks, 64-byte aligned. Asked for the same way, the block is the free chunk
+    // the heap will hand the driver; a block a fixed share larger was not, whenever a freed chunk
+    // fitted the driver's size but not its own, and it then stayed resident unused beside the
+    // storage while the driver faulted that chunk in. An aligned request takes a chunk with room for
+    // the alignment, which the block freed must still have: a few hundred bytes more.
+    const auto up = [](size_t v, size_t to) { return (v + to - 1) / to * to; };
+    const size_t row = up(up(size_t(width), 4) * size_t(bytesPerPixel), 64);
+    ReadyBlock(row * up(size_t(height), 4) + 256, 64);
 }
 
 namespace {

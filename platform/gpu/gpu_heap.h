@@ -26,6 +26,9 @@ void GpuHeap_Warm(size_t bytes);
 // Nothing for 0, a size that would not come from the heap, large blocks not kept, or a kernel that
 // cannot map pages ahead.
 void GpuHeap_Ready(size_t bytes);
+// GpuHeap_Ready for a texture of one level whose storage the software driver lays out: a block of
+// its storage's size and alignment, which the heap then hands the driver.
+void GpuHeap_ReadyTexture(int width, int height, int bytesPerPixel);
 // Held by a worker across GpuHeap_Ready and the make it readies the heap for: the thread of
 // GpuHeap_GiveBackFree waits for every hold before it gives memory back, so it cannot give back the
 // readied block in between. Not for the game's thread, which would then wait for that thread.

@@ -5,6 +5,7 @@
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -60,6 +61,33 @@ TEST(GpuHeap, StorageAllocatedRightAfterItsSizeIsReadiedIsAlreadyMappedIn) {
             std::memset(storage, 0xAB, pixels + 4096);  // sound memory to write
             std::free(storage);
         }
+    }).join();
+}
+
+// A page readied in the driver's own size and alignment: where a freed chunk given back to the system
+// fits the driver's storage but not much more, the heap hands the driver that chunk, and it is the
+// one made ready (a block readied a share larger came from elsewhere and stayed unused).
+TEST(GpuHeap, ATexturesStorageLandsOnTheMemoryReadiedForIt) {
+    if (vhtest::kSanitized)
+        GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
+    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
+    GpuHeap_KeepLargeBlocks();
+    std::thread([] {
+        // 1378 x 2046: rows of 1380 pixels on 64-byte lines, 2048 rows, as the software driver lays
+        // them out and asks for them.
+        const size_t storage = size_t(5568) * 2048;
+        void* hole = std::malloc(storage + 4096);
+        void* below = std::malloc(4096);  // keeps the hole off the heap's top
+        ASSERT_TRUE(hole && below);
+        std::free(hole);
+        malloc_trim(0);
+        GpuHeap_ReadyTexture(1378, 2046, 4);
+        void* p = nullptr;
+        ASSERT_EQ(posix_memalign(&p, 64, storage), 0);
+        EXPECT_TRUE(Resident(p, storage)) << "the driver's storage is the readied memory";
+        std::memset(p, 0x42, storage);
+        std::free(p);
+        std::free(below);
     }).join();
 }
 
