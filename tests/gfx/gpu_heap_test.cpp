@@ -36,20 +36,10 @@ bool Resident(const void* p, size_t n) {
     return true;
 }
 
-// Whether this kernel maps pages ahead on request (5.14 and later).
-bool KernelPrefaults() {
-    void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED) return false;
-    const bool ok = madvise(page, 4096, 23 /* MADV_POPULATE_WRITE */) == 0;
-    munmap(page, 4096);
-    return ok;
-}
-
 // A 2046 x 2048 page, as a driver asks for it: a little more than the pixels, aligned, then filled.
 TEST(GpuHeap, StorageAllocatedRightAfterItsSizeIsReadiedIsAlreadyMappedIn) {
     if (vhtest::kSanitized)
         GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
-    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
     GpuHeap_KeepLargeBlocks();
     // On a thread of its own, as a worker making a texture: its heap starts without free memory.
     std::thread([] {
@@ -96,7 +86,6 @@ TEST(GpuHeap, ATexturesStorageLandsOnTheMemoryReadiedForIt) {
 TEST(GpuHeap, AGiveBackWaitsForAReadyHold) {
     if (vhtest::kSanitized)
         GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
-    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
     GpuHeap_KeepLargeBlocks();
     std::thread([] {
         const size_t pixels = size_t(1500) * 1500 * 4;
@@ -123,7 +112,6 @@ TEST(GpuHeap, AGiveBackWaitsForAReadyHold) {
 TEST(GpuHeap, AWarmedHeapHandsOutMemoryAlreadyMappedIn) {
     if (vhtest::kSanitized)
         GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
-    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
     GpuHeap_KeepLargeBlocks();
     // A give-back an earlier test started hands free memory to the system whenever it gets to run: on
     // a loaded machine that can be after the warm-up, which it would undo.
