@@ -60,7 +60,6 @@ TEST(GpuHeap, StorageAllocatedRightAfterItsSizeIsReadiedIsAlreadyMappedIn) {
 TEST(GpuHeap, ATexturesStorageLandsOnTheMemoryReadiedForIt) {
     if (vhtest::kSanitized)
         GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
-    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
     GpuHeap_KeepLargeBlocks();
     std::thread([] {
         // 1378 x 2046: rows of 1380 pixels on 64-byte lines, 2048 rows, as the software driver lays
