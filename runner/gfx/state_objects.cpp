@@ -273,7 +273,6 @@ void D3DStateShadow::Apply(bool builtinShaders) {
 }
 
 int D3DStateShadow::ApplySamplers() {
-    GpuDevice* device = GR_D3D_Device();
     int highest = 0;
     for (int i = 0; i < 8; ++i) {
         if (!(dirty & (SHADOW_SAMPLER0 << i))) continue;
@@ -294,11 +293,33 @@ int D3DStateShadow::ApplySamplers() {
         d.maxLod = static_cast<uint32_t>(GR_D3D_FeatureLevel()) <= static_cast<uint32_t>(GpuFeatureLevel::L9_3)
                        ? FLT_MAX
                        : Bits(s.maxmip);
-        if (device) GR_D3D_CheckResult(device->CreateSamplerState(d, &samplerStates[i]), "", "", 0);
+        samplerStates[i] = Sampler(d);
         dirty &= ~(SHADOW_SAMPLER0 << i);
         highest = i + 1;
     }
     return highest;
+}
+
+GpuSamplerState* D3DStateShadow::Sampler(const GpuSamplerDesc& d) {
+    for (KeptSampler& k : keptSamplers) {
+        if (k.desc == d) {
+            k.state->AddRef();
+            return k.state;
+        }
+    }
+    GpuDevice* device = GR_D3D_Device();
+    GpuSamplerState* s = nullptr;
+    if (!device) return nullptr;
+    GR_D3D_CheckResult(device->CreateSamplerState(d, &s), "", "", 0);
+    if (!s) return nullptr;
+    // Past the bound the oldest description goes; a stage still using it keeps its own reference.
+    if (keptSamplers.size() >= kKeptSamplers) {
+        keptSamplers.front().state->Release();
+        keptSamplers.erase(keptSamplers.begin());
+    }
+    s->AddRef();
+    keptSamplers.push_back({d, s});
+    return s;
 }
 
 void D3DStateShadow::ReleaseObjects() {
@@ -306,6 +327,8 @@ void D3DStateShadow::ReleaseObjects() {
     Gpu_SafeRelease(rasterizerState);
     Gpu_SafeRelease(depthStencilState);
     for (auto& s : samplerStates) Gpu_SafeRelease(s);
+    for (KeptSampler& k : keptSamplers) k.state->Release();
+    keptSamplers.clear();
     Gpu_SafeRelease(matricesBuffer);
     Gpu_SafeRelease(fogBuffer);
     Gpu_SafeRelease(lightsBuffer);

@@ -5,6 +5,7 @@
 #include "platform/gpu/gpu_device.h"
 
 #include <cstdint>
+#include <vector>
 
 // Dirty bits of the shadow.
 enum : uint32_t {
@@ -59,6 +60,15 @@ public:
     GpuRasterizerState* rasterizerState = nullptr;      // culling and fill
     GpuDepthStencilState* depthStencilState = nullptr;  // depth and stencil tests
     GpuSamplerState* samplerStates[8] = {};             // per texture stage
+    // Each sampler description made so far holds a reference here, oldest first, so a stage that
+    // goes back and forth between two descriptions (a text pass turning the filter linear and back)
+    // gets the same device sampler again rather than the device deleting it and making it anew.
+    struct KeptSampler {
+        GpuSamplerDesc desc;
+        GpuSamplerState* state;
+    };
+    static constexpr size_t kKeptSamplers = 32;
+    std::vector<KeptSampler> keptSamplers;
     // The built-in shaders' constant buffers (owned), uploaded when their group is dirty: world,
     // world-view and world-view-projection matrices first.
     GpuBuffer* matricesBuffer = nullptr;
@@ -68,6 +78,8 @@ public:
 
     void Apply(bool builtinShaders);
     int ApplySamplers();
+    // A referenced sampler of the description (kept for the next request), null when the device refuses it.
+    GpuSamplerState* Sampler(const GpuSamplerDesc& d);
     void ReleaseObjects();
 };
 

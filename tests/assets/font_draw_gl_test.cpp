@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/gpu/gpu_gl_device.h"
 #include "runner/assets/font_sdf_pass.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
@@ -201,6 +202,49 @@ TEST_F(TextGl, TheOutlineAndShadowGrowWithTheScale) {
         EXPECT_GT(one, 1.0) << c.name;
         EXPECT_NEAR(twoAndAHalf / one, 2.5, 0.6) << c.name << ": " << one << " then " << twoAndAHalf << " pixels";
     }
+}
+
+// GL sampler names made while the wrapper is in: each SDF pass turns stage 0's filter linear and back,
+// and a description the frame used before is the same GL sampler again, not one made per pass.
+PFNGLGENSAMPLERSPROC g_genSamplers = nullptr;
+int g_samplersMade = 0;
+void APIENTRY CountGenSamplers(GLsizei n, GLuint* names) {
+    g_samplersMade += n;
+    g_genSamplers(n, names);
+}
+
+TEST_F(TextGl, TextPassesInLaterFramesMakeNoGlSamplers) {
+    auto* device = dynamic_cast<GlDevice*>(GR_D3D_Device());
+    ASSERT_NE(device, nullptr);
+    g_genSamplers = device->gl.GenSamplers;
+    device->gl.GenSamplers = CountGenSamplers;
+    g_samplersMade = 0;
+    int madeByFrame[3] = {}, red = 0, green = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        if (frame > 0) {
+            GR_D3D_EndFrame(true);
+            GR_D3D_BeginFrame();
+            GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+        }
+        const int before = g_samplersMade;
+        // Plain and SDF text in turn: the stage's filter changes at every pass's start and end.
+        for (int i = 0; i < 4; ++i) {
+            Call("draw_set_font", {0.0});
+            Call("draw_set_colour", {double(0x0000FF)});
+            Call("draw_text", {0.0, 24.0, "H"});
+            UseRedCoreGreenOutline();
+            Call("draw_set_colour", {double(0xFFFFFF)});
+            Call("draw_text", {2.0, 0.0, "H"});
+        }
+        Count(&red, &green);
+        madeByFrame[frame] = g_samplersMade - before;
+    }
+    device->gl.GenSamplers = g_genSamplers;
+    EXPECT_LE(madeByFrame[0], 2) << "one sampler for each filter the frame used";
+    EXPECT_EQ(madeByFrame[1], 0);
+    EXPECT_EQ(madeByFrame[2], 0);
+    EXPECT_GT(red, 10) << "the plain glyph and the SDF core still show";
+    EXPECT_GT(green, 10) << "the outline";
 }
 
 }  // namespace
