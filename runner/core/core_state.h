@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "runner/core/collision_trees.h"
 #include "runner/core/core_values.h"
 #include "runner/core/containers/chash.h"
+#include "runner/core/containers/chash_map.h"
 #include "runner/core/containers/grow_array.h"
 #include "runner/core/debug/debug_overlay.h"
 #include "runner/core/debug/profiler_state.h"
@@ -93,10 +95,16 @@ struct CollisionTreeState {
     InstanceList check{2};    // instances whose collisions the next collision pass examines
 };
 
-// The variable-name lists indexed by position.
-struct VariableNameLists {
+// The variable names: the lists by position, the member-name hash and the code variable list.
+struct VariableNames {
     cGrowArray<const char*> preloaded{8};  // global variable names registered before the game data loads (owned copies)
     cGrowArray<const char*> members{8};    // member-variable names by position; null: a free position (owned copies)
+    CStringHash memberHash{8};             // name -> variable id; keys are its own manager copies
+    std::vector<char*> codeList;           // the compiled code's names by position; null: an empty slot (owned copies)
+    // Each name of the code list to its first position; views into the list's own copies. Linking
+    // looks every name of the code up here, so a scan of the list would make it quadratic.
+    std::unordered_map<std::string_view, int32_t> codeIndex;
+    bool newFormat = false;  // the game data's bytecode is version 15 or later: members name the ids
 };
 
 // Which nested data structures a walk has visited, by stamp (ds_nested.cpp).
@@ -320,7 +328,7 @@ struct CoreState {
     // first use under the language's once-only initialisation, so threads cannot race to create it.
     Mutex dsMutex{"DsMutex"};
     CHash<CInstance> instanceIds{512};  // instance id -> instance, 512 buckets
-    VariableNameLists variableNames;    // the preloaded and member variable names
+    VariableNames variableNames;        // the variable name tables
 };
 
 // Made on first use and never destroyed: hooks are installed from static initialisers, and job,

@@ -12,19 +12,9 @@
 #include "runner/core/memory_manager.h"
 
 namespace {
-struct NameTables {
-    CStringHash* memberHash = nullptr;  // keys are its own manager copies
-    std::vector<char*> codeList;        // null entries are empty slots
-    // Each name of the code list to its first position; views into the list's own copies. Linking
-    // looks every name of the code up here, so a scan of the list would make it quadratic.
-    std::unordered_map<std::string_view, int32_t> codeIndex;
-    bool newFormat = false;
-};
-
-NameTables& T() {
-    static NameTables* t = new NameTables();  // kept to process exit: names outlive static teardown
-    return *t;
-}
+// Through the bound record: compiled code resolves names per call (struct literals, member reads by
+// name), so no initialisation guard stands in the lookup. Nothing here runs from a static initialiser.
+VariableNames& N() { return g_Core.variableNames; }
 
 char* CopyName(const char* name) {
     size_t n = std::strlen(name) + 1;
@@ -33,19 +23,13 @@ char* CopyName(const char* name) {
     return copy;
 }
 
-CStringHash& MemberHash() {
-    NameTables& t = T();
-    if (!t.memberHash) t.memberHash = new CStringHash(8);
-    return *t.memberHash;
-}
-
 int32_t HashLookup(const char* name) {
-    auto* e = MemberHash().Find(name);
+    auto* e = N().memberHash.Find(name);
     return e ? e->value : -1;
 }
 
 void HashEnter(const char* name, int32_t id) {
-    CStringHash& h = MemberHash();
+    CStringHash& h = N().memberHash;
     if (auto* e = h.Find(name)) {
         e->value = id;
         return;
@@ -53,12 +37,11 @@ void HashEnter(const char* name, int32_t id) {
     h.Insert(CopyName(name), id);
 }
 
-void FreeHash() {
-    NameTables& t = T();
-    if (!t.memberHash) return;
-    t.memberHash->ForEach([](const CStringHash::Element& e) { VH_FREE(const_cast<char*>(e.key)); });
-    delete t.memberHash;
-    t.memberHash = nullptr;
+// Frees the names and starts an empty hash.
+void ResetHash() {
+    CStringHash& h = N().memberHash;
+    h.ForEach([](const CStringHash::Element& e) { VH_FREE(const_cast<char*>(e.key)); });
+    h.Reset(8);
 }
 
 template <class A>
@@ -68,19 +51,20 @@ void FreeEntries(A& array) {
 
 // Puts a copy of name at position pos of the member-name table, filling gaps with null.
 void StoreMemberAt(int32_t pos, const char* name) {
-    while (Core_State().variableNames.members.Used() <= pos) Core_State().variableNames.members.Append(nullptr);
-    VH_FREE(const_cast<char*>(Core_State().variableNames.members[pos]));
-    Core_State().variableNames.members[pos] = CopyName(name);
+    cGrowArray<const char*>& members = N().members;
+    while (members.Used() <= pos) members.Append(nullptr);
+    VH_FREE(const_cast<char*>(members[pos]));
+    members[pos] = CopyName(name);
 }
 
 // The member-name table and the code variable list hand out ids of one space (100000 + position),
 // and the compiled code's ids are fixed before the game data loads: a new name takes a position
 // that neither list has used, or two names would share one member cell.
-int32_t NextFreePosition() { return std::max(Core_State().variableNames.members.Used(), int32_t(T().codeList.size())); }
+int32_t NextFreePosition() { return std::max(N().members.Used(), int32_t(N().codeList.size())); }
 
 // The position of name in the code variable list, or -1.
 int32_t CodeListPosition(const char* name) {
-    const auto& index = T().codeIndex;
+    const auto& index = N().codeIndex;
     auto it = index.find(std::string_view(name));
     return it == index.end() ? -1 : it->second;
 }
@@ -88,7 +72,7 @@ int32_t CodeListPosition(const char* name) {
 // Puts a copy of name at position pos of the code variable list, keeping the index on the first
 // position of each name.
 void StoreCodeAt(int32_t pos, const char* name) {
-    NameTables& t = T();
+    VariableNames& t = N();
     std::vector<char*>& list = t.codeList;
     if (list.size() <= size_t(pos)) list.resize(size_t(pos) + 1, nullptr);
     if (char* old = list[size_t(pos)]) {
@@ -131,7 +115,7 @@ int32_t MemberOrBuiltin(const char* name) {
 
 const char* ReverseHashLookup(int32_t id) {
     const char* found = nullptr;
-    MemberHash().ForEach([&](const CStringHash::Element& e) {
+    N().memberHash.ForEach([&](const CStringHash::Element& e) {
         if (!found && e.value == id) found = e.key;
     });
     return found;
@@ -164,8 +148,9 @@ int32_t Variable_FindOrAddName(const char* name) { return name ? MemberOrBuiltin
 
 int32_t Variable_ResolveName(const char* name, int32_t, int32_t) {
     if (!name) return -1;
-    for (int i = 0; i < Core_State().variableNames.preloaded.Used(); ++i) {
-        const char* n = Core_State().variableNames.preloaded[i];
+    cGrowArray<const char*>& preloaded = N().preloaded;
+    for (int i = 0; i < preloaded.Used(); ++i) {
+        const char* n = preloaded[i];
         if (n && std::strcmp(n, name) == 0) return i;
     }
     return MemberOrBuiltin(name);
@@ -177,7 +162,7 @@ int32_t Variable_FindByName(const char* name) {
     return id >= 0 ? id : BuiltinVar_FindByName(name);
 }
 
-int32_t Variable_MemberNameCount() { return Core_State().variableNames.members.Used(); }
+int32_t Variable_MemberNameCount() { return N().members.Used(); }
 
 int32_t Variable_LookupName(const char* name) { return name ? HashLookup(name) : -1; }
 
@@ -196,11 +181,12 @@ int32_t Variable_FindForDebugger(const char* name, int32_t kind) {
 const char* Variable_NameOf(int32_t id) {
     if (id < VARIABLE_MEMBER_ID_BASE) return BuiltinVar_NameOf(id);
     int32_t pos = id - VARIABLE_MEMBER_ID_BASE;
+    VariableNames& t = N();
     const char* name = nullptr;
-    if (T().newFormat) {
-        if (pos < Core_State().variableNames.members.Used()) name = Core_State().variableNames.members[pos];
-    } else if (size_t(pos) < T().codeList.size()) {
-        name = T().codeList[size_t(pos)];
+    if (t.newFormat) {
+        if (pos < t.members.Used()) name = t.members[pos];
+    } else if (size_t(pos) < t.codeList.size()) {
+        name = t.codeList[size_t(pos)];
     }
     // Names added at run time are only in the hash (and the member table).
     if (!name) name = ReverseHashLookup(id);
@@ -208,19 +194,19 @@ const char* Variable_NameOf(int32_t id) {
 }
 
 void Variable_InitNameTables(int32_t preloadedCapacity, int32_t memberCapacity) {
-    FreeEntries(Core_State().variableNames.preloaded);
-    FreeEntries(Core_State().variableNames.members);
-    Core_State().variableNames.preloaded.Reset(preloadedCapacity);
-    Core_State().variableNames.members.Reset(memberCapacity);
-    FreeHash();
-    MemberHash();
+    VariableNames& t = N();
+    FreeEntries(t.preloaded);
+    FreeEntries(t.members);
+    t.preloaded.Reset(preloadedCapacity);
+    t.members.Reset(memberCapacity);
+    ResetHash();
 }
 
-void Variable_SetNewFormat(bool on) { T().newFormat = on; }
-bool Variable_IsNewFormat() { return T().newFormat; }
+void Variable_SetNewFormat(bool on) { N().newFormat = on; }
+bool Variable_IsNewFormat() { return N().newFormat; }
 
 void CodeVariableList_Reset(int32_t count) {
-    NameTables& t = T();
+    VariableNames& t = N();
     t.codeIndex.clear();
     for (char* n : t.codeList) VH_FREE(n);
     t.codeList.assign(count > 0 ? size_t(count) : 0, nullptr);
@@ -234,4 +220,4 @@ void Variable_StoreLinkedName(const char* name, int32_t id) {
     HashEnter(name, id);
 }
 
-int32_t Variable_AddPreloadedName(const char* name) { return Core_State().variableNames.preloaded.Append(name ? CopyName(name) : nullptr); }
+int32_t Variable_AddPreloadedName(const char* name) { return N().preloaded.Append(name ? CopyName(name) : nullptr); }

@@ -138,10 +138,14 @@ void Draw_Frame() {
         clearOwed = box.left > 0.5 || box.top > 0.5 || box.left + box.width < winW - 0.5 ||
                     box.top + box.height < winH - 0.5;
     }
+    // Only what was pushed is popped: a set that failed (no device, the surface's texture gone) would
+    // otherwise raise an unbalanced-stack error, and its dialog, every frame.
+    const int32_t below = SurfaceStack_Depth();
     if (FrameRecord().inUse) GR_Surface_SetTargetExt(0, AppSurface_Id(), -1);
+    const bool pushed = SurfaceStack_Depth() > below;
     Draw_UpdateViews();
     Frame_DrawRoom();
-    if (FrameRecord().inUse) PopTarget();
+    if (pushed) PopTarget();
     AppSurfaceDirect_EndRoom();
 
     GR_D3D_SetViewport(0, 0, winW, winH);

@@ -2,12 +2,14 @@
 // in the GUI pass, around the layers' scripts, and what a frame does when game code leaves the
 // surface stack unbalanced.
 #include <algorithm>
+#include <utility>
 
 #include "runner/core/engine_exception.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/compiled_functions.h"
 #include "runner/core/script.h"
 #include "runner/draw/app_surface_switches.h"
+#include "runner/gfx/d3d_display.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/view_variables.h"
 #include "runner/layers/layer_manager.h"
@@ -184,6 +186,23 @@ TEST_F(FrameEvents, AnUnbalancedSurfaceStackEndsTheFrameBeforeTheSurfaceAndTheGu
     Trace().clear();
     EXPECT_TRUE(DrawStep());
     EXPECT_EQ(Trace().back(), "obj_room:8,75");
+}
+
+// Without a device (one that could not be made again) the application surface cannot be set: the
+// frame still runs its events to the GUI pass, and pops nothing it did not push.
+TEST_F(FrameEvents, WithoutADeviceTheFrameRunsWithoutAnUnbalancedStackError) {
+    AddObjects();
+    Start(Rooms("0", "[]", kRoomAndGuiLayers));
+    ASSERT_TRUE(DrawStep());
+    ASSERT_TRUE(GR_Surface_Exists(AppSurface_Id()));
+    GpuDevice* device = std::exchange(GR_D3D_Display().device, nullptr);
+    Trace().clear();
+    std::string error;
+    const bool drawn = DrawStep(&error);
+    GR_D3D_Display().device = device;
+    EXPECT_TRUE(drawn) << error;
+    EXPECT_EQ(Trace().back(), "obj_room:8,75");
+    EXPECT_EQ(SurfaceStack_Depth(), 0);
 }
 
 }  // namespace

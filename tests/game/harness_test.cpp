@@ -13,8 +13,14 @@
 #include "runner/core/builtin_variable_table.h"
 #include "runner/core/gc_globals.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/gfx/image/image_common.h"
 #include "runner/gfx/image/png_reader.h"
+#include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_predecode.h"
+#include "tests/game/harness/frame_drop_device.h"
 #include "tests/game/kitchen_fixture.h"
+#include "tests/gfx/image_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace VH_UNITY_ID {
 
@@ -201,6 +207,34 @@ TEST_F(Harness, AShotIsThePictureOfTheWindow) {
         colours = std::memcmp(png.pixels, png.pixels + i, 3) != 0;
     EXPECT_TRUE(colours) << "the picture is one colour";
     EXPECT_FALSE(K().RunScript("shot ../out\n", &error));
+}
+
+// Every texture of a game on the GL device is made through the frame-drop layer, those the page
+// workers make on their own threads too: one made past it could take the address of a freed frame
+// target and be reported as a frame target that was not drawn. (Workers make textures only for a
+// game that keeps no pages for the next.)
+TEST_F(Harness, PagesMadeOnTheWorkersGoThroughTheFrameDropLayer) {
+    K().KeepPages(false);
+    std::string error;
+    ASSERT_TRUE(K().RunScript("window 320 156\ndevice gl\nset global.day 2\nstart\nstep 1\n", &error)) << error;
+    kitchen::FrameDropDevice* frames = kitchen::FrameDropDevice_Install();
+    ASSERT_NE(frames, nullptr);
+    ASSERT_TRUE(GR_D3D_Display().device->ConcurrentCreates());
+    const std::vector<uint8_t> png = imagetest::EncodePng(std::vector<uint8_t>(16 * 16 * 4, 0x80), 16, 16);
+    auto* image = static_cast<uint8_t*>(VH_ALLOC(png.size()));  // the texture's own: it frees it
+    std::memcpy(image, png.data(), png.size());
+    int w = 0, h = 0, kind = 0;
+    GRTexture* page = GR_D3D_CreateTextureFromImage(image, uint32_t(png.size()), &w, &h, &kind, false);
+    ASSERT_NE(page, nullptr);
+    const int before = frames->TexturesMade();
+    TexturePredecode_Need(page);
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(page); }));
+    PredecodedPixels made = TexturePredecode_Take(page);
+    EXPECT_NE(made.texture, nullptr) << "the worker made the page's texture";
+    EXPECT_EQ(frames->TexturesMade(), before + 1);
+    Image_Free(made.pixels);
+    Gpu_SafeRelease(made.texture);
+    delete page;
 }
 
 TEST_F(Harness, MemCountsWhatTheGameMakesAndFrees) {

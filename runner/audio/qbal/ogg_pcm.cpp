@@ -6,16 +6,6 @@
 #include "runner/audio/qbal/qbal_state.h"
 #include "runner/audio/qbal/sound_asset.h"
 
-namespace {
-
-// Sound effects and short loops are kept (2 MiB is 12 s of stereo at 44.1 kHz); music is decoded as
-// it plays. Every track played kept whole (a minute of stereo is 11 MB) grew the process for the
-// rest of the game, well past the pictures its rooms draw.
-constexpr int64_t kMaxStreamBytes = 2ll << 20;
-constexpr int64_t kMaxTotalBytes = 16ll << 20;
-
-}  // namespace
-
 OggPcm::OggPcm(int64_t frames, int frameBytes)
     : m_frames(frames), m_frameBytes(frameBytes), m_data(new char[size_t(frames) * size_t(frameBytes)]) {
     Qbal_State().ogg.keptBytes.fetch_add(frames * frameBytes);
@@ -38,19 +28,63 @@ void OggPcm::Append(int64_t at, const char* in, int64_t frames) {
     m_filled.store(at + frames, std::memory_order_release);
 }
 
+namespace {
+
+// Only the asset holds it: no voice reads it now (voices take theirs under the lock, and only let go
+// outside it).
+bool Unread(const CSoundAsset* a) { return a->decoded.use_count() == 1; }
+
+void Forget(QbalOggState& ogg, CSoundAsset* asset) {
+    asset->decoded.reset();
+    auto& order = ogg.keptOrder;
+    if (auto it = std::find(order.begin(), order.end(), asset); it != order.end()) order.erase(it);
+}
+
+// Lets the least recently played stores that no voice reads go until `bytes` more fit; none goes
+// when all of them would not make room enough.
+bool MakeRoom(QbalOggState& ogg, int64_t bytes) {
+    int64_t over = ogg.keptBytes.load() + bytes - kOggPcmMaxTotalBytes;
+    if (over <= 0) return true;
+    int64_t freeable = 0;
+    for (const CSoundAsset* a : ogg.keptOrder)
+        if (Unread(a)) freeable += a->decoded->Frames() * a->decoded->FrameBytes();
+    if (freeable < over) return false;
+    for (size_t i = 0; i < ogg.keptOrder.size() && over > 0;) {
+        CSoundAsset* a = ogg.keptOrder[i];
+        if (!Unread(a)) {
+            ++i;
+            continue;
+        }
+        over -= a->decoded->Frames() * a->decoded->FrameBytes();
+        a->decoded.reset();
+        ogg.keptOrder.erase(ogg.keptOrder.begin() + long(i));
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<OggPcm> OggPcm_For(CSoundAsset* asset, int64_t frames, int frameBytes) {
     if (!asset || frames <= 0 || frameBytes <= 0) return nullptr;
     QbalOggState& ogg = Qbal_State().ogg;
     std::lock_guard<std::mutex> hold(ogg.storeLock);
     std::shared_ptr<OggPcm>& kept = asset->decoded;
-    if (kept && kept->Frames() == frames && kept->FrameBytes() == frameBytes) return kept;
+    auto& order = ogg.keptOrder;
+    if (kept && kept->Frames() == frames && kept->FrameBytes() == frameBytes) {
+        // Played again: the most recent now.
+        if (auto it = std::find(order.begin(), order.end(), asset); it != order.end()) std::rotate(it, it + 1, order.end());
+        return kept;
+    }
+    Forget(ogg, asset);
     const int64_t bytes = frames * frameBytes;
-    if (bytes > kMaxStreamBytes || ogg.keptBytes.load() + bytes > kMaxTotalBytes) return nullptr;
+    if (bytes > kOggPcmMaxStreamBytes || !MakeRoom(ogg, bytes)) return nullptr;
     kept = std::make_shared<OggPcm>(frames, frameBytes);
+    order.push_back(asset);
     return kept;
 }
 
 void OggPcm_Drop(CSoundAsset* asset) {
-    std::lock_guard<std::mutex> hold(Qbal_State().ogg.storeLock);
-    asset->decoded.reset();
+    QbalOggState& ogg = Qbal_State().ogg;
+    std::lock_guard<std::mutex> hold(ogg.storeLock);
+    Forget(ogg, asset);
 }

@@ -33,8 +33,16 @@ private:
     std::mutex m_append;  // one appender at a time
 };
 
-// The asset's store for a stream of `frames` frames of `frameBytes` bytes (made on first use); null
-// when the stream is too large to keep or the process keeps as much as it may already.
+// Sound effects and short loops are kept (2 MiB is 12 s of stereo at 44.1 kHz); music is decoded as
+// it plays. Every track played kept whole (a minute of stereo is 11 MB) grew the process for the
+// rest of the game, well past the pictures its rooms draw.
+constexpr int64_t kOggPcmMaxStreamBytes = 2ll << 20;
+constexpr int64_t kOggPcmMaxTotalBytes = 16ll << 20;
+
+// The asset's store for a stream of `frames` frames of `frameBytes` bytes (made on first use), each
+// call a play; null when the stream is too large to keep. When the stores kept would pass the total,
+// those of the least recently played assets that no voice reads go first; null when that is not
+// room enough.
 std::shared_ptr<OggPcm> OggPcm_For(CSoundAsset* asset, int64_t frames, int frameBytes);
 // Lets go of the asset's store (its compressed image is going away); voices reading it keep theirs.
 void OggPcm_Drop(CSoundAsset* asset);

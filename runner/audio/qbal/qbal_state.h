@@ -113,9 +113,12 @@ struct QbalOggState {
     int debugGroup = -1;                // the sync group the debug overlay shows; -1: none
     // Bytes of decoded PCM kept by every asset (OggPcm), against the total cap; any thread.
     std::atomic<int64_t> keptBytes{0};
-    // Guards the assets' PCM store pointers: stream threads open channels while the library's
-    // thread releases group data.
+    // Guards the assets' PCM store pointers and keptOrder: stream threads open channels while the
+    // library's thread releases group data.
     std::mutex storeLock;
+    // The assets holding a store, least recently played first; a full budget lets the first that
+    // no voice reads go.
+    std::vector<CSoundAsset*> keptOrder;
 };
 
 struct QbalState {

@@ -5,6 +5,7 @@
 #include "runner/audio/qbal/al.h"
 #include "runner/audio/qbal/buffer_sound.h"
 #include "runner/audio/qbal/ogg_decode.h"
+#include "runner/audio/qbal/ogg_pcm.h"
 #include "runner/audio/qbal/qbal_state.h"
 
 using namespace qbal;
@@ -57,7 +58,10 @@ void Asset_DeleteAll() {
     NameIndex().clear();
 }
 
-CSoundAsset::~CSoundAsset() { FreeALBuffer(); }
+CSoundAsset::~CSoundAsset() {
+    FreeALBuffer();
+    if (decoded) OggPcm_Drop(this);  // out of the kept order
+}
 
 void CSoundAsset::FreeALBuffer() {
     int b = alBuffer.load();

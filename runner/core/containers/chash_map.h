@@ -101,6 +101,12 @@ public:
         m_elements = nullptr;
     }
 
+    // Free, then empty slots at capacity (a power of two).
+    void Reset(int capacity) {
+        Free();
+        Allocate(capacity);
+    }
+
     // Visits the used elements in array order: fn(element).
     template <class Fn>
     void ForEach(Fn&& fn) const {

@@ -4,6 +4,7 @@
 #include "runner/draw/surface.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/texture_device.h"
+#include "runner/gfx/texture_predecode.h"
 #include "runner/gfx/texture_table.h"
 
 namespace kitchen {
@@ -118,6 +119,9 @@ FrameDropDevice* FrameDropDevice_Install() {
     if (auto* installed = dynamic_cast<FrameDropDevice*>(GR_D3D_Display().device)) return installed;
     auto* device = new FrameDropDevice(GR_D3D_Display().device);
     GR_D3D_Display().device = device;
+    // The page workers make their textures through this layer too: one made past it could take the
+    // place of a freed frame target and be read as stale.
+    TexturePredecode_UseDevice(device);
     return device;
 }
 

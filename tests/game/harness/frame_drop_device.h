@@ -10,6 +10,7 @@
 // drawn whole over the last). Reading a stale target into anything that is kept (a surface of the
 // game's, a sprite, the CPU) would hand the game pixels it never drew: each such read is counted,
 // and the harness reports it as an error.
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -55,8 +56,10 @@ public:
     GpuResult CreateTexture2DInBands(const GpuTextureDesc& d, const GpuBandFill& fill, GpuTexture** out) override {
         return Fresh(inner_->CreateTexture2DInBands(d, fill, out), out);
     }
-    // The game's page workers make their textures on the real device's other threads, as they do
-    // without this layer.
+    // Textures made through this layer, on any thread.
+    int TexturesMade() const { return made_.load(); }
+    // The game's page workers make their textures through this layer on the real device's other
+    // threads, as they do without it.
     bool ConcurrentCreates() const override { return inner_->ConcurrentCreates(); }
     GpuResult CreateView(GpuViewKind kind, GpuTexture* texture, GpuView** out) override {
         return inner_->CreateView(kind, texture, out);
@@ -125,6 +128,7 @@ private:
     // A new texture where a freed one was is not stale; passes the create's result on.
     GpuResult Fresh(GpuResult r, GpuTexture** made) {
         if (made && *made) {
+            made_.fetch_add(1);
             std::lock_guard<std::recursive_mutex> hold(staleLock_);
             stale_.erase(*made);
         }
@@ -143,6 +147,7 @@ private:
     mutable std::recursive_mutex staleLock_;
     std::unordered_set<const GpuTexture*> stale_;
     std::vector<std::string> staleReads_;
+    std::atomic<int> made_{0};
 };
 
 // The frame-drop device over the display's GL device (installed once per game); null on the null
