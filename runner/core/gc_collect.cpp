@@ -285,7 +285,10 @@ void GC_Collect(int g, int gcFrame, bool finish) {
         return;
     }
     SweepResult r = Sweep(s, g, liveAtStart);
-    if (s.threadedActive && !GCThread_Post(finish)) GCThread_ClearCollectionTime();
+    if (s.threadedActive) {
+        GCThread_FreeHere(r.collected);
+        if (!GCThread_Post(finish)) GCThread_ClearCollectionTime();
+    }
     ShiftRememberedSets(s, g);
     int window = s.windowHigh - s.windowLow;
     if (g > 1 || (r.marked > 0 && window > 0 && static_cast<double>(window) / r.marked > 2.0)) CompactAndPromote(s, g);
