@@ -151,11 +151,12 @@ void GCThread_CommitFreed(int count);
 bool GCThread_Post(bool now);
 // A sweep of at most this many objects frees them on the main thread: they are still in its
 // cache, where the collector thread would fetch every line of them from another processor's
-// (several times the cost of the release itself), and no wake-up is needed. Larger sweeps go to
-// the thread, which keeps the frame short.
+// (several times the cost of the release itself), and no wake-up is needed. Larger sweeps, and
+// any with an array (its elements may be any number), go to the thread, which keeps the frame short.
 constexpr int GC_FREE_HERE_MAX = 512;
 // Releases the last `count` swept objects on the main thread, as the collector thread would, and
-// flushes them: false (nothing done) when they are too many or the thread has a batch.
+// flushes them: false (nothing done) when they are too many, the thread has a batch or array
+// handles of its last one wait.
 bool GCThread_FreeHere(int count);
 // Posts what waits, waits for the thread and flushes: every swept object is freed after it.
 void GCThread_Drain();

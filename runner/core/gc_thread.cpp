@@ -198,7 +198,9 @@ bool GCThread_Post(bool now) {
 
 bool GCThread_FreeHere(int count) {
     HandOver& h = H();
-    if (count <= 0 || count > GC_FREE_HERE_MAX || count > h.freedCount || h.handOverCount != 0 || GCThread_Busy())
+    // Array handles of the last batch wait for the thread's next one, which deletes them first.
+    if (count <= 0 || count > GC_FREE_HERE_MAX || count > h.freedCount || h.handOverCount != 0 ||
+        h.deferred.arrayCount != 0 || GCThread_Busy())
         return false;
     h.freedCount -= count;
     Release(h, h.freed + h.freedCount, count);

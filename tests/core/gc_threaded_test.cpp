@@ -59,8 +59,8 @@ TEST(GCThread, HandOverFreesTheSameAsTheMainThread) {
     for (unsigned seed = 50; seed < 53; ++seed) objtest::CheckCollectsExactlyTheUnreachable(seed, 8 * GC_FREE_HERE_MAX, true);
 }
 
-// A sweep of few objects is released at once on the main thread and posts nothing; a larger one
-// waits for a batch of the thread.
+// A sweep of few objects is released at once on the main thread and posts nothing; a larger one,
+// or one with an array (whose elements may be any number), waits for a batch of the thread.
 TEST(GCThread, ASmallSweepIsReleasedOnTheMainThreadALargeOneOnTheThread) {
     GC_InitGlobals();
     GC_SetThreadedFreeing(true);
@@ -70,12 +70,24 @@ TEST(GCThread, ASmallSweepIsReleasedOnTheMainThreadALargeOneOnTheThread) {
     GC_Step(-1);
     EXPECT_EQ(DetachProbe::destroyed.load(), 10);
     EXPECT_FALSE(GCThread_Busy());
+
+    for (int i = 0; i < 10; ++i) new DetachProbe();
+    QBObjectBase* owner = ObjectPool_NewStruct();
+    RValue element{};
+    RValue_InitString(&element, "element");
+    GC_PushContext(owner);
+    RValue_SetArrayElement(owner->GetOrAddMember("list"), &element, nullptr, 0);
+    GC_PopContext(1);
+    RValue_Release(&element);
+    GC_Step(-1);
+    EXPECT_EQ(DetachProbe::destroyed.load(), 10);
+
     for (int i = 0; i < GC_FREE_HERE_MAX + 1; ++i) new DetachProbe();
     GC_Step(-1);
     EXPECT_EQ(DetachProbe::destroyed.load(), 10);
     GC_CollectAll();
-    EXPECT_EQ(DetachProbe::destroyed.load(), 10 + GC_FREE_HERE_MAX + 1);
-    EXPECT_EQ(DetachProbe::destroyedElsewhere.load(), GC_FREE_HERE_MAX + 1);
+    EXPECT_EQ(DetachProbe::destroyed.load(), 20 + GC_FREE_HERE_MAX + 1);
+    EXPECT_EQ(DetachProbe::destroyedElsewhere.load(), 10 + GC_FREE_HERE_MAX + 1);
 }
 
 TEST(GCThread, SharedStringsLoseExactlyTheDeadReferences) {
