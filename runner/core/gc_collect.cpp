@@ -129,7 +129,7 @@ void SweepOne(GCState& s, int i, int g, SweepResult& r) {
         for (int h = 0; h <= g; ++h) s.gen[h].RemoveFromSet(o);
     o->DetachFromEngine();
     if (s.threadedActive) {
-        if (o->weakRefs) o->ClearWeakRefs();  // most objects never had one
+        o->ClearWeakRefs();  // virtual: some kinds leave engine tables here
         GCTable_ReleaseIn(s, i);
         o->gcIndex = -1;
         if (r.freedCount == r.freedRoom) {
