@@ -80,6 +80,9 @@ struct GpuBuffer : GpuResource { GpuBufferDesc desc; };
 struct GpuTexture : GpuResource {
     GpuTextureDesc desc;
     bool backBuffer = false;
+    // A released render target's storage may be kept for the next target of its description; off,
+    // it goes back at once.
+    bool reuseStorage = true;
     std::vector<std::vector<uint8_t>> mips;  // null device: the contents of levels 1 and up
 };
 

@@ -84,7 +84,7 @@ GlTexture::~GlTexture() {
         device->ForgetTexture(this);
         if (name) {
             device->MakeCurrent();
-            if (!device->KeepTargetStorage(desc, name)) {
+            if (!reuseStorage || !device->KeepTargetStorage(desc, name)) {
                 device->gl.DeleteTextures(1, &name);
                 device->ForgetTextureName(name);
             }

@@ -22,10 +22,6 @@
 
 #include "platform/cpu/cores.h"
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
 namespace {
 
 constexpr size_t kPage = 4096;
@@ -34,8 +30,14 @@ constexpr size_t kLargePage = size_t(2) << 20;
 constexpr size_t kLargest = size_t(32) << 20;
 
 std::atomic<bool> g_kept{false};
-// Cleared when the kernel refuses to map pages ahead (older than 5.14): nothing is queued after.
-std::atomic<bool> g_canPrefault{true};
+
+// A sanitizer's allocator stands in for the C library's: it keeps freed memory out of use for a while,
+// and reports a write to it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 // Background threads run below the game's threads and the driver's rasterisers: a frame that waits
 // for those then is not stretched by faulting and giving back memory that can wait.
@@ -46,27 +48,23 @@ std::pair<uintptr_t, uintptr_t> LargePart(uintptr_t begin, uintptr_t end) {
     return {(begin + kLargePage - 1) & ~uintptr_t(kLargePage - 1), end & ~uintptr_t(kLargePage - 1)};
 }
 
-// Maps [begin, end) in, rounded out to whole pages; false when the kernel cannot.
-bool Populate(uintptr_t begin, uintptr_t end) {
-    begin &= ~uintptr_t(kPage - 1);
-    end = (end + kPage - 1) & ~uintptr_t(kPage - 1);
-    if (end <= begin || !g_canPrefault.load(std::memory_order_relaxed)) return false;
-    if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) != 0 && errno == EINVAL) {
-        g_canPrefault.store(false, std::memory_order_relaxed);
-        return false;
-    }
-    return true;
-}
-
 // The end of the large page holding at, or end if that comes first.
 uintptr_t StepEnd(uintptr_t at, uintptr_t end) { return std::min(end, (at + kLargePage) & ~uintptr_t(kLargePage - 1)); }
 
-// A large page at a time: the kernel holds the process's memory map for reading while it maps
-// pages, and a thread that changes the map (a library loaded, a thread started, the heap grown)
-// waits for that.
-void PopulateInSteps(uintptr_t begin, uintptr_t end) {
-    for (uintptr_t at = begin; at < end; at = StepEnd(at, end))
-        if (!Populate(at, StepEnd(at, end))) return;
+// Faults in each page of [begin, end) for writing, from user space, leaving every byte as it was: an
+// atomic exchange of 0 for 0 is a write to the processor (a fault maps the page in for writing, not
+// the shared zero page) and changes nothing, even where another thread writes the byte meanwhile. A
+// fault takes only the lock of the mapping it lands in. The kernel's own population
+// (MADV_POPULATE_WRITE) holds the process's memory-map lock for the whole range, and these threads,
+// below the game's priority, lost their processor on a loaded machine in the middle of a large page:
+// every mmap, mprotect and brk of the game's thread (the driver's shader compiler maps its code) then
+// waited for them, up to 100 ms before a frame.
+void Touch(uintptr_t begin, uintptr_t end) {
+    for (uintptr_t at = begin; at < end; at = (at + kPage) & ~uintptr_t(kPage - 1)) {
+        char expected = 0;
+        __atomic_compare_exchange_n(reinterpret_cast<char*>(at), &expected, char(0), false, __ATOMIC_RELAXED,
+                                    __ATOMIC_RELAXED);
+    }
 }
 
 // Faults in the blocks the game's thread queues, with large pages: mapping them ahead leaves the
@@ -75,9 +73,17 @@ void PopulateInSteps(uintptr_t begin, uintptr_t end) {
 // fill them (the kernel clears each page, and on a virtual machine the host maps it in first).
 class Faulter {
 public:
+    // Asking for large pages changes the memory map, which waits for the faults under way in the
+    // mapping it splits, holding the map's lock meanwhile: so on the calling thread, before any
+    // worker faults a page of the blocks.
     void Queue(const std::vector<std::pair<uintptr_t, uintptr_t>>& ranges) {
+        for (const auto& [begin, end] : ranges) {
+            const auto [largeBegin, largeEnd] = LargePart(begin, end);
+            if (largeEnd > largeBegin) madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
+        }
         std::lock_guard<std::mutex> hold(lock_);
-        for (const auto& [begin, end] : ranges) queue_.push_back({begin, end, false});
+        for (const auto& [begin, end] : ranges)
+            for (uintptr_t at = begin; at < end; at = StepEnd(at, end)) queue_.push_back({at, StepEnd(at, end)});
         if (!started_) {
             started_ = true;
             for (int i = 0; i < Workers(); ++i) std::thread([this] { Work(); }).detach();
@@ -90,11 +96,6 @@ public:
     }
 
 private:
-    struct Item {
-        uintptr_t begin, end;
-        bool cut;  // a large page (or less) of a block whose large pages are asked for
-    };
-
     // One per core the process may run on but the game's own, up to 8 (past that the memory, not
     // the processor, is what they wait for). On two cores a second worker slowed the decoders it
     // works for.
@@ -105,33 +106,19 @@ private:
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
             wake_.wait(hold, [&] { return !queue_.empty(); });
-            const Item item = queue_.front();
+            const auto [begin, end] = queue_.front();
             queue_.pop_front();
             ++busy_;
             hold.unlock();
-            if (item.cut) {
-                Populate(item.begin, item.end);
-                hold.lock();
-            } else {
-                // Asking for large pages changes the memory map, so once for the whole block; its
-                // large pages then go first in the queue, for every worker to take.
-                const auto [largeBegin, largeEnd] = LargePart(item.begin, item.end);
-                if (largeEnd > largeBegin)
-                    madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
-                hold.lock();
-                std::vector<Item> cut;
-                for (uintptr_t at = item.begin; at < item.end; at = StepEnd(at, item.end))
-                    cut.push_back({at, StepEnd(at, item.end), true});
-                queue_.insert(queue_.begin(), cut.begin(), cut.end());
-                wake_.notify_all();
-            }
+            Touch(begin, end);
+            hold.lock();
             --busy_;
         }
     }
 
     std::mutex lock_;
     std::condition_variable wake_;
-    std::deque<Item> queue_;
+    std::deque<std::pair<uintptr_t, uintptr_t>> queue_;  // a large page (or less) each
     int busy_ = 0;
     bool started_ = false;
 };
@@ -154,7 +141,7 @@ void GpuHeap_KeepLargeBlocks() {
 }
 
 void GpuHeap_Warm(size_t bytes) {
-    if (bytes == 0 || !g_kept.load() || !g_canPrefault.load(std::memory_order_relaxed)) return;
+    if (bytes == 0 || !g_kept.load() || kSanitized) return;
     std::vector<void*> blocks;
     for (size_t left = bytes; left > 0;) {
         const size_t n = std::min(left, kLargest / 2);
@@ -174,24 +161,45 @@ void GpuHeap_Warm(size_t bytes) {
     if (!ranges.empty()) TheFaulter().Queue(std::move(ranges));
 }
 
-void GpuHeap_Ready(size_t bytes) {
-    if (bytes == 0 || !g_kept.load() || !g_canPrefault.load(std::memory_order_relaxed)) return;
-    // The driver asks for a little more than the pixels (row and height alignment, its own
-    // alignment): a block with room to spare is the one its request is carved from.
-    const size_t size = bytes + bytes / 16 + (size_t(256) << 10);
-    if (size > kLargest) return;
-    void* p = std::malloc(size);
+namespace {
+// Maps in a block of `size` bytes as the driver will ask for it (`alignment` 0: plain malloc).
+void ReadyBlock(size_t size, size_t alignment) {
+    if (size > kLargest || !g_kept.load()) return;
+    void* p = nullptr;
+    if (alignment == 0) p = std::malloc(size);
+    else if (posix_memalign(&p, alignment, size) != 0) p = nullptr;
     if (!p) return;
     const auto at = reinterpret_cast<uintptr_t>(p);
     const auto [largeBegin, largeEnd] = LargePart(at, at + size);
     if (largeEnd > largeBegin) madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
-    PopulateInSteps(at, at + size);
-    // A page mapped in ahead still cost the driver's first write to it several times the write (a
-    // virtual machine's host maps it in only then): a write to each page here leaves the driver,
-    // which clears the storage while it holds the share group's texture lock, nothing of that.
+    // A write to each page faults it in (one fault per large page) and leaves the driver, which
+    // clears the storage while it holds the share group's texture lock, nothing to pay: a page the
+    // kernel mapped in ahead still cost its first write several times the write (a virtual machine's
+    // host maps it in only then). Written from here, not mapped in by the kernel: see Touch.
     for (uintptr_t page = (at + kPage - 1) & ~uintptr_t(kPage - 1); page < at + size; page += kPage)
         *reinterpret_cast<volatile char*>(page) = 0;
     std::free(p);
+}
+}  // namespace
+
+void GpuHeap_Ready(size_t bytes) {
+    if (bytes == 0) return;
+    // The driver asks for a little more than the pixels (row and height alignment, its own
+    // alignment): a block with room to spare is the one its request is carved from.
+    ReadyBlock(bytes + bytes / 16 + (size_t(256) << 10), 0);
+}
+
+void GpuHeap_ReadyTexture(int width, int height, int bytesPerPixel) {
+    if (width <= 0 || height <= 0 || bytesPerPixel <= 0) return;
+    // The software driver's storage of one level: rows of whole 4-pixel blocks padded to a 64-byte
+    // line, whole 4-row blocks, 64-byte aligned. Asked for the same way, the block is the free chunk
+    // the heap will hand the driver; a block a fixed share larger was not, whenever a freed chunk
+    // fitted the driver's size but not its own, and it then stayed resident unused beside the
+    // storage while the driver faulted that chunk in. An aligned request takes a chunk with room for
+    // the alignment, which the block freed must still have: a few hundred bytes more.
+    const auto up = [](size_t v, size_t to) { return (v + to - 1) / to * to; };
+    const size_t row = up(up(size_t(width), 4) * size_t(bytesPerPixel), 64);
+    ReadyBlock(row * up(size_t(height), 4) + 256, 64);
 }
 
 namespace {
@@ -222,7 +230,7 @@ void GpuHeap_PrefaultForWrite(void* p, size_t n) {
     // Faulted in by the thread that writes it, a buffer gains nothing from large pages (and they
     // may cost the kernel a compaction): small pages.
     const auto at = reinterpret_cast<uintptr_t>(p);
-    PopulateInSteps(at, at + n);
+    Touch(at, at + n);
 }
 
 int GpuHeap_Pending() { return TheFaulter().Pending(); }

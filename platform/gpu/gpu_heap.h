@@ -6,8 +6,9 @@
 // virtual machine several times a copy's cost), so making a 2048 x 2048 page spent most of its time
 // faulting. Right before a page is made, its thread maps a block of the storage's size in with large
 // pages and gives it back, and the driver's storage is carved from it. At start-up, worker threads
-// fault in free heap memory for the device's first buffers; they only ask the kernel to map the
-// pages, never reading or writing the heap.
+// fault in free heap memory for the device's first buffers; their writes leave every byte as it was.
+// Pages are faulted in by writes from user space, never by the kernel's population of a range, which
+// holds the process's memory-map lock throughout.
 #include <cstddef>
 
 // Large blocks (up to 32 MiB) come from the heap and freed memory stays there (up to 256 MiB at
@@ -16,16 +17,18 @@
 void GpuHeap_KeepLargeBlocks();
 // On the thread whose allocations are to find the memory: makes `bytes` of free heap memory and
 // queues them to be faulted in, for the storage and buffers of the device's start-up and first
-// frames. Nothing for 0, large blocks not kept, or a kernel that cannot map pages ahead.
+// frames. Nothing for 0, large blocks not kept, or a sanitizer's allocator.
 void GpuHeap_Warm(size_t bytes);
 
 // On the thread about to allocate about `bytes` of storage it fills at once (a driver making a
 // texture): maps a heap block of that size in now, with large pages, writes each of its pages once
 // and gives it back, so the allocation is carved from memory already mapped and written (one fault
 // per large page instead of per 4 KiB, and nothing left for the driver's first write to pay).
-// Nothing for 0, a size that would not come from the heap, large blocks not kept, or a kernel that
-// cannot map pages ahead.
+// Nothing for 0, a size that would not come from the heap, or large blocks not kept.
 void GpuHeap_Ready(size_t bytes);
+// GpuHeap_Ready for a texture of one level whose storage the software driver lays out: a block of
+// its storage's size and alignment, which the heap then hands the driver.
+void GpuHeap_ReadyTexture(int width, int height, int bytesPerPixel);
 // Held by a worker across GpuHeap_Ready and the make it readies the heap for: the thread of
 // GpuHeap_GiveBackFree waits for every hold before it gives memory back, so it cannot give back the
 // readied block in between. Not for the game's thread, which would then wait for that thread.
@@ -40,8 +43,8 @@ public:
 // blocks was freed (pages decoded and made), whose memory would otherwise stay resident for good.
 // A call while one is under way makes it run once more after.
 void GpuHeap_GiveBackFree();
-// Faults in [p, p + n) now, on the calling thread: for a buffer the caller is about to fill whole.
-// Nothing where the kernel cannot.
+// Faults in [p, p + n) now, on the calling thread, keeping its bytes: for a buffer the caller is
+// about to fill whole.
 void GpuHeap_PrefaultForWrite(void* p, size_t n);
 // Blocks queued and not yet faulted in (tests).
 int GpuHeap_Pending();

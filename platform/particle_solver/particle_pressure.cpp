@@ -1,5 +1,5 @@
-// Each particle's pressure: the most it may push a dynamic body with, as the push it gives a
-// boundary of one spacing's length per step, per unit of its mass.
+// Pools of water, and each particle's pressure: the most it may push a dynamic body with, as the
+// push it gives a boundary of one spacing's length per step, per unit of its mass.
 //
 // Under gravity it is the weight of the water above the particle, up to its pool's open surface.
 // The contacts' own pushes fall short there: a particle under a body has contacts on one side only,
@@ -15,6 +15,22 @@
 #include "platform/particle_solver/particle_step.h"
 #include "platform/particle_solver/particle_system.h"
 
+int32_t ParticleStep::PoolRoot(int32_t i) {
+    while (poolOf[size_t(i)] != i) i = poolOf[size_t(i)] = poolOf[size_t(poolOf[size_t(i)])];
+    return i;
+}
+
+void ParticleStep::FindPools() {
+    const int32_t n = system->GetParticleCount();
+    poolOf.resize(size_t(n));
+    for (int32_t i = 0; i < n; ++i) poolOf[size_t(i)] = i;
+    for (const Contact& c : contacts) {
+        if (c.moveA == 0 || c.moveB == 0) continue;
+        const int32_t ra = PoolRoot(c.a), rb = PoolRoot(c.b);
+        if (ra != rb) poolOf[size_t(std::max(ra, rb))] = std::min(ra, rb);
+    }
+}
+
 void ParticleStep::MeasurePressure() {
     const int32_t n = system->GetParticleCount();
     // The virial of the particle's share of each contact's push over the area a particle fills, a
@@ -29,22 +45,14 @@ void ParticleStep::MeasurePressure() {
     }
     b2Vec2 up = -system->gravityScale * system->world->GetGravity();
     const float g = up.Normalize();
-    if (!(g > 0)) return;
-    // Pools: movable particles joined through contacts; and which particles something lies on.
-    poolOf.resize(size_t(n));
+    if (!(g > 0) || !std::isfinite(g)) return;  // as SolveConstraints: no pools were found
+    // Which particles something lies on (the pools were found before).
     covered.assign(size_t(n), 0);
-    for (int32_t i = 0; i < n; ++i) poolOf[size_t(i)] = i;
-    auto root = [&](int32_t i) {
-        while (poolOf[size_t(i)] != i) i = poolOf[size_t(i)] = poolOf[size_t(poolOf[size_t(i)])];
-        return i;
-    };
+    auto root = [&](int32_t i) { return PoolRoot(i); };
     for (const Contact& c : contacts) {
         const float rise = b2Dot(c.normal, up);
         if (rise > kCovered) covered[size_t(c.a)] = 1;
         if (rise < -kCovered) covered[size_t(c.b)] = 1;
-        if (c.moveA == 0 || c.moveB == 0) continue;
-        const int32_t ra = root(c.a), rb = root(c.b);
-        if (ra != rb) poolOf[size_t(std::max(ra, rb))] = std::min(ra, rb);
     }
     for (const BodyContact& c : bodyContacts)
         if (b2Dot(c.normal, up) < -kCovered) covered[size_t(c.index)] = 1;

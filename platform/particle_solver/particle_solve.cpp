@@ -2,8 +2,8 @@
 // per contact that keeps the pair (or the particle and the fixture) from closing in past its
 // closest distance, never pulling, found by Gauss-Seidel iterations that start from what each
 // contact pushed with at the end of the last step, then one pass from the bottom up that carries a
-// column's weight down to what it stands on; then, after the move, a pass that parts what is still
-// much too close by moving positions only.
+// column's weight down to what it stands on (particle_support.cpp); then, after the move, a pass
+// that parts what is still much too close by moving positions only.
 //
 // Water keeps its volume this way at any depth, but its pairs alone would make a light body rest
 // on it as on sand: so a dynamic body is pushed by a particle at most with the particle's
@@ -21,9 +21,6 @@ namespace {
 // needs few; six keep a pool settling from a drop of a few metres within a few hundredths of its
 // volume, and each one more costs about a twentieth of a step.
 constexpr int kIterations = 6;
-// The support pass's weighting of a pair by its height difference, per diameter: a pair one
-// above the other gives the upper particle nine tenths of the push.
-constexpr float kSupportWeight = 8.0f;
 // The position pass leaves overlaps of less than a tenth of a pair's distance to the velocities
 // (moving resting contacts each step would lift a deep column and let it fall back as speed),
 // and takes away a tenth of a larger overlap per step, at most a tenth of a diameter, so a
@@ -42,9 +39,6 @@ constexpr float kBodyCorrection = 0.2f;
 // of dry sand, so a heap stands at a slope of some 20 degrees and comes to rest.
 constexpr float kPowderFriction = 0.6f;
 
-// The share of a push the first particle of a pair takes when the second lies t (weighted
-// heights) above it: a half for a level pair, towards none as the second rises.
-float LowerShare(float t) { return 0.5f - 0.5f * t / (1 + std::fabs(t)); }
 
 }  // namespace
 
@@ -178,36 +172,16 @@ void ParticleStep::SolveFixtures() {
         // as the water under a stone flows aside. Without it the particles under the body formed a
         // floor that only the position pass wore away. A lighter body comes to rest where its
         // capped pushes hold it, and the water beneath it stays put; powder holds up even a
-        // denser body by its grains, as sand does.
+        // denser body by its grains, as sand does. The body has paid for the move already, through
+        // the capped push: the move is the water's own flow, and its momentum is the pool's to
+        // account for with the support pass's (BalanceSupport), not the body's.
         if (s.denser && b2Dot(c.normal, up) < -kCovered && !(system->flags[size_t(c.index)] & kParticlePowder)) {
             const float after = b2Dot(v[size_t(c.index)] - BodyVelocityAt(s, p), c.normal);
-            if (after < target) v[size_t(c.index)] += (target - after) * c.normal;
+            if (after < target) {
+                v[size_t(c.index)] += (target - after) * c.normal;
+                poolGain[size_t(PoolRoot(c.index))] += (target - after) * c.normal;
+            }
         }
-    }
-}
-
-void ParticleStep::SupportFromBelow(const b2Vec2& up) {
-    // From the bottom up (the grid's rows run along y, and the list follows them), each pair still
-    // closing in is stopped mostly by its upper particle, as if the lower one were much heavier:
-    // one pass then carries a column's weight down to what it stands on, where the iterations
-    // alone would need as many passes as the column has layers.
-    std::vector<b2Vec2>& v = system->velocities;
-    const float weight = kSupportWeight * invDiameter;
-    const bool bottomFirst = up.y < 0;
-    for (size_t k = 0; k < contacts.size(); ++k) {
-        const size_t at = bottomFirst ? contacts.size() - 1 - k : k;
-        Contact& c = contacts[at];
-        const float rel = b2Dot(v[size_t(c.b)] - v[size_t(c.a)], c.normal);
-        if (rel >= c.target) continue;
-        const float push = c.target - rel;
-        float shareA = c.moveA, shareB = c.moveB;
-        if (c.moveA > 0 && c.moveB > 0) {
-            shareA = LowerShare(weight * contactInfo[at].distance * b2Dot(c.normal, up));
-            shareB = 1 - shareA;
-        }
-        c.impulse += push;
-        v[size_t(c.a)] -= (shareA * push) * c.normal;
-        v[size_t(c.b)] += (shareB * push) * c.normal;
     }
 }
 
@@ -254,6 +228,10 @@ void ParticleStep::SolveConstraints() {
     const float g = up.Normalize();
     if (!(g > 0) || !std::isfinite(g)) up.SetZero();  // no gravity (or none that is finite): nothing sinks
     WarmStart();
+    if (up.x != 0 || up.y != 0) {
+        FindPools();
+        poolGain.assign(poolOf.size(), b2Vec2(0, 0));
+    }
     // Only dynamic bodies are held to the particles' pressure.
     bool dynamic = false;
     for (const BodySlot& s : slots) dynamic = dynamic || s.invMass > 0;
@@ -266,8 +244,9 @@ void ParticleStep::SolveConstraints() {
         if (powder) SolvePowderFriction(), SolvePowderOnFixtures();
     }
     if (up.x != 0 || up.y != 0) {
-        SupportFromBelow(up);
+        SupportFromBelow();
         SolveFixtures();
+        BalanceSupport();
     }
     Remember();
 }

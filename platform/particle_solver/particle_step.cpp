@@ -8,15 +8,17 @@
 
 namespace {
 
-// Closest approach of two particles, in diameters. Water keeps 0.8: packed as closely as discs go
-// (in triangles), 0.806 would fill the area a group's square fill at 0.75 does, but shallow water
-// under little pressure never packs that closely and stands a few hundredths high; 0.8 keeps both
-// a pool 1 m deep and one 7 m deep within a few hundredths of their volume, at any radius. Between two tensile particles the distance is varied by up to a tenth either
+// Closest approach of two particles, in diameters. Water keeps 0.81: packed as closely as discs go
+// (in triangles), 0.806 would fill the area a group's square fill at 0.75 does, and a pool settles
+// a little closer than its pairs' distance, inside the position pass's slop, the more so the more
+// layers it has; 0.81 keeps a pool 1 m deep and one 7 m deep within a few hundredths of their
+// volume at any radius, where 0.8 lets one of radius 0.05 settle to 0.92-0.95 of it. Between two
+// tensile particles the distance is varied by up to a tenth either
 // way (by their two indices), as for drops of slightly different sizes: of one size a drop made
 // as a square fill stays a square crystal, which the pull of surface tension only squeezes. Powder
 // grains keep the fill's spacing and stack as grains. A solid group keeps others a whole diameter
 // away, farther than its own particles lie apart, so none fits between them.
-constexpr float kFluidDistance = 0.8f;
+constexpr float kFluidDistance = 0.81f;
 // Tensile drops keep the closer packing's 0.806: their own pull holds them together, and at 0.8
 // a drop's disorder (below) is too small against it to stop a square fill staying a square.
 constexpr float kTensileDistance = 0.806f;
@@ -45,7 +47,7 @@ class ParticleStep::FixtureQuery : public b2QueryCallback {
 public:
     explicit FixtureQuery(ParticleStep* s) : step(s) {}
     bool ReportFixture(b2Fixture* fixture) override {
-        if (!fixture->IsSensor()) step->AddFixture(fixture);
+        if (!fixture->IsSensor()) step->fixturesNear.push_back(fixture);
         return true;
     }
 
@@ -200,8 +202,14 @@ void ParticleStep::FindBodyContacts() {
     b2AABB box;
     box.lowerBound = bounds.lowerBound - b2Vec2(diameter, diameter);
     box.upperBound = bounds.upperBound + b2Vec2(diameter, diameter);
+    // The tree holds a proxy per child, so a chain is reported once for each of its edges near the
+    // particles; AddFixture looks at every child, so each fixture is taken once.
+    fixturesNear.clear();
     FixtureQuery query(this);
     system->world->QueryAABB(&query, box);
+    std::sort(fixturesNear.begin(), fixturesNear.end());
+    fixturesNear.erase(std::unique(fixturesNear.begin(), fixturesNear.end()), fixturesNear.end());
+    for (b2Fixture* fixture : fixturesNear) AddFixture(fixture);
     // The library reports fixtures in its tree's order; sort so the pushes do not depend on it.
     std::sort(bodyContacts.begin(), bodyContacts.end(), [](const BodyContact& a, const BodyContact& b) {
         if (a.index != b.index) return a.index < b.index;

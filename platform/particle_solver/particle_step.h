@@ -7,6 +7,7 @@
 // then a pass that parts what is still too close by moving positions only (so putting overlaps
 // right adds no speed). Dynamic bodies take the opposite impulses. Its buffers keep their capacity
 // from step to step.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -102,6 +103,9 @@ private:
     // How a push divides between the two: half each, or all of it to the one that moves.
     static float Share(const Contact& c) { return 1.5f - 0.5f * (c.moveA + c.moveB); }
     float MinDistance(int32_t a, int32_t b, uint32_t flags) const;
+    // The share of a push the first particle of a pair takes when the second lies t (weighted
+    // heights) above it: a half for a level pair, towards none as the second rises.
+    static float LowerShare(float t) { return 0.5f - 0.5f * t / (1 + std::fabs(t)); }
 
     // Bodies (particle_bodies.cpp).
     void AddSlot(b2Body* body);
@@ -119,7 +123,15 @@ private:
     void MeasurePressure();
     void SolveContacts(bool forward);
     void SolveFixtures();
-    void SupportFromBelow(const b2Vec2& up);
+    // The support pass and its momentum (particle_support.cpp): what the pass and the water moved
+    // out of a sinking body's way added to each pool's momentum is handed to what the pool lies
+    // on, or taken back.
+    void SupportFromBelow();
+    void BalanceSupport();
+    // Joins the movable particles in contact into pools: poolOf, a union-find forest
+    // (particle_pressure.cpp).
+    void FindPools();
+    int32_t PoolRoot(int32_t i);
     void SolvePowderFriction();
     void SolvePowderOnFixtures();
     void LimitSpeed();
@@ -148,6 +160,7 @@ private:
     std::vector<Contact> contacts;          // particle pairs, in grid order
     std::vector<ContactInfo> contactInfo;   // the rest of each
     std::vector<BodyContact> bodyContacts;  // sorted by particle, then body position (not tree order)
+    std::vector<b2Fixture*> fixturesNear;  // the fixtures the world reported near the particles
     std::vector<BodySlot> slots;            // bodies touched this step, in the order of slotBodies
     std::vector<b2Body*> slotBodies;        // each slot's body, sorted by address
     std::vector<float> pressure;            // per particle: the push it may give a dynamic body (velocity)
@@ -156,6 +169,12 @@ private:
     // lies on it, and for each pool's root the summed height and count of its open surface.
     std::vector<int32_t> poolOf;
     std::vector<uint8_t> covered;
+    // The support pass's scratch, per pool root: the momentum it added (per particle mass), then
+    // what each particle gives back; what a unit of a support's push takes of it; the pool's
+    // particles; the contacts it lies on and their summed push.
+    std::vector<b2Vec2> poolGain, poolLoad;
+    std::vector<int32_t> poolSize, poolHeld;
+    std::vector<float> poolPush;
     std::vector<float> poolLevel;
     std::vector<int32_t> poolCount;
     std::vector<Memory> memory;             // per particle, kept from step to step

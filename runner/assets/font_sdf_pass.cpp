@@ -8,6 +8,8 @@
 #include "runner/assets/freetype_library.h"
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_tags.h"
+#include "runner/draw/app_surface.h"
+#include "runner/draw/surface.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
@@ -172,14 +174,20 @@ int Font_SDFPassMode() { return Passes().mode; }
 
 namespace {
 
-// Whether a loaded SDF font draws with that pass by its own effect settings.
-bool AFontUses(int mode) {
-    for (int32_t i = 0; i < Font_Count(); ++i) {
-        const CFontVH* font = Font_Get(i);
-        if (font && font->IsSDFEnabled() && (mode == 0 ? !font->effects.enabled : ModeOf(font->effects, mode == 2) == mode))
-            return true;
-    }
+// Whether an SDF font is loaded. Any pass may come with it: the game's code gives a font its effects
+// when it draws (a menu text turns its drop shadow on right before drawing itself), so the settings
+// a font has at the first presents do not tell which passes the next room draws.
+bool AnSDFFont() {
+    for (int32_t i = 0; i < Font_Count(); ++i)
+        if (const CFontVH* font = Font_Get(i); font && font->IsSDFEnabled()) return true;
     return false;
+}
+
+// Text is drawn into the application surface, which has depth only when surfaces got it as it was
+// made (surface_depth_disable): the driver compiles a variant for each.
+bool FrameTargetHasDepth() {
+    const CSurface* s = GR_Surface_Get(AppSurface_Id());
+    return !s || s->depthTexture >= 0;
 }
 
 // One pass's shader drawn as a pass draws it (linear filter, white vertices) over a texture shaped as
@@ -188,7 +196,7 @@ bool AFontUses(int mode) {
 void WarmUp(int mode) {
     SDFPasses& sdf = Passes();
     Shader* shader = Shader_Get(sdf.shaders[mode]);
-    if (!shader || Shader_Current() || sdf.mode >= 0 || !AFontUses(mode)) return;
+    if (!shader || Shader_Current() || sdf.mode >= 0 || !AnSDFFont()) return;
     Shader_SetPending(shader);
     Shader_Commit();
     const int sampler = std::max(shader->slots[SHADER_SLOT_BASE_TEXTURE], 0);
@@ -208,9 +216,9 @@ void WarmUp(int mode) {
 // After the first frames, one pass a present, the costliest (the blurred shadow) first: the
 // game's shaders come with its data, after the device's own warm-up.
 [[maybe_unused]] const bool g_warmUps = [] {
-    GR_D3D_WarmUpAfterPresent(2, [] { WarmUp(2); });
-    GR_D3D_WarmUpAfterPresent(3, [] { WarmUp(1); });
-    GR_D3D_WarmUpAfterPresent(4, [] { WarmUp(0); });
+    GR_D3D_WarmUpAfterPresent(2, [] { WarmUp(2); }, FrameTargetHasDepth);
+    GR_D3D_WarmUpAfterPresent(3, [] { WarmUp(1); }, FrameTargetHasDepth);
+    GR_D3D_WarmUpAfterPresent(4, [] { WarmUp(0); }, FrameTargetHasDepth);
     return true;
 }();
 

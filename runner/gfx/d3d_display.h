@@ -80,16 +80,18 @@ bool GR_D3D_InitDevice(void* window, int width, int height, uint32_t flags);
 // On a software GL driver: draws that make it compile, at start-up, what the first frames of a room
 // would otherwise wait for (GR_D3D_Init calls it).
 void GR_D3D_WarmUpDraws();
-// Binds a small throwaway target with depth, like the frame target, for `draws`, then puts the
-// targets back; nothing where the driver does not compile at the first draw (or VH_GL_WARM_UP=0).
-void GR_D3D_DrawIntoWarmUpTarget(void (*draws)());
+// Binds a small throwaway target, with depth or without as the frame target has it (the driver
+// compiles a variant for each), for `draws`, then puts the targets back; nothing where the driver
+// does not compile at the first draw (or VH_GL_WARM_UP=0).
+void GR_D3D_DrawIntoWarmUpTarget(void (*draws)(), bool depth = true);
 // Draws one quad with a small texture of each shape (width, height) with the given vertex colours,
 // through the runner's draw path in its present state.
 void GR_D3D_WarmUpTexturedQuads(const int (*shapes)[2], int count, const uint32_t colours[4]);
 // Warm-up draws for what comes after the device's own warm-up (the game's shaders), into the
 // warm-up target right after the device's `present`th present, so none delays the first frame.
 // Registered from above (at static initialisation); the display runs those due after each present.
-void GR_D3D_WarmUpAfterPresent(int present, void (*draws)());
+// `depth`, when given, tells then whether the frame target has depth (else it has).
+void GR_D3D_WarmUpAfterPresent(int present, void (*draws)(), bool (*depth)() = nullptr);
 void GR_D3D_RunWarmUpsDue(int64_t presented);
 void GR_D3D_CreateDevice();
 void GR_D3D_CreateSwapChain(void* window, int width, int height, uint32_t flags);

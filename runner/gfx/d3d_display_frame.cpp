@@ -51,6 +51,7 @@ void StartFrame() {
     }
     d.directFrame = direct;
     GR_D3D_SetRenderTarget(0, direct ? nullptr : GR_D3D_FrameTarget(), nullptr);
+    if (direct) GR_D3D_DropFrameTargetStorage();
     d.frameOpen = true;
     DebugOverlay_BeginFrame();
 }

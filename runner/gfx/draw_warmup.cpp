@@ -27,24 +27,29 @@ bool WarmsUp() {
 }
 
 // Warm-ups registered from above, in the order they were: each runs on every device.
-std::vector<std::pair<int, void (*)()>>& Registered() {
-    static std::vector<std::pair<int, void (*)()>> registered;
+struct WarmUp {
+    int present;
+    void (*draws)();
+    bool (*depth)();
+};
+std::vector<WarmUp>& Registered() {
+    static std::vector<WarmUp> registered;
     return registered;
 }
 
 }  // namespace
 
-void GR_D3D_DrawIntoWarmUpTarget(void (*draws)()) {
+void GR_D3D_DrawIntoWarmUpTarget(void (*draws)(), bool withDepth) {
     if (!WarmsUp()) return;
     GRTexture* target = GR_D3D_CreateTexture(4, 4, 0, kCreateRenderTarget, 6);
-    GRTexture* depth = GR_D3D_CreateTexture(4, 4, 0, kCreateDepth, 6);
+    GRTexture* depth = withDepth ? GR_D3D_CreateTexture(4, 4, 0, kCreateDepth, 6) : nullptr;
     GR_D3D_PrepareTexture(target, false, -1);
     GR_D3D_PushTargets();
     GR_D3D_SetRenderTarget(0, target, depth);
     draws();
     VertexBuilder_Flush();
     GR_D3D_PopTargets();
-    GR_D3D_FreeTexture(depth);
+    if (depth) GR_D3D_FreeTexture(depth);
     GR_D3D_FreeTexture(target);
 }
 
@@ -73,9 +78,11 @@ void GR_D3D_WarmUpDraws() {
     });
 }
 
-void GR_D3D_WarmUpAfterPresent(int present, void (*draws)()) { Registered().emplace_back(present, draws); }
+void GR_D3D_WarmUpAfterPresent(int present, void (*draws)(), bool (*depth)()) {
+    Registered().push_back({present, draws, depth});
+}
 
 void GR_D3D_RunWarmUpsDue(int64_t presented) {
-    for (const auto& [present, draws] : Registered())
-        if (present == presented) GR_D3D_DrawIntoWarmUpTarget(draws);
+    for (const WarmUp& w : Registered())
+        if (w.present == presented) GR_D3D_DrawIntoWarmUpTarget(w.draws, !w.depth || w.depth());
 }

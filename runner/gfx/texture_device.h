@@ -129,6 +129,9 @@ void GR_D3D_CreateDeviceTextures();
 void GR_D3D_FreeDeviceTextures();
 void GR_D3D_RecreateFrameTarget();
 GRTexture* GR_D3D_FrameTarget();
+// While frames go straight to the back buffer the frame target's storage is let go (a window's
+// worth of pixels); binding the target makes it again. Nothing while a level of the stack holds it.
+void GR_D3D_DropFrameTargetStorage();
 GRTexture* GR_D3D_StageDefaultTexture();
 
 bool GR_D3D_IsFormatSupported(uint32_t kind);

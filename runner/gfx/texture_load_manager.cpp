@@ -9,6 +9,7 @@
 
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/batcher.h"
+#include "runner/gfx/gfx_state.h"
 #include "runner/gfx/image/gif_reader.h"
 #include "runner/gfx/image/image_common.h"
 #include "runner/gfx/image/jpeg_reader.h"
@@ -27,7 +28,7 @@
 namespace {
 enum TexState { kNew, kRead, kWaitFile, kDecode, kWaitDecode, kFromData, kFromPixels, kUpload, kLoaded, kCancelled,
                 kFinished, kNoEntry, kFileFailed, kDecodeFailed };
-enum GroupState { gNew, gWaiting, gComplete, gCancelled, gFinished, gBadGroup, gFailed };
+enum GroupState { gNew, gWaiting, gComplete, gCancelled, gFinished, gBadGroup, gFailed, gHeld };
 
 int32_t NextId(int32_t& counter) {
     const int32_t id = counter;
@@ -155,8 +156,12 @@ bool TextureLoadManager::UnloadGroup(int index) {
     for (int32_t id : g->textures)
         if (GR_Texture_GetEntry(id)) GR_Texture_Free(id);
     TextureGroup_RefreshStatus(index);
-    // The pages' device storage just freed would otherwise stay resident in the heap.
+    // The pages' device storage just freed would otherwise stay resident in the heap; that of pages
+    // the last frame drew is freed by the driver only during the next frame, and given back after it.
     GpuHeap_GiveBackFree();
+    loadsAfterFrame_ = Gfx_State().presentedFrames + 1;
+    giveBackDue_ = true;
+    heldPasses_ = kHeldPasses;
     return true;
 }
 
@@ -240,11 +245,28 @@ bool TextureLoadManager::ProcessGroupRequest(TextureGroupLoadRequest* r, bool as
     return Run(r, async, gFinished, [this](TextureGroupLoadRequest* q) { return StepGroup(q); });
 }
 
+// Until a frame is presented after an unload and the memory it freed is given back, for a few passes
+// at most (a game that presents nothing is not held up).
+bool TextureLoadManager::LoadsHeld() const {
+    return heldPasses_ > 0 && (giveBackDue_ || GpuHeap_GivingBack());
+}
+
 bool TextureLoadManager::StepGroup(TextureGroupLoadRequest* r) {
     TextureGroup* g = TextureGroup_Get(r->group);
     switch (r->state.load()) {
-        case gNew: {
-            if (!g) {
+        case gNew:
+        case gHeld: {
+            const bool held = r->state == gHeld;
+            // Asked for right after an unload: the pages start once a frame has let go of the
+            // unloaded ones, so that they take the memory those held.
+            if (g && !r->cancelled && !synchronousStep_ && LoadsHeld()) {
+                if (!held) groups_.push_back(r);
+                r->state = gHeld;
+                return !held;
+            }
+            if (r->cancelled) {
+                r->state = gCancelled;
+            } else if (!g) {
                 r->state = gBadGroup;
             } else {
                 for (int32_t id : std::vector<int32_t>(g->textures)) {
@@ -256,7 +278,7 @@ bool TextureLoadManager::StepGroup(TextureGroupLoadRequest* r) {
                 }
                 r->state = gWaiting;
             }
-            if (!synchronousStep_) groups_.push_back(r);
+            if (!synchronousStep_ && !held) groups_.push_back(r);
             return true;
         }
         case gWaiting:
@@ -463,6 +485,11 @@ void TextureLoadManager::Update() {
 
 void TextureLoadManager::UpdateLocked() {
     std::lock_guard<Mutex> hold(lock_);
+    if (heldPasses_ > 0) --heldPasses_;
+    if (giveBackDue_ && (Gfx_State().presentedFrames >= loadsAfterFrame_ || heldPasses_ == 0)) {
+        giveBackDue_ = false;
+        GpuHeap_GiveBackFree();
+    }
     for (size_t i = 0; i < textures_.size(); ++i) ProcessTextureRequest(textures_[i], true);
     std::erase_if(textures_, [](TextureLoadRequest* r) {
         if (r->state != kFinished) return false;
@@ -501,6 +528,8 @@ void TextureLoadManager::Clear() {
     groups_.clear();
     for (auto& [id, data] : orphans_) VH_FREE(data);
     orphans_.clear();
+    giveBackDue_ = false;
+    heldPasses_ = 0;
     automatic = true;
     debug = false;
     asynchronous = true;

@@ -101,6 +101,7 @@ public:
 private:
     bool StepTexture(TextureLoadRequest* r);
     bool StepGroup(TextureGroupLoadRequest* r);
+    bool LoadsHeld() const;
     bool StepSprite(SpriteLoadRequest* r);
     void UpdateLocked();
     // One step (asynchronous) or steps until `finished`, with the lock held.
@@ -120,6 +121,13 @@ private:
     std::multimap<int, char*> spriteOrphans_;
     bool synchronousStep_ = false;  // the request being stepped runs synchronously
     bool loadsRan_ = false;  // texture or group loads were queued at the last pass
+    // After an unload: the driver frees the storage of pages drawn lately only during the next
+    // frame's draws; once that frame is presented the heap's free memory is given back, and group
+    // loads asked for meanwhile wait for that (LoadsHeld), for kHeldPasses passes at most.
+    static constexpr int kHeldPasses = 4;
+    int loadsAfterFrame_ = 0;  // the presented frame count the unloaded pages are freed by
+    bool giveBackDue_ = false;
+    int heldPasses_ = 0;
     int32_t nextTextureId_ = 0;  // the next texture request's id
     int32_t nextGroupId_ = 0;    // the next group request's id
 };

@@ -73,7 +73,7 @@ void MakeDeviceTexture(GpuDevice* device, PredecodedPixels& r) {
     desc.height = r.height;
     GpuTexture* made = nullptr;
     GpuHeapReadyHold hold;
-    GpuHeap_Ready(size_t(r.width) * size_t(r.height) * 4);
+    GpuHeap_ReadyTexture(r.width, r.height, 4);
     if (Gpu_Failed(device->CreateTexture2D(desc, r.pixels, uint32_t(r.width) * 4, &made)) || !made) return;
     Image_Free(r.pixels);
     r.pixels = nullptr;
@@ -92,7 +92,7 @@ PredecodedPixels DecodeIntoTexture(GpuDevice* device, const uint8_t* bytes, size
     desc.height = rows.Height();
     GpuTexture* made = nullptr;
     GpuHeapReadyHold hold;
-    GpuHeap_Ready(size_t(desc.width) * size_t(desc.height) * 4);
+    GpuHeap_ReadyTexture(desc.width, desc.height, 4);
     const GpuBandFill fill = [&](uint8_t* band, int, int count) { return rows.Read(band, count); };
     if (Gpu_Failed(device->CreateTexture2DInBands(desc, fill, &made)) || !made) return {};
     return {nullptr, desc.width, desc.height, made};

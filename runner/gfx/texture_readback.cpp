@@ -56,9 +56,12 @@ uint8_t* ReadRect(GRTexture* t, GpuTexture* source, int x, int y, int w, int h) 
     VertexBuilder_Flush();
     const Clip c = ClipRect(t, x, y, w, h);
     if (c.cw <= 0 || c.ch <= 0 || w <= 0 || h <= 0) return nullptr;
-    if (!Ready(t)) return nullptr;
+    // A frame read from the back buffer leaves the frame target's storage unmade.
+    if (!source && !Ready(t)) return nullptr;
     GpuDevice* device = GR_D3D_Device();
-    GpuTexture* s = Staging(device, w, h, t->d3d->desc.format, GPU_CPU_READ);
+    if (!device) return nullptr;
+    // Read in the frame's own format, whatever order the back buffer keeps its bytes in.
+    GpuTexture* s = Staging(device, w, h, source ? GR_Texture_GpuFormat(t->format) : t->d3d->desc.format, GPU_CPU_READ);
     if (!s) return nullptr;
     device->CopyTextureRegion(s, 0, 0, source ? source : t->d3d->texture, GpuRect{c.x0, c.y0, c.x0 + c.cw, c.y0 + c.ch});
     GpuMapped m;

@@ -302,6 +302,21 @@ void GR_D3D_FreeDeviceTextures() {
 }
 
 GRTexture* GR_D3D_FrameTarget() { return Stages().frameTarget; }
+
+void GR_D3D_DropFrameTargetStorage() {
+    GRTexture* frame = Stages().frameTarget;
+    if (!frame || !frame->d3d) return;
+    for (int level = 0; level <= Stages().top; ++level) {
+        for (GRTexture* c : Stages().levels[level].colour)
+            if (c == frame) return;
+        if (Stages().levels[level].depth == frame) return;
+    }
+    for (GRTexture* b : Stages().bound)
+        if (b == frame) return;
+    // Not kept for the next target of its size either: it would stay resident all the same.
+    if (frame->d3d->texture) frame->d3d->texture->reuseStorage = false;
+    GR_D3D_ReleaseTextureObjects(frame);
+}
 GRTexture* GR_D3D_StageDefaultTexture() { return Stages().stageDefault; }
 
 bool GR_D3D_IsFormatSupported(uint32_t kind) {

@@ -1,6 +1,7 @@
 // Text on the GL device under the offscreen driver: a plain glyph in the draw colour, and a
 // tool-written SDF font drawn through the effect shader with an outline around its core.
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "runner/assets/font_sdf_pass.h"
@@ -86,13 +87,19 @@ TEST_F(TextGl, AnSdfGlyphWithAnOutlineShowsOutlineAroundCore) {
     EXPECT_TRUE(ordered);
 }
 
-// The frames after the first warm the SDF passes the fonts use up in a throwaway target: the frame
-// and the pass state are left as they were, and the text drawn after shows its core and outline.
-TEST_F(TextGl, TheSdfPassWarmUpAfterTheFirstPresentsLeavesTheFrameAndTheTextRight) {
+// The frames after the first warm every SDF pass up in a throwaway target, whatever effects the fonts
+// have then (a game gives a font its effects right before it draws with them, as the first start's
+// language room does): the frame and the pass state are left as they were, and the text drawn after
+// shows its core, outline and shadow.
+class SdfWarmUp : public TextGl, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SdfWarmUp, AfterTheFirstPresentsItWarmsEveryPassAndLeavesTheFrameAndTheTextRight) {
+    const bool effectsAtFirstPresents = GetParam();
     FontEffects& e = UseRedCoreGreenOutline();
     e.dropShadowEnabled = true;
     e.dropShadowColour = 0x00FF00;
     e.dropShadowOffsetX = -1;
+    e.enabled = effectsAtFirstPresents;
     const uint32_t magBefore = GR_D3D_StateShadow().block.samplers[0].magfilter;
     int warmedBatches = 0;
     for (int present = 1; present <= 4; ++present) {
@@ -101,10 +108,11 @@ TEST_F(TextGl, TheSdfPassWarmUpAfterTheFirstPresentsLeavesTheFrameAndTheTextRigh
         GR_D3D_BeginFrame();
         GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
     }
-    EXPECT_GE(warmedBatches, 2) << "the shadow and the effect pass were warmed up";
+    EXPECT_GE(warmedBatches, 3) << "the shadow, the effect and the plain pass were warmed up";
     EXPECT_EQ(Shader_Current(), nullptr);
     EXPECT_EQ(Font_SDFPassMode(), -1);
     EXPECT_EQ(GR_D3D_StateShadow().block.samplers[0].magfilter, magBefore);
+    e.enabled = true;
     Call("draw_set_colour", {double(0xFFFFFF)});
     Call("draw_text", {4.0, 0.0, "H"});
     int red = 0, green = 0;
@@ -112,6 +120,11 @@ TEST_F(TextGl, TheSdfPassWarmUpAfterTheFirstPresentsLeavesTheFrameAndTheTextRigh
     EXPECT_GT(red, 10) << "the core";
     EXPECT_GT(green, 10) << "the outline and the shadow";
 }
+
+INSTANTIATE_TEST_SUITE_P(FontEffects, SdfWarmUp, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("OnAtTheFirstPresents") : std::string("GivenOnlyLater");
+                         });
 
 // Scaled SDF text has soft edges: wherever a row or column of the read-back goes from background to
 // the glyph's core, some pixel in between has an intermediate level (no stair step), at every scale.

@@ -5,6 +5,7 @@
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -35,20 +36,10 @@ bool Resident(const void* p, size_t n) {
     return true;
 }
 
-// Whether this kernel maps pages ahead on request (5.14 and later).
-bool KernelPrefaults() {
-    void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED) return false;
-    const bool ok = madvise(page, 4096, 23 /* MADV_POPULATE_WRITE */) == 0;
-    munmap(page, 4096);
-    return ok;
-}
-
 // A 2046 x 2048 page, as a driver asks for it: a little more than the pixels, aligned, then filled.
 TEST(GpuHeap, StorageAllocatedRightAfterItsSizeIsReadiedIsAlreadyMappedIn) {
     if (vhtest::kSanitized)
         GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
-    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
     GpuHeap_KeepLargeBlocks();
     // On a thread of its own, as a worker making a texture: its heap starts without free memory.
     std::thread([] {
@@ -63,12 +54,37 @@ TEST(GpuHeap, StorageAllocatedRightAfterItsSizeIsReadiedIsAlreadyMappedIn) {
     }).join();
 }
 
+// A page readied in the driver's own size and alignment: where a freed chunk given back to the system
+// fits the driver's storage but not much more, the heap hands the driver that chunk, and it is the
+// one made ready (a block readied a share larger came from elsewhere and stayed unused).
+TEST(GpuHeap, ATexturesStorageLandsOnTheMemoryReadiedForIt) {
+    if (vhtest::kSanitized)
+        GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
+    GpuHeap_KeepLargeBlocks();
+    std::thread([] {
+        // 1378 x 2046: rows of 1380 pixels on 64-byte lines, 2048 rows, as the software driver lays
+        // them out and asks for them.
+        const size_t storage = size_t(5568) * 2048;
+        void* hole = std::malloc(storage + 4096);
+        void* below = std::malloc(4096);  // keeps the hole off the heap's top
+        ASSERT_TRUE(hole && below);
+        std::free(hole);
+        malloc_trim(0);
+        GpuHeap_ReadyTexture(1378, 2046, 4);
+        void* p = nullptr;
+        ASSERT_EQ(posix_memalign(&p, 64, storage), 0);
+        EXPECT_TRUE(Resident(p, storage)) << "the driver's storage is the readied memory";
+        std::memset(p, 0x42, storage);
+        std::free(p);
+        std::free(below);
+    }).join();
+}
+
 // A worker readies the heap and makes its page while a give-back runs: the readied block is still
 // mapped in when the driver's storage is carved from it.
 TEST(GpuHeap, AGiveBackWaitsForAReadyHold) {
     if (vhtest::kSanitized)
         GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
-    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
     GpuHeap_KeepLargeBlocks();
     std::thread([] {
         const size_t pixels = size_t(1500) * 1500 * 4;
@@ -95,7 +111,6 @@ TEST(GpuHeap, AGiveBackWaitsForAReadyHold) {
 TEST(GpuHeap, AWarmedHeapHandsOutMemoryAlreadyMappedIn) {
     if (vhtest::kSanitized)
         GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
-    if (!KernelPrefaults()) GTEST_SKIP() << "this kernel cannot map pages ahead";
     GpuHeap_KeepLargeBlocks();
     // A give-back an earlier test started hands free memory to the system whenever it gets to run: on
     // a loaded machine that can be after the warm-up, which it would undo.

@@ -1,12 +1,14 @@
 // Texture groups and the load manager's state machines, stepped frame by frame (no job workers: file
 // reads and decodes complete inside the step that starts them).
 #include "platform/gpu/gpu_heap.h"
+#include "runner/gfx/gfx_state.h"
 #include "runner/gfx/presented_frames.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_group.h"
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/gfx/texture_table.h"
 #include "tests/gfx/texture_fixture.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,34 @@ TEST_F(TextureGroups, AnAsynchronousFetchMakesItsTextureAndAnUnloadMidwayEndsIt)
     ASSERT_TRUE(m.UnloadGroup(1));
     for (int frame = 0; frame < 5; ++frame) m.Update();
     EXPECT_EQ(m.TextureRequestCount(), 0);
+}
+
+// The driver frees the storage of pages the last frame drew only during the next frame: a group asked
+// for right after an unload starts once a frame is presented and the freed memory is given back, so
+// its pages take that memory instead of more; without presents it waits a few passes at most.
+TEST_F(TextureGroups, AGroupAskedForRightAfterAnUnloadStartsAfterTheNextPresentedFrame) {
+    TextureLoadManager& m = TextureLoadManager_Get();
+    for (const bool presents : {true, false}) {
+        SCOPED_TRACE(presents);
+        ASSERT_TRUE(m.LoadGroup(1, false, false));
+        ASSERT_TRUE(m.UnloadGroup(1));
+        ASSERT_TRUE(m.LoadGroup(1, false, true));
+        EXPECT_FALSE(m.LoadGroup(1, false, true)) << "asked again while held";
+        m.Update();
+        EXPECT_EQ(m.TextureRequestCount(), 0) << "held";
+        EXPECT_EQ(TextureGroup_GetStatus(1), 1) << "loading while held";
+        if (presents) {
+            Gfx_State().presentedFrames += 1;  // the display's next present
+            m.Update();
+            ASSERT_TRUE(vhtest::WaitUntil([] { return !GpuHeap_GivingBack(); }));
+        }
+        int passes = 0;
+        for (; passes < 10 && TextureGroup_GetStatus(1) != 2; ++passes) m.Update();
+        EXPECT_EQ(TextureGroup_GetStatus(1), 2);
+        EXPECT_LE(passes, presents ? 4 : 8) << "as many as a load not held takes, and the few held";
+        ASSERT_TRUE(m.UnloadGroup(1));
+        for (int frame = 0; frame < 5; ++frame) m.Update();
+    }
 }
 
 TEST_F(TextureGroups, MissingFileKeepsTheGroupBelowLoaded) {

@@ -70,7 +70,6 @@ void DrawFrameContent(int red, int green, int blue) {
 
 TEST_F(WindowDirect, FrameGoesToTheBackBufferAndReadsBackTheSameBeforeAndAfterThePresent) {
     const int red = Texture(kRed), green = Texture(kGreen), blue = Texture(kHalfBlue);
-    const std::vector<uint32_t> untouched = ReadFrame();
     GR_D3D_BeginFrame();
     EXPECT_TRUE(GR_D3D_Display().directFrame);
     DrawFrameContent(red, green, blue);
@@ -78,7 +77,7 @@ TEST_F(WindowDirect, FrameGoesToTheBackBufferAndReadsBackTheSameBeforeAndAfterTh
     EXPECT_EQ(Pixel(5, 1), kRed);
     EXPECT_EQ(Pixel(5, kHeight - 2), kGreen);
     GR_D3D_EndFrame(true);
-    EXPECT_EQ(ReadFrame(), untouched) << "the frame target is neither drawn into nor copied from";
+    EXPECT_EQ(GR_D3D_FrameTarget()->d3d, nullptr) << "the frame target is neither drawn into nor copied from";
     const auto back = Read(GR_D3D_Display().backBuffer);
     EXPECT_EQ(back[size_t(1) * kWidth + 5], 0xFFFF0000u) << "red, in blue-green-red-alpha byte order";
     EXPECT_EQ(back[size_t(kHeight - 2) * kWidth + 5], 0xFF00FF00u);
@@ -94,6 +93,33 @@ TEST_F(WindowDirect, FrameGoesToTheBackBufferAndReadsBackTheSameBeforeAndAfterTh
     VH_FREE(block);
     EXPECT_EQ(words[0], kGreen);
     EXPECT_EQ(words[1], kGreen);
+    GR_D3D_BeginFrame();
+}
+
+// While frames go to the back buffer the frame target holds no storage (a window's worth of pixels);
+// a frame off the direct path makes it again and starts from what the window shows.
+TEST_F(WindowDirect, TheFrameTargetHoldsNoStorageWhileFramesGoDirect) {
+    const int red = Texture(kRed), green = Texture(kGreen), blue = Texture(kHalfBlue);
+    GR_D3D_BeginFrame();
+    ASSERT_TRUE(GR_D3D_Display().directFrame);
+    EXPECT_EQ(GR_D3D_FrameTarget()->d3d, nullptr);
+    DrawFrameContent(red, green, blue);
+    GR_D3D_EndFrame(true);
+    EXPECT_EQ(GR_D3D_FrameTarget()->d3d, nullptr);
+    D3DDisplay& d = GR_D3D_Display();
+    const int swapWidth = d.swapWidth;
+    d.swapWidth = kWidth + 8;  // the back buffer no longer has the target's size
+    GR_D3D_BeginFrame();
+    EXPECT_FALSE(d.directFrame);
+    BatchQuad(green, 0, 0, 2, 2, 0xFFFFFFFFu);
+    VertexBuilder_Flush();
+    ASSERT_NE(GR_D3D_FrameTarget()->d3d, nullptr);
+    const std::vector<uint32_t> frame = ReadFrame();
+    EXPECT_EQ(frame[0], kGreen) << "drawn into the target made again";
+    EXPECT_EQ(frame[size_t(1) * kWidth + 5], kRed) << "the shown frame carried in";
+    EXPECT_EQ(frame[size_t(kHeight - 2) * kWidth + 5], kGreen);
+    GR_D3D_EndFrame(false);
+    d.swapWidth = swapWidth;
     GR_D3D_BeginFrame();
 }
 

@@ -86,13 +86,15 @@ protected:
     }
 };
 
-TEST_F(PhysicsParticleBehaviourTest, WaterKeepsItsVolumeAtEveryRadiusAndDepth) {
+TEST_F(PhysicsParticleBehaviourTest, WaterKeepsItsVolumeAtEveryRadiusAndDepthAndADeepPoolComesToRest) {
     struct Case {
         double radius, depth, width;  // metres
         int frames;
+        int restFrames;  // then this many more, after which the pool lies still (0: not checked)
     };
-    for (const Case& c : {Case{0.05, 1, 1, 300}, Case{0.1, 2, 2, 300}, Case{0.2, 2, 3, 300}, Case{0.2, 4, 6, 300},
-                          Case{0.1, 7, 2, 600}, Case{0.05, 7, 1.5, 600}}) {
+    for (const Case& c : {Case{0.05, 1, 1, 300, 0}, Case{0.1, 2, 2, 300, 0}, Case{0.2, 2, 3, 300, 0},
+                          Case{0.2, 4, 6, 300, 0}, Case{0.1, 7, 2, 600, 1200}, Case{0.2, 7, 3, 600, 1200},
+                          Case{0.05, 7, 1.5, 600, 0}}) {
         Restart();
         Room();
         const double r = c.radius * kPixelsPerMetre, depth = c.depth * kPixelsPerMetre, width = c.width * kPixelsPerMetre;
@@ -103,6 +105,11 @@ TEST_F(PhysicsParticleBehaviourTest, WaterKeepsItsVolumeAtEveryRadiusAndDepth) {
         const double area = SettledArea(width, 1.5 * r, r);
         EXPECT_GE(area, 0.95) << "radius " << c.radius << " depth " << c.depth;
         EXPECT_LE(area, 1.05) << "radius " << c.radius << " depth " << c.depth;
+        if (c.restFrames == 0) continue;
+        // A deep pool in a chain cup: each wall and floor contact pushes once, so the warm start
+        // does not throw the pool up step after step.
+        Frames(c.restFrames);
+        EXPECT_LT(MeanSpeed(Motions()), 0.1) << "radius " << c.radius << " depth " << c.depth;
     }
 }
 
@@ -259,6 +266,56 @@ TEST_F(PhysicsParticleBehaviourTest, BoxesFloatOrSinkByTheirDensity) {
     do Frames(10), frames += 10;
     while (frames < 300 && stone->y + 4 < -1);
     EXPECT_LT(frames, 300) << "still " << -(stone->y + 4) / kPixelsPerMetre << " m above the floor after 5 s";
+}
+
+TEST_F(PhysicsParticleBehaviourTest, AHeavyBodyAndTheWaterItMovesThroughKeepTheirMomentumTogether) {
+    // A block of water 3 m square and a box four times as dense fall freely with nothing else
+    // near: whatever the two do to each other, their momentum together changes by gravity's pull
+    // alone, which a lone particle far off measures. The box drops into the water from above
+    // (sinking, so the water under it is pushed aside), or is shot sideways through it.
+    struct Case {
+        const char* name;
+        float x, y, vx, vy;  // the box's start, metres, and speed, metres per second
+    };
+    for (const Case& c : {Case{"sinking", 0, -1.9f, 0, 3}, Case{"sideways", -2.2f, 0, 4, 0}}) {
+        Restart();
+        CInstance* self = Room(10, 2);
+        P("physics_particle_set_radius", {1});
+        GroupBox(0, 0, 15, 15);
+        const int lone = int(P("physics_particle_count").Real());
+        P("physics_particle_create", {0, 500, 0, 0, 0, 0xFFFFFF, 1, 0});
+        CInstance* box = Instance(100002);
+        Call(self, "physics_fixture_bind", {Box(self, 4, 4, 4), 100002});
+        box->physicsObject->SetPosition(c.x, c.y);
+        const b2Body* body = box->physicsObject->body;
+        const double bodyMass = body->GetMass();
+        Call(box, "physics_apply_impulse", {c.x * kPixelsPerMetre, c.y * kPixelsPerMetre, bodyMass * c.vx, bodyMass * c.vy});
+        // A particle's mass: the density over the square of the fill's spacing, 0.15 m.
+        const double particleMass = P("physics_particle_get_density").Real() * 0.15 * 0.15;
+        struct State {
+            double px, py, reference;  // momentum, kilogram metres per second; the lone particle's fall, m/s
+        };
+        auto state = [&] {
+            const std::vector<Motion> m = Motions();
+            State s{bodyMass * body->GetLinearVelocity().x, bodyMass * body->GetLinearVelocity().y, 0};
+            for (const Motion& p : m) s.px += particleMass * p.vx / kPixelsPerMetre, s.py += particleMass * p.vy / kPixelsPerMetre;
+            s.reference = m[size_t(lone)].vy / kPixelsPerMetre;
+            return s;
+        };
+        const double totalMass = bodyMass + particleMass * P("physics_particle_count").Real();
+        const State before = state();
+        Frames(30);
+        const State after = state();
+        const double pulled = totalMass * (after.reference - before.reference);
+        ASSERT_GT(pulled, 0) << c.name;
+        // The box has met the water: it moves well off the path it would have fallen on alone.
+        const double fell = after.reference - before.reference;
+        EXPECT_GT(std::hypot(body->GetLinearVelocity().x - c.vx, body->GetLinearVelocity().y - c.vy - fell), 0.1 * std::hypot(c.vx, c.vy))
+            << c.name;
+        const double bound = 0.02 * bodyMass * std::hypot(c.vx, c.vy);
+        EXPECT_NEAR(after.px, before.px, bound) << c.name;
+        EXPECT_NEAR(after.py, before.py + pulled, bound) << c.name;
+    }
 }
 
 TEST_F(PhysicsParticleBehaviourTest, BadValuesAreRefusedBeforeTheSolverSeesThem) {
