@@ -75,6 +75,11 @@ void MemberHashMap::Clear() {
     // An entry is empty by its hash alone (nothing reads the rest of an empty one): clearing the
     // hashes is a quarter of the stores of clearing the table, and the collector thread does it
     // for every pooled struct it releases.
-    for (int i = 0; i < m_capacity; ++i) m_entries[i].hash = 0;
+    if (m_capacity == 8) {  // the usual size, which a pooled struct keeps: eight stores, no loop
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) m_entries[i].hash = 0;
+    } else {
+        for (int i = 0; i < m_capacity; ++i) m_entries[i].hash = 0;
+    }
     m_count = 0;
 }
