@@ -104,9 +104,6 @@ constexpr int kSweepAhead = 8;
 struct SweepResult {
     int collected = 0;
     int marked = 0;
-    // Arrays handed to the collector thread: their elements may be any number, so a sweep with one
-    // is never released on the main thread.
-    int arraysHanded = 0;
     // Where swept objects go for the collector thread: written in place, counted once per chunk.
     QBObjectBase** freed = nullptr;
     int freedCount = 0;
@@ -129,7 +126,7 @@ void SweepOne(GCState& s, int i, int g, SweepResult& r) {
         for (int h = 0; h <= g; ++h) s.gen[h].RemoveFromSet(o);
     o->DetachFromEngine();
     if (s.threadedActive) {
-        o->ClearWeakRefs();  // virtual: some kinds leave engine tables here
+        o->ClearWeakRefs();
         GCTable_ReleaseIn(s, i);
         o->gcIndex = -1;
         if (r.freedCount == r.freedRoom) {
@@ -139,7 +136,6 @@ void SweepOne(GCState& s, int i, int g, SweepResult& r) {
             r.freedRoom = kFreedChunk;
         }
         r.freed[r.freedCount++] = o;
-        if (o->kind == OBJECT_KIND_ARRAY) ++r.arraysHanded;
     } else if (o->kind == OBJECT_KIND_ARRAY) {
         r.arrays.push_back(static_cast<GCArrayThing*>(o));
     } else {
@@ -289,10 +285,7 @@ void GC_Collect(int g, int gcFrame, bool finish) {
         return;
     }
     SweepResult r = Sweep(s, g, liveAtStart);
-    if (s.threadedActive) {
-        if (r.arraysHanded == 0) GCThread_FreeHere(r.collected);
-        if (!GCThread_Post(finish)) GCThread_ClearCollectionTime();
-    }
+    if (s.threadedActive && !GCThread_Post(finish)) GCThread_ClearCollectionTime();
     ShiftRememberedSets(s, g);
     int window = s.windowHigh - s.windowLow;
     if (g > 1 || (r.marked > 0 && window > 0 && static_cast<double>(window) / r.marked > 2.0)) CompactAndPromote(s, g);

@@ -149,15 +149,6 @@ void GCThread_CommitFreed(int count);
 // Posts the objects swept since the last post as a batch: with `now`, whenever there are any,
 // else once they are many or have waited several sweeps; returns whether one was posted.
 bool GCThread_Post(bool now);
-// A sweep of at most this many objects frees them on the main thread: they are still in its
-// cache, where the collector thread would fetch every line of them from another processor's
-// (several times the cost of the release itself), and no wake-up is needed. Larger sweeps, and
-// any with an array (its elements may be any number), go to the thread, which keeps the frame short.
-constexpr int GC_FREE_HERE_MAX = 512;
-// Releases the last `count` swept objects on the main thread, as the collector thread would, and
-// flushes them: false (nothing done) when they are too many, the thread has a batch or array
-// handles of its last one wait.
-bool GCThread_FreeHere(int count);
 // Posts what waits, waits for the thread and flushes: every swept object is freed after it.
 void GCThread_Drain();
 int64_t GCThread_CollectionTime();

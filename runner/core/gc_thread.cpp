@@ -8,8 +8,7 @@
 // per-frame steps are gathered over a few cycles and posted as one batch, and the main thread
 // does not wake the thread for it: while batches keep coming the thread looks for one on its own
 // clock. After a second without work it sleeps until woken; forced collections, the shutdown
-// paths and a main thread about to wait for the thread wake it at once. A sweep of few objects
-// does not go to the thread at all: the main thread releases them the same way at once.
+// paths and a main thread about to wait for the thread wake it at once.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -82,15 +81,6 @@ void DeleteArrayHandles(DeferredFreeList& d) {
     d.arrayCount = 0;
 }
 
-// The collector thread's release of swept objects, by whichever side owns the lists at the time.
-void Release(HandOver& h, QBObjectBase** objects, int count) {
-    // A swept struct gives back its member map in three blocks: one batch for the lot.
-    MemoryFreeBatch batch;
-    DeleteArrayHandles(h.deferred);
-    for (int i = 0; i < count; ++i) objects[i]->FreeOnThread(false, &h.deferred);
-    ValueCellPool_CountBatch(&h.deferred.cells);
-}
-
 void ThreadMain(void* argument) {
     auto* self = static_cast<CThread*>(argument);
     HandOver& h = H();
@@ -110,7 +100,13 @@ void ThreadMain(void* argument) {
             continue;
         }
         int64_t start = Timing_GetTime();
-        Release(h, h.freed, h.handOverCount);
+        {
+            // A swept struct gives back its member map in three blocks: one batch for the lot.
+            MemoryFreeBatch batch;
+            DeleteArrayHandles(h.deferred);
+            for (int i = 0; i < h.handOverCount; ++i) h.freed[i]->FreeOnThread(false, &h.deferred);
+            ValueCellPool_CountBatch(&h.deferred.cells);
+        }
         lastWork = Timing_GetTime();
         h.collectionTime.store(lastWork - start, std::memory_order_relaxed);
         // Paired with GC_WaitForThread: either it sees the new count or this sees it waiting.
@@ -193,18 +189,6 @@ bool GCThread_Post(bool now) {
     h.handOverCount = h.freedCount;
     h.posted.fetch_add(1, std::memory_order_seq_cst);
     if (now || h.asleep.load(std::memory_order_seq_cst)) WaitWord_WakeAll(&h.posted);
-    return true;
-}
-
-bool GCThread_FreeHere(int count) {
-    HandOver& h = H();
-    // Array handles of the last batch wait for the thread's next one, which deletes them first.
-    if (count <= 0 || count > GC_FREE_HERE_MAX || count > h.freedCount || h.handOverCount != 0 ||
-        h.deferred.arrayCount != 0 || GCThread_Busy())
-        return false;
-    h.freedCount -= count;
-    Release(h, h.freed + h.freedCount, count);
-    GC_FlushDeferred();
     return true;
 }
 

@@ -27,15 +27,11 @@ public:
     static inline std::atomic<int> detachedOnMain{0};
     static inline std::atomic<int> detachedElsewhere{0};
     static inline std::atomic<int> destroyed{0};
-    static inline std::atomic<int> destroyedElsewhere{0};
     DetachProbe() {
         GC_RegisterNew(this);
         kind = OBJECT_KIND_INSTANCE;
     }
-    ~DetachProbe() override {
-        ++destroyed;
-        if (std::this_thread::get_id() != s_main) ++destroyedElsewhere;
-    }
+    ~DetachProbe() override { ++destroyed; }
     void DetachFromEngine() override { ++(std::this_thread::get_id() == s_main ? detachedOnMain : detachedElsewhere); }
     void GCFree(bool keep) override {
         ReleaseMembers(keep, nullptr);
@@ -55,39 +51,6 @@ TEST(GCThread, HandOverFreesTheSameAsTheMainThread) {
         objtest::CheckCollectsExactlyTheUnreachable(seed, 200, true);
         objtest::CheckCollectsExactlyTheUnreachable(seed, 200, false);
     }
-    // Graphs whose garbage is more than the main thread releases itself: the thread's batches.
-    for (unsigned seed = 50; seed < 53; ++seed) objtest::CheckCollectsExactlyTheUnreachable(seed, 8 * GC_FREE_HERE_MAX, true);
-}
-
-// A sweep of few objects is released at once on the main thread and posts nothing; a larger one,
-// or one with an array (whose elements may be any number), waits for a batch of the thread.
-TEST(GCThread, ASmallSweepIsReleasedOnTheMainThreadALargeOneOnTheThread) {
-    GC_InitGlobals();
-    GC_SetThreadedFreeing(true);
-    GC_CollectAll();
-    DetachProbe::destroyed = DetachProbe::destroyedElsewhere = 0;
-    for (int i = 0; i < 10; ++i) new DetachProbe();
-    GC_Step(-1);
-    EXPECT_EQ(DetachProbe::destroyed.load(), 10);
-    EXPECT_FALSE(GCThread_Busy());
-
-    for (int i = 0; i < 10; ++i) new DetachProbe();
-    QBObjectBase* owner = ObjectPool_NewStruct();
-    RValue element{};
-    RValue_InitString(&element, "element");
-    GC_PushContext(owner);
-    RValue_SetArrayElement(owner->GetOrAddMember("list"), &element, nullptr, 0);
-    GC_PopContext(1);
-    RValue_Release(&element);
-    GC_Step(-1);
-    EXPECT_EQ(DetachProbe::destroyed.load(), 10);
-
-    for (int i = 0; i < GC_FREE_HERE_MAX + 1; ++i) new DetachProbe();
-    GC_Step(-1);
-    EXPECT_EQ(DetachProbe::destroyed.load(), 10);
-    GC_CollectAll();
-    EXPECT_EQ(DetachProbe::destroyed.load(), 20 + GC_FREE_HERE_MAX + 1);
-    EXPECT_EQ(DetachProbe::destroyedElsewhere.load(), 10 + GC_FREE_HERE_MAX + 1);
 }
 
 TEST(GCThread, SharedStringsLoseExactlyTheDeadReferences) {
@@ -188,8 +151,7 @@ TEST(GCThread, PerFrameBatchesAreFreedWithoutAnyoneWaitingForTheThread) {
     int made = 0;
     const auto frames = [&made] {
         for (int frame = 0; frame < 64 && !GCThread_Busy(); ++frame) {
-            // more than a sweep that the main thread releases itself
-            for (int i = 0; i <= GC_FREE_HERE_MAX; ++i, ++made) new DetachProbe();
+            for (int i = 0; i < 4; ++i, ++made) new DetachProbe();
             GC_Step(-1);
         }
         ASSERT_TRUE(GCThread_Busy()) << "no batch was posted";
