@@ -1,9 +1,11 @@
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "runner/audio/qbal/default_services.h"
 #include "runner/audio/qbal/noise.h"
 #include "runner/audio/qbal/ogg_channel.h"
 #include "runner/audio/qbal/ogg_decode.h"
@@ -168,7 +170,7 @@ class FileStreamTest : public SoundBuiltinsTest {
 protected:
     // The sound chunks of a game whose sound 0 is the sweep: streamed from "sweep.ogg" (kind 100) or
     // decoded whole from the default group's data (kind 103).
-    void LoadGame(int kind) {
+    void LoadGame(int kind, bool nullDevice = false) {
         SoundRecord sweep;
         sweep.name = "snd_sweep";
         sweep.kind = kind;
@@ -187,7 +189,10 @@ protected:
         Audio_LoadGroupChunk(*m_file, *groups);
         Audio_LoadSoundChunk(*m_file, *sounds);
         Audio_LoadAudioChunk(*m_file, *data);
-        StartOffline(AL_FORMAT_MONO_FLOAT32, 44100);
+        if (nullDevice)
+            Audio_Init();
+        else
+            StartOffline(AL_FORMAT_MONO_FLOAT32, 44100);
     }
     // audio_play_sound(0, 0, false) through the call gate: the voice's id.
     int PlayThroughTheGate() {
@@ -230,6 +235,51 @@ TEST_F(FileStreamTest, AnExternalOggFilePlaysAsTheSoundDecodedWhole) {
     std::vector<float> b(a.size());
     Device()->Render(b.data(), static_cast<int>(b.size()));
     for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "frame " << i;
+}
+
+// A file system whose opens from any thread but the game's hold until the test lets them go, as a
+// slow disk would: the stream thread is still opening when the game stops the sound.
+std::thread::id g_gameThread;
+std::atomic<bool> g_openHeld{false}, g_openReleased{false};
+int HeldOpen(const char* path, void* context, int (*onOpened)(void*, void*), int (*onFailed)(void*)) {
+    if (std::this_thread::get_id() != g_gameThread) {
+        g_openHeld = true;
+        vhtest::WaitUntil([] { return g_openReleased.load(); });
+    }
+    return qbal::kDefaultFiles.open(path, context, onOpened, onFailed);
+}
+
+TEST_F(FileStreamTest, AStopWhileTheStreamOpensEndsTheSound) {
+    Runner_SetWorkingDirectory(GameFolder().c_str());
+    WriteGameFile("sweep.ogg", m_image);
+    LoadGame(100, true);
+    g_gameThread = std::this_thread::get_id();
+    g_openHeld = false;
+    g_openReleased = false;
+    QBAL_FileSystemFunctions held = qbal::kDefaultFiles;
+    held.open = HeldOpen;
+    ASSERT_EQ(QBAL_SetFileSystem(&held), 0);
+    // Looped, so only the stop can end it.
+    Result r = Call("audio_play_sound", {Num(0), Num(0), Num(1)});
+    ASSERT_EQ(r.error, "");
+    const double id = r.value.real;
+    const bool opening = vhtest::WaitUntil([] { return g_openHeld.load(); }, std::chrono::milliseconds(10000));
+    if (opening) {
+        EXPECT_EQ(Call("audio_stop_sound", {Num(id)}).error, "");
+        // The soft stop reaches the stream at the second tick and its countdown ends at the third;
+        // from then on the voice counts as playing until the stream frees it.
+        for (int i = 0; i < 3; ++i) Audio_Tick();
+    }
+    g_openReleased = true;
+    ASSERT_TRUE(opening) << "the stream thread never opened the file";
+    const auto playing = [&] {
+        Result p = Call("audio_is_playing", {Num(id)});
+        return p.error.empty() && p.value.real != 0;
+    };
+    EXPECT_TRUE(vhtest::WaitUntil([&] { return !playing(); }, [] {
+        Audio_Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }, std::chrono::milliseconds(10000)));
 }
 
 TEST_F(FileStreamTest, AMissingFileEndsTheVoiceWithTheFailure) {

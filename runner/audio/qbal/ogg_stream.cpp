@@ -74,6 +74,9 @@ bool InnerLoop(COggThread* t) {
                     c->mask = c->pendingMask;
                     c->voiceLoopStart = c->pendingLoopStart;
                     c->voiceLoopEnd = c->pendingLoopEnd;
+                    // Playing from the moment the play is taken: a stop asked for while the
+                    // asset opens is queued, and the pass after the open honours it.
+                    c->playState = 1;
                 }
             }
             if (cmd == 0) continue;
@@ -88,7 +91,7 @@ bool InnerLoop(COggThread* t) {
                 c->loop = (cmd & 2) != 0;
                 c->OpenAsset(passes[k].asset);
                 std::lock_guard<TableMutex> hold(t->lock);
-                if (c->state == 3 || c->state == 4) c->playState = 1;
+                if (c->state == 0) c->playState = 0;
             } else if (cmd == 4) {
                 c->Seek(passes[k].ms);
             } else if (cmd == 16 || cmd == 32) {
