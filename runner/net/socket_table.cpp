@@ -18,10 +18,17 @@ struct Slot {
     qbServer* owner = nullptr;         // the server whose client the socket is; null for a socket of its own
 };
 
-std::array<Slot, kSocketSlots>& Slots() {
-    static std::array<Slot, kSocketSlots> slots;
-    return slots;
+struct SocketTable {
+    std::array<Slot, kSocketSlots> slots;
+    int32_t inUse = 0;  // slots taken
+};
+
+SocketTable& Table() {
+    static SocketTable table;
+    return table;
 }
+
+std::array<Slot, kSocketSlots>& Slots() { return Table().slots; }
 
 }  // namespace
 
@@ -36,6 +43,7 @@ int32_t SocketTable_Alloc() {
         Slot& s = Slots()[size_t(i)];
         if (s.inUse) continue;
         s.inUse = true;
+        ++Table().inUse;
         s.socket.reset();
         s.server.reset();
         s.owner = nullptr;
@@ -92,6 +100,7 @@ void FreeSocket(int32_t index) {
     Slot& s = Slots()[size_t(index)];
     if (!s.inUse) return;
     s.inUse = false;
+    --Table().inUse;
     if (s.server) {
         // Only the clients the server still lists: one that has left is already on its way out.
         // (debugger clients have no slot: the server deletes them).
@@ -101,6 +110,7 @@ void FreeSocket(int32_t index) {
             if (c.owner != s.server.get()) continue;
             s.server->RemoveClient(client);
             c.inUse = false;
+            --Table().inUse;
             c.owner = nullptr;
             c.socket.reset();
         }
@@ -132,6 +142,7 @@ void Network_Update() {
     const bool changed = Network_RefreshInterfaces();
     std::lock_guard hold(SocketMutex());
     for (Slot& s : Slots()) {
+        if (Table().inUse == 0) break;  // most games open none: no walk of the whole table each frame
         if (!s.inUse) continue;
         if (s.server) {
             qbSocket* listener = s.server->listener.get();
