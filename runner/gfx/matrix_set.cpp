@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 MatrixSet& Matrices() { return Gfx_State().matrices; }
@@ -23,6 +24,8 @@ void WorldChanged() {
         Matrices().worldScale =
             std::max(Matrices().worldScale, std::sqrt(m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c]));
 }
+
+bool Same(const Matrix& a, const Matrix& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
 
 void Recompute(bool worldView) {
     if (worldView) Matrix_Multiply(&Matrices().matrices[3], Matrices().matrices[2], Matrices().matrices[0]);
@@ -44,6 +47,11 @@ const Matrix& GR_Matrix_World(float* scale) {
 
 void GR_Matrix_Set(int index, const Matrix& m) {
     if (!GR_D3D_Device() || index < 0 || index > 4) return;
+    // Each view sets the same matrices frame after frame: an unchanged one neither ends the batch nor recomputes.
+    if (index < 3 && Same(Matrices().matrices[index], m)) {
+        if (index < 2) View_FrustumDirty() = true;
+        return;
+    }
     VertexBuilder_Flush();
     Matrices().matrices[index] = m;
     if (index == 2) WorldChanged();
@@ -53,6 +61,13 @@ void GR_Matrix_Set(int index, const Matrix& m) {
 
 void GR_Matrix_SetWorldViewProj(const Matrix* world, const Matrix* view, const Matrix* projection) {
     if (!GR_D3D_Device()) return;
+    const Matrix* now = Matrices().matrices;
+    const bool same = (!world || Same(now[2], *world)) && (!view || Same(now[0], *view)) &&
+                      (!projection || Same(now[1], *projection));
+    if (same) {
+        if (view || projection) View_FrustumDirty() = true;
+        return;
+    }
     VertexBuilder_Flush();
     if (view) Matrices().matrices[0] = *view;
     if (projection) Matrices().matrices[1] = *projection;

@@ -122,7 +122,8 @@ void GR_D3D_InitStateShadow() {
     b.blendenable = 0;
     b.ztestenable = 1;
     b.fillmode = 3;
-    GR_D3D_StateShadow().dirty = SHADOW_ALL_STATES;
+    // A new shadow's matrix buffer is not made yet: the matrices go up at the first draw, changed or not.
+    GR_D3D_StateShadow().dirty = SHADOW_ALL_STATES | SHADOW_MATRICES;
 }
 
 void GR_D3D_SaveStates() { GR_D3D_StateShadow().saved = GR_D3D_StateShadow().block; }
