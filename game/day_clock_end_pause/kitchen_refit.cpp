@@ -54,12 +54,13 @@ std::pair<double, double> Follow(QBObjectBase* i, Offset offset, const ScreenFit
 void Refit(QBObjectBase* self, QBObjectBase* other) {
     const ScreenFit_View& before = ScreenFit_Before();
     game::With(self, other, asset::obj_pause, [&](QBObjectBase* pause) {
-        const auto [dx, dy] = Follow(pause, PauseOffset, before);
+        // Named members, not a structured binding: clang 14 cannot capture one in the lambda below.
+        const auto moved = Follow(pause, PauseOffset, before);
         // The counter beside it, unless the end of the day has sent it to its own place.
         game::With(pause, other, asset::obj_coin_icon, [&](QBObjectBase* coin) {
             if (!game::Eq(R(coin, v_draw_coins_timeout), 0)) return;
-            Add(coin, v_x, dx);
-            Add(coin, v_y, dy);
+            Add(coin, v_x, moved.first);
+            Add(coin, v_y, moved.second);
         });
     });
     game::With(self, other, asset::obj_oclock, [&](QBObjectBase* clock) { Follow(clock, ClockOffset, before); });
