@@ -95,11 +95,13 @@ std::vector<uint8_t> Game() {
 // The game loaded as the runner loads it, its first room started.
 bool Start() {
     if (BuiltinVar_Count() == 0) BuiltinVar_InitTable();
-    Core_State().errors.showDialogs = false;
     Run_SetRunning(true);
     Runner_LoadedGame().data = GameDataFile::FromBytes(Game());
     Runner_GetHeaderInformation(Runner_LoadedGame());
     if (!GameData_ProcessChunks(Runner_LoadedGame())) std::abort();
+    // After the chunks, which switch dialogs back on: a damaged save's report would otherwise try a
+    // message box (a helper process) on every run and starve the fuzzer.
+    Core_State().errors.showDialogs = false;
     Error_SetVariableTablesExist(false);  // reports are recorded, not thrown
     Object_BuildEventLists();
     Run_StartRoom(0, true);
