@@ -49,6 +49,14 @@ VMHandler HandlerFor(uint32_t word, const uint8_t* operand) {
     return VM_OpcodeTable()[slot];
 }
 
+// A popenv that leaves its block early (type byte 0xF0) does not branch: its offset bits hold the
+// type byte.
+bool Branches(uint32_t word) {
+    const VMOpcodeInfo* info = VM_OpcodeInfo(VM_Opcode(word));
+    const bool leavesEarly = VM_Opcode(word) == OP_POPENV && ((word >> 16) & 0xFF) == 0xF0;
+    return info && info->branches && !leavesEarly;
+}
+
 bool Fail(std::string* why, const char* format, uint32_t a, uint32_t b = 0, uint32_t c = 0) {
     char text[160];
     std::snprintf(text, sizeof text, format, a, b, c);
@@ -81,10 +89,7 @@ bool VMBuffer_Check(const uint8_t* code, uint32_t size, uint32_t start, uint32_t
             const uint32_t index = WordAt(code, at + 4);
             if (index >= stringCount) return Fail(why, "string index %u at offset %u is outside the string table", index, at);
         }
-        // A popenv that leaves its block early (type byte 0xF0) does not branch: its offset bits
-        // hold the type byte.
-        const bool leavesEarly = op == OP_POPENV && ((word >> 16) & 0xFF) == 0xF0;
-        if (info->branches && !leavesEarly) branches.push_back(at);
+        if (Branches(word)) branches.push_back(at);
         starts[at / 4] = 1;
         at += length;
     }
@@ -96,6 +101,15 @@ bool VMBuffer_Check(const uint8_t* code, uint32_t size, uint32_t start, uint32_t
     }
     if (start > size || start % 4 != 0 || !starts[start / 4])
         return Fail(why, "start offset %u is not an instruction of the unit", start);
+    return true;
+}
+
+bool VMBuffer_BranchesOnlyForward(const uint8_t* code, uint32_t size, std::string* why) {
+    for (uint32_t at = 0; at + 4 <= size; at += VM_InstructionSize(WordAt(code, at))) {
+        const uint32_t word = WordAt(code, at);
+        if (Branches(word) && VM_BranchTarget(word, int32_t(at)) <= int32_t(at))
+            return Fail(why, "branch at offset %u leads back (to %d)", at, uint32_t(VM_BranchTarget(word, int32_t(at))));
+    }
     return true;
 }
 

@@ -44,5 +44,9 @@ private:
 // string indices inside the game data's string table (stringCount entries). False with the reason.
 bool VMBuffer_Check(const uint8_t* code, uint32_t size, uint32_t start, uint32_t stringCount, std::string* why);
 
+// For code VMBuffer_Check accepted: true when every branch leads forward, so the code cannot loop
+// by itself (an expression from outside the game). False with the reason.
+bool VMBuffer_BranchesOnlyForward(const uint8_t* code, uint32_t size, std::string* why);
+
 // The number of byte addresses with tables in the cache (tests).
 int VMBuffer_CachedCount();

@@ -9,6 +9,7 @@
 #include "runner/core/object.h"
 #include "runner/core/runtime_errors.h"
 #include "runner/core/rvalue.h"
+#include "runner/core/script.h"
 #include "runner/core/struct_members.h"
 #include "runner/core/variable_names.h"
 #include "runner/core/vm/vm_buffer.h"
@@ -97,10 +98,12 @@ bool DebugExpression_Evaluate(const DebugExpression& expression, RValue* result)
     RValue_Destroy(result);
     RValue_InitUnset(result);
     // Code from the debugger is checked as the game's own is before it may run, and its stack
-    // slots too: the interpreter trusts the types an instruction names.
+    // slots too: the interpreter trusts the types an instruction names. An expression has no loop
+    // of its own: a branch back could hold the game in the evaluation for ever.
     std::string why;
     const uint32_t size = uint32_t(expression.code.size());
     if (size == 0 || !VMBuffer_Check(expression.code.data(), size, 0, VMCode_StringCount(), &why) ||
+        !VMBuffer_BranchesOnlyForward(expression.code.data(), size, &why) ||
         !VMBuffer_CheckStackTypes(expression.code.data(), size, 0, &why)) {
         SetUnable(result);
         return false;
@@ -138,6 +141,9 @@ bool DebugExpression_Evaluate(const DebugExpression& expression, RValue* result)
                 failed = true;
             }
             unit.buffer->ReleaseDispatch();
+            // Statics the one-off unit made for itself end with it (what still refers to them keeps
+            // them): as a permanent root each watch that used them would hold one more object.
+            if (unit.statics && !Script_FindByCodeIndex(unit.index)) GC_RemoveRoot(unit.statics);
         }
         failed |= quiet.Failed();
 

@@ -387,6 +387,43 @@ TEST_F(DebugQueries, WatchesAnswerValuesAndUnableToEvaluate) {
     EXPECT_EQ(Core_State().exec.currentFrame, nullptr);
 }
 
+// A watch that would loop is not run: a branch back, even to itself, could hold the game in the
+// evaluation for ever. A branch forward, as a conditional expression makes, is evaluated.
+TEST_F(DebugQueries, WatchesThatBranchBackAreUnableToEvaluate) {
+    Load(kSetsG);
+    Packet request = Request(10).U32(3);
+    request.U32(1).Raw(Expression{"push.d 1\nself:\nb self"}.Bytes());
+    request.U32(2).Raw(Expression{"push.i 3\ntop:\npush.i 1\nsub.i.i\ndup.i 0\nbt top\nconv.i.v"}.Bytes());
+    request.U32(3).Raw(Expression{"push.i 1\nbt yes\npush.i 4\nconv.i.v\nb end\nyes:\npush.i 5\nconv.i.v\nend:"}.Bytes());
+    Reply r = Ask(10, request);
+    ASSERT_EQ(r.U32(), 3u);
+    for (const char* value : {"s:Unable to evaluate", "s:Unable to evaluate", "n:5"}) {
+        const uint32_t id = r.U32();
+        EXPECT_EQ(r.Value(), value) << "watch " << id;
+    }
+    EXPECT_FALSE(Core_State().errors.occurred);
+}
+
+// A watch that stores into its unit's statics leaves nothing behind: the statics its one-off unit
+// made go with the evaluation, or each watch a debugger asks for would keep one more object alive.
+TEST_F(DebugQueries, WatchesThatUseStaticsLeaveNoObjectBehind) {
+    Load(kSetsG);
+    const Packet request = Request(10).U32(1).U32(1).Raw(Expression{"push.i 3\nconv.i.v\npop.v.v static.g\npush.v static.g"}.Bytes());
+    const auto liveAfterCollecting = [] {
+        GC_CollectAll();
+        GCStats stats;
+        GC_GetStats(&stats);
+        return stats.liveObjects;
+    };
+    Reply first = Ask(10, request);
+    ASSERT_EQ(first.U32(), 1u);
+    EXPECT_EQ(first.U32(), 1u);
+    EXPECT_EQ(first.Value(), "n:3");
+    const int live = liveAfterCollecting();
+    for (int i = 0; i < 20; ++i) Ask(10, request);
+    EXPECT_EQ(liveAfterCollecting(), live);
+}
+
 // A watch whose code has an instruction reading an operand its word does not carry is not run:
 // its operation would read past the package's code or take the next instruction as the operand.
 TEST_F(DebugQueries, WatchesWhoseOperandsTheirWordsDoNotCarryAreUnableToEvaluate) {
