@@ -66,7 +66,7 @@ int32_t AddNewElementAtDepth(RoomLayers* room, int32_t depth, CRoomLayerElement*
 void AddInstance(RoomLayers* room, CInstance* instance) {
     if (!room || !instance || (instance->instanceFlags & INSTANCE_FLAG_ON_LAYER)) return;
     CRoomLayer* layer = instance->layer != -1 ? GetLayerFromID(room, instance->layer) : nullptr;
-    if (!layer) layer = DynamicLayerFor(room, int32_t(instance->depth));
+    if (!layer) layer = DynamicLayerFor(room, LayerDepthOf(instance->depth));
     AddInstanceToLayer(room, layer, instance);
 }
 

@@ -1,6 +1,7 @@
 // Moving layers in depth (a lone instance's dynamic layer follows it, merging into an existing
 // dynamic layer of the new depth) and instances between layers.
 #include <cmath>
+#include <cstdint>
 
 #include "runner/core/instance.h"
 #include "runner/layers/layer_contents.h"
@@ -114,11 +115,17 @@ void SetLayerDepth(RoomLayers* room, CRoomLayer* layer, int32_t depth, bool merg
     if (target) Merge(room, layer, target);
 }
 
+int32_t LayerDepthOf(float depth) {
+    // 2^31 is a float exactly; every float below it and at or above -2^31 truncates into an int.
+    if (!(depth >= -2147483648.0f && depth < 2147483648.0f)) return INT32_MIN;
+    return int32_t(depth);
+}
+
 void OnInstanceDepthChanged(RoomLayers* room, CInstance* instance) {
     if (!room || !instance || !(instance->instanceFlags & INSTANCE_FLAG_ON_LAYER)) return;
     CRoomLayer* layer = GetLayerFromID(room, instance->layer);
     if (!layer) return;
-    const int32_t d = int32_t(instance->depth);
+    const int32_t d = LayerDepthOf(instance->depth);
     if (d == layer->depth) return;
     auto* own = room->instanceElements.Find(instance->id);
     const bool alone = layer->elementCount == 1 && own && layer->firstElement == own->value;

@@ -43,7 +43,7 @@ void PlaceCarried(RoomLayers* room, CInstance* instance, const char* layerName) 
     CRoomLayer* layer = nullptr;
     if (layerName && *layerName) {
         layer = GetLayerFromName(room, layerName);
-        if (!layer) layer = AddLayer(room, int32_t(instance->depth), layerName);
+        if (!layer) layer = AddLayer(room, LayerDepthOf(instance->depth), layerName);
     }
     RemoveInstance(room, instance);
     instance->layer = layer ? layer->id : -1;

@@ -53,6 +53,9 @@ void AddInstanceToLayer(RoomLayers* room, CRoomLayer* layer, CInstance* instance
 
 void SetLayerDepth(RoomLayers* room, CRoomLayer* layer, int32_t depth, bool mergeDynamic);
 void OnInstanceDepthChanged(RoomLayers* room, CInstance* instance);
+// The layer depth of a real depth (an instance's or a particle system's): truncated, and the lowest
+// depth for one no int holds (infinite, NaN or beyond), as the x86 conversion gives.
+int32_t LayerDepthOf(float depth);
 void ReorderInstanceElement(RoomLayers* room, CInstance* instance);
 
 void InstantiateElement(RoomLayers* room, CRoomLayer* layer, CRoomLayerElement* element);

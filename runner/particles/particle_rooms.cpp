@@ -53,11 +53,11 @@ void ParticleSystem_ReattachAfterRoomStart() {
         if (size_t(i) < names.size() && names[size_t(i)]) {
             const char* name = names[size_t(i)]->c_str();
             CRoomLayer* layer = RoomLayerManager::GetLayerFromName(room, name);
-            if (!layer) layer = RoomLayerManager::AddLayer(room, int32_t(s->depth), name);
+            if (!layer) layer = RoomLayerManager::AddLayer(room, RoomLayerManager::LayerDepthOf(s->depth), name);
             if (layer) id = RoomLayerManager::AddNewElement(room, layer, element, true);
         }
         if (id == -1)
-            id = RoomLayerManager::AddNewElementAtDepth(room, int32_t(s->depth), element,
+            id = RoomLayerManager::AddNewElementAtDepth(room, RoomLayerManager::LayerDepthOf(s->depth), element,
                                                         {.instantiate = true, .dynamicOnly = true});
         if (id == -1) ElementPool_Return(element);
         s->layerElement = id;

@@ -1,5 +1,9 @@
 // The layer manager on a running room: element order, layer order and names, instances placed by
 // depth and moved when their depth changes, removal, and the target room.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "runner/layers/layer_pools.h"
 #include "runner/shell/event_passes.h"
 #include "runner/shell/room_instances.h"
@@ -121,6 +125,21 @@ TEST_F(Manager, InstancesSitOnDynamicLayersOfTheirTruncatedDepth) {
     EXPECT_EQ(c->layer, a->layer);
     EXPECT_EQ(InstanceIds(dynamic), (std::vector<int32_t>{c->id, b->id, a->id}));
     EXPECT_EQ(dynamic->elementCount, 3);
+}
+
+// A depth no int holds (from game code or a damaged save) is placed as the x86 conversion places
+// it, on the lowest dynamic layer, when the instance is made and when its depth changes.
+TEST_F(Manager, DepthsNoIntHoldsSitOnTheLowestLayer) {
+    for (const float depth : {1e20f, -1.7e38f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        CInstance* made = Create(depth);
+        ASSERT_NE(GetLayerFromID(Current(), made->layer), nullptr) << depth;
+        EXPECT_EQ(GetLayerFromID(Current(), made->layer)->depth, INT32_MIN) << depth;
+        CInstance* moved = Create(10);
+        moved->depth = depth;
+        Instance_DepthChangeList().push_back(moved);
+        Run_ProcessPendingInstances();
+        EXPECT_EQ(moved->layer, made->layer) << depth;
+    }
 }
 
 TEST_F(Manager, AnInstanceIsPlacedOnce) {
