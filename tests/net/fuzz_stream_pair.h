@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -106,8 +107,13 @@ inline std::string ReadHead(int fd, int timeoutMs = 10000) {
     std::string head;
     char b[2048];
     pollfd p{fd, POLLIN, 0};
-    while (head.find("\r\n\r\n") == std::string::npos && poll(&p, 1, timeoutMs) == 1) {
+    // The fuzzer's own alarm interrupts the wait: a head cut short would look like a client's fault.
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        const int ready = poll(&p, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready != 1) break;
         const ssize_t got = recv(fd, b, sizeof b, 0);
+        if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         head.append(b, size_t(got));
     }

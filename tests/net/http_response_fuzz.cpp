@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,7 @@ void Serve(int listener) {
         }
         for (size_t at = 0; at < answer.size();) {
             const ssize_t sent = send(peer, answer.data() + at, answer.size() - at, MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR) continue;  // the fuzzer's alarm
             if (sent <= 0) break;
             at += size_t(sent);
         }

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     answer.append(reinterpret_cast<const char*>(data + 1), size - 1);
     for (size_t at = 0; at < answer.size();) {
         const ssize_t sent = send(peer, answer.data() + at, answer.size() - at, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;  // the fuzzer's alarm
         if (sent <= 0) break;  // the client has gone
         at += size_t(sent);
     }
