@@ -9,6 +9,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 static void replay(const std::filesystem::path& file, size_t& count) {
     std::ifstream in(file, std::ios::binary);
@@ -19,6 +20,7 @@ static void replay(const std::filesystem::path& file, size_t& count) {
 
 int main(int argc, char** argv) {
     size_t count = 0;
+    LLVMFuzzerInitialize(&argc, &argv);
     // The empty input is always worth one run.
     LLVMFuzzerTestOneInput(nullptr, 0);
     for (int i = 1; i < argc; ++i) {
