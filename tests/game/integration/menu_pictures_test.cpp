@@ -1,6 +1,8 @@
 // Pictures of the language room and the main menu for a person to look at, written into the build's
 // kitchen-shots folder at two window sizes; each is read back: the window's size, and the flag (or
-// the menu's art) drawn where the layout puts it, not the room's plain colour.
+// the menu's art) drawn where the layout puts it, not the room's plain colour; on the menu, the
+// cook's head shows in front of the stall (the counter, drawn over it, does not hide it).
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -27,17 +29,24 @@ protected:
     }
     // The picture, read back; the colour of the window pixel at room point (x, y) differs from the
     // top-left corner's (the room's plain colour).
-    void Shot(const std::string& name, double x, double y) {
+    ShotFile Shot(const std::string& name, double x, double y) {
         const std::filesystem::path file = K().Shot(name);
         ShotFile png;
-        ASSERT_TRUE(png.Read(file)) << file;
+        if (!png.Read(file)) {
+            ADD_FAILURE() << file;
+            return png;
+        }
         EXPECT_EQ(png.width, m_width) << file;
         EXPECT_EQ(png.height, m_height) << file;
         int wx, wy;
         K().RoomToWindow(x, y, &wx, &wy);
-        ASSERT_TRUE(wx >= 0 && wy >= 0 && wx < png.width && wy < png.height) << file;
+        if (!(wx >= 0 && wy >= 0 && wx < png.width && wy < png.height)) {
+            ADD_FAILURE() << file << ": " << x << ", " << y << " outside the window";
+            return png;
+        }
         const uint8_t* at = png.rgba.data() + (size_t(wy) * size_t(png.width) + size_t(wx)) * 4;
         EXPECT_NE(std::memcmp(png.rgba.data(), at, 3), 0) << file << ": nothing drawn at " << x << ", " << y;
+        return png;
     }
     int m_width = 0, m_height = 0;
 };
@@ -68,7 +77,16 @@ TEST_F(menu_pictures, TheMenuAtTwoWindowSizes) {
         ASSERT_EQ(K().Room(), asset::room_mm);
         K().StepToPicture(30);
         CInstance* mm = K().Instances(asset::obj_mm).at(0);
-        Shot("menu_" + std::to_string(w) + "x" + std::to_string(h), K().Var(mm, "x"), K().Var(mm, "y") - 200);
+        const ShotFile png =
+            Shot("menu_" + std::to_string(w) + "x" + std::to_string(h), K().Var(mm, "x"), K().Var(mm, "y") - 200);
+        // The head's face is drawn white and tinted to skin (255, 195, 145); nothing else on the menu
+        // has that colour. Its face covers some 9000 pixels of the window at these sizes.
+        int skin = 0;
+        for (size_t i = 0; i + 3 < png.rgba.size(); i += 4) {
+            const uint8_t* p = &png.rgba[i];
+            skin += p[0] >= 250 && std::abs(p[1] - 195) <= 6 && std::abs(p[2] - 145) <= 6 ? 1 : 0;
+        }
+        EXPECT_GT(skin, 3000) << w << " x " << h << ": the cook's head is hidden";
         Restart();
     }
 }
