@@ -1,7 +1,9 @@
 // Pictures of the language room and the main menu for a person to look at, written into the build's
 // kitchen-shots folder at two window sizes; each is read back: the window's size, and the flag (or
-// the menu's art) drawn where the layout puts it, not the room's plain colour; on the menu, the
-// cook's head shows in front of the stall (the counter, drawn over it, does not hide it).
+// the menu's art) drawn where the layout puts it, not the room's plain colour; the continue arrow
+// whole inside the window; on the menu, the cook's head shows in front of the stall (the counter,
+// drawn over it, does not hide it).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -62,8 +64,22 @@ TEST_F(menu_pictures, TheFlagsAtTwoWindowSizes) {
         K().Press(0, x, y);
         K().Step();
         K().Release(0);
-        K().StepToPicture(70);
-        Shot("flags_" + std::to_string(w) + "x" + std::to_string(h), x, y);
+        for (int n = 0; n < 200 && !(K().Instances(asset::obj_flag_next).size() == 1 &&
+                                     K().Var(K().Instances(asset::obj_flag_next)[0], "clickable") == 1);
+             ++n)
+            K().Step();
+        K().StepToPicture(2);
+        const ShotFile png = Shot("flags_" + std::to_string(w) + "x" + std::to_string(h), x, y);
+        // The continue arrow at rest stands whole inside the window: the bottom row under it is the
+        // room's plain colour (on the layout's own shape its foot once ran past the window's edge).
+        CInstance* next = K().Instances(asset::obj_flag_next).at(0);
+        int left = 0, right = 0, unused = 0;
+        K().RoomToWindow(K().Var(next, "bbox_left"), 0, &left, &unused);
+        K().RoomToWindow(K().Var(next, "bbox_right"), 0, &right, &unused);
+        int cut = 0;
+        for (int px = std::max(left, 0); px <= std::min(right, png.width - 1) && !png.rgba.empty(); ++px)
+            cut += std::memcmp(png.rgba.data(), &png.rgba[(size_t(png.height - 1) * size_t(png.width) + size_t(px)) * 4], 3) != 0;
+        EXPECT_EQ(cut, 0) << w << " x " << h << ": the arrow reaches the window's bottom edge";
         Restart();
     }
 }
