@@ -27,15 +27,7 @@ bool Steel(const uint8_t* p) {
 class CookRodPicture : public KitchenTest {};
 
 TEST_F(CookRodPicture, NoRodBesideTheHeadTippedBack) {
-    K().Window(1600, 780);
-    K().NullDevice(false);
-    K().DrawFrames(false);
-    K().ShotFolder(VH_KITCHEN_SHOTS);
-    K().Boot();
-    K().SetGlobal("day", 2);
-    K().Start();
-    for (CInstance* spawner : K().Instances(asset::obj_zbayen))
-        for (int a = 0; a < 12; ++a) game::SetAlarm(spawner, a, -1);
+    QuietKitchenPictured();
     CInstance* body = One(asset::obj_man_body);
     ASSERT_NE(body, nullptr);
     CInstance* head = One(asset::obj_man_head);
