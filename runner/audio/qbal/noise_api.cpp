@@ -167,7 +167,7 @@ int QBAL_AudioIsPlaying(int index, int* out) {
     int playing = 0;
     if (!IsInstance(index)) {
         ForVoicesOf(index, [&](CNoise* v) {
-            if (v->countdown == 0 && Audio_NoiseIsPlaying(v)) playing = 1;
+            if (!v->Stopped() && Audio_NoiseIsPlaying(v)) playing = 1;
         });
     } else {
         playing = Audio_NoiseIsPlaying(Noise_Find(index)) ? 1 : 0;
@@ -181,7 +181,7 @@ int QBAL_AudioIsPaused(int index, int* out) {
     int paused = 0;
     if (!IsInstance(index)) {
         ForVoicesOf(index, [&](CNoise* v) {
-            if (v->countdown == 0 && Audio_NoiseIsPaused(v)) paused = 1;
+            if (!v->Stopped() && Audio_NoiseIsPaused(v)) paused = 1;
         });
     } else {
         CNoise* v = Noise_Find(index);
@@ -325,7 +325,7 @@ int QBAL_AudioGetPlaybackPosition(int index, float* out) {
         return QBAL_OK;
     }
     CNoise* v = index >= 0 && IsInstance(index) ? Noise_Find(index) : nullptr;
-    if (!v || v->beingStopped) return NoInstance();
+    if (!v) return NoInstance();
     CSoundAsset* s = Audio_GetSound(v->soundIndex);
     if (!s) return NoInstanceAsset();
     if (s->PlaysThroughOgg()) {
