@@ -56,16 +56,13 @@ protected:
     void SetUp() override {
         SpriteData::SetUp();
         ASSERT_TRUE(FontBuiltins_RowsInstalled());
-        Core_State().errors.showDialogs = false;
-        Builtin_FreeTable();
-        Graphics_RegisterBuiltins();
+        StartBuiltins();
         Font_SetTexturePageSize(1024);
         Load({"##"}, kFonts);
         ASSERT_TRUE(Font_Exists(0));
     }
     void TearDown() override {
-        Builtin_FreeTable();
-        Core_State().errors.showDialogs = true;
+        EndBuiltins();
         SpriteData::TearDown();
     }
     // A FreeType font as font_add makes it.

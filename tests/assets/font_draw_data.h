@@ -66,10 +66,7 @@ protected:
     void SetUp() override {
         spritetest::SpriteData<Display>::SetUp();
         ASSERT_FALSE(this->HasFatalFailure());
-        Core_State().errors.showDialogs = false;
-        Builtin_FreeTable();
-        Core_State().draw = DrawState{};
-        Graphics_RegisterBuiltins();
+        this->StartBuiltins();
         this->Load({"#"}, Sections());
         // What the chunk walk does with SHDR: the shell reads the shaders, then the asset readers
         // registered for the chunk run.
@@ -84,8 +81,7 @@ protected:
         Shader_Commit();
         Call("draw_set_halign", {0.0});
         Call("draw_set_valign", {0.0});
-        Builtin_FreeTable();
-        Core_State().errors.showDialogs = true;
+        this->EndBuiltins();
         spritetest::SpriteData<Display>::TearDown();
         Shader_FreeAll();
     }

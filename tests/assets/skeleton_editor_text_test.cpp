@@ -159,9 +159,7 @@ protected:
         SpriteData::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         if (IsSkipped()) return;
-        Core_State().errors.showDialogs = false;
-        Builtin_FreeTable();
-        Graphics_RegisterBuiltins();
+        StartBuiltins();
         ResourceFunctions_Init();
         Load({"#"}, "");
         GameClock::SetFPS(30);
@@ -174,8 +172,7 @@ protected:
     }
     void TearDown() override {
         delete inst;
-        Builtin_FreeTable();
-        Core_State().errors.showDialogs = true;
+        EndBuiltins();
         GameClock::SetFPS(0);
         SpriteData::TearDown();
     }

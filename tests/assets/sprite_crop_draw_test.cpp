@@ -46,15 +46,11 @@ protected:
         SpriteData::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         if (IsSkipped()) return;
-        Core_State().errors.showDialogs = false;
-        Builtin_FreeTable();
-        Core_State().draw = DrawState{};
-        Graphics_RegisterBuiltins();
+        StartBuiltins();
         Load(kPage, kSprites);
     }
     void TearDown() override {
-        Builtin_FreeTable();
-        Core_State().errors.showDialogs = true;
+        EndBuiltins();
         SpriteData::TearDown();
     }
     // The frame after `draw` (given the sprite) on a black target.

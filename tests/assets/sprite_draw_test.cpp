@@ -71,18 +71,14 @@ protected:
         spritetest::SpriteData<Display>::SetUp();
         ASSERT_FALSE(this->HasFatalFailure());
         if (this->IsSkipped()) return;
-        Core_State().errors.showDialogs = false;
-        Builtin_FreeTable();
-        Core_State().draw = DrawState{};
-        Graphics_RegisterBuiltins();
+        this->StartBuiltins();
         this->Load(kPage, kSprites);
         GR_D3D_SetDefaultView(0, 0, 64, 48, 0);
         Assets_State().drawInstance = nullptr;
     }
     void TearDown() override {
-        Builtin_FreeTable();
+        this->EndBuiltins();
         GR_SetSpriteCullOff(0);
-        Core_State().errors.showDialogs = true;
         spritetest::SpriteData<Display>::TearDown();
     }
     template <class Fn>
