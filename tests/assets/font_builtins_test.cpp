@@ -54,9 +54,8 @@ constexpr const char* kFonts = R"(, "tpes": [{"x": 0, "y": 0, "w": 2, "h": 1, "t
 class FontBuiltins : public spritetest::SpriteData<vhgfx::NullDisplayTest> {
 protected:
     void SetUp() override {
-        SpriteData::SetUp();
+        if (!SetUpBuiltins()) return;
         ASSERT_TRUE(FontBuiltins_RowsInstalled());
-        StartBuiltins();
         Font_SetTexturePageSize(1024);
         Load({"##"}, kFonts);
         ASSERT_TRUE(Font_Exists(0));

@@ -64,9 +64,7 @@ template <class Display>
 class TextData : public spritetest::SpriteData<Display> {
 protected:
     void SetUp() override {
-        spritetest::SpriteData<Display>::SetUp();
-        ASSERT_FALSE(this->HasFatalFailure());
-        this->StartBuiltins();
+        if (!this->SetUpBuiltins()) return;
         this->Load({"#"}, Sections());
         // What the chunk walk does with SHDR: the shell reads the shaders, then the asset readers
         // registered for the chunk run.

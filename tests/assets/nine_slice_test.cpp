@@ -117,10 +117,7 @@ class NineSliceDrawing : public spritetest::SpriteData<Display> {
 protected:
     using Data = spritetest::SpriteData<Display>;
     void SetUp() override {
-        Data::SetUp();
-        ASSERT_FALSE(this->HasFatalFailure());
-        if (this->IsSkipped()) return;
-        this->StartBuiltins();
+        if (!this->SetUpBuiltins()) return;
         ResourceFunctions_Init();
         this->Load(Page(), kSprites);
         GR_D3D_SetDefaultView(0, 0, 640, 480, 0);

@@ -156,10 +156,7 @@ double BezierAt(double t0, double v0, double cx1, double cy1, double cx2, double
 class EditorSkeleton : public spritetest::SpriteData<vhgfx::NullDisplayTest> {
 protected:
     void SetUp() override {
-        SpriteData::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        if (IsSkipped()) return;
-        StartBuiltins();
+        if (!SetUpBuiltins()) return;
         ResourceFunctions_Init();
         Load({"#"}, "");
         GameClock::SetFPS(30);

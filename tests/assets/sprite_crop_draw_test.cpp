@@ -43,10 +43,7 @@ constexpr const char* kSprites = R"(,
 class CroppedFrames : public spritetest::SpriteData<vhgfx::GlDisplayTest> {
 protected:
     void SetUp() override {
-        SpriteData::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        if (IsSkipped()) return;
-        StartBuiltins();
+        if (!SetUpBuiltins()) return;
         Load(kPage, kSprites);
     }
     void TearDown() override {

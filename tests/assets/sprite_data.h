@@ -54,13 +54,16 @@ protected:
         data.Load(",\"texture_pages\": [{\"file\": \"page.png\"}]" + sections, dir);
         GR_Texture_LoadGameData(data.File());
     }
-    // The graphics built-ins registered afresh over a fresh draw state, errors raised without a dialog;
-    // EndBuiltins undoes it.
-    void StartBuiltins() {
+    // The display's set-up, then the graphics built-ins registered afresh over a fresh draw state,
+    // errors raised without a dialog (EndBuiltins undoes it); false when the display failed or skipped.
+    bool SetUpBuiltins() {
+        Display::SetUp();
+        if (this->HasFatalFailure() || this->IsSkipped()) return false;
         Core_State().errors.showDialogs = false;
         Builtin_FreeTable();
         Core_State().draw = DrawState{};
         Graphics_RegisterBuiltins();
+        return true;
     }
     void EndBuiltins() {
         Builtin_FreeTable();

@@ -68,10 +68,7 @@ template <class Display>
 class SpriteDrawing : public spritetest::SpriteData<Display> {
 protected:
     void SetUp() override {
-        spritetest::SpriteData<Display>::SetUp();
-        ASSERT_FALSE(this->HasFatalFailure());
-        if (this->IsSkipped()) return;
-        this->StartBuiltins();
+        if (!this->SetUpBuiltins()) return;
         this->Load(kPage, kSprites);
         GR_D3D_SetDefaultView(0, 0, 64, 48, 0);
         Assets_State().drawInstance = nullptr;

@@ -79,10 +79,7 @@ template <class Display>
 class VectorSprites : public spritetest::SpriteData<Display> {
 protected:
     void SetUp() override {
-        spritetest::SpriteData<Display>::SetUp();
-        ASSERT_FALSE(this->HasFatalFailure());
-        if (this->IsSkipped()) return;
-        this->StartBuiltins();
+        if (!this->SetUpBuiltins()) return;
         Draw_ResetSwitches();
         GR_SetSpriteCullOff(1);
     }
