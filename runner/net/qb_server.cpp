@@ -108,13 +108,11 @@ void qbServer::ProcessDatagrams() {
     if (!set.IsSet(0, kSocketRead)) return;
     qbSocket* s = listener.get();
     for (;;) {
-        const int available = s->BytesAvailable();
-        while (available > int(recvBuffer.size())) recvBuffer.resize(recvBuffer.size() + 32768);
-        if (available <= 0) break;
         std::string from;
         int32_t fromPort = 0;
-        const int got = s->ReadFrom(recvBuffer.data(), int(recvBuffer.size()), &from, &fromPort);
-        if (got <= 0) break;
+        const int got = s->ReadDatagram(recvBuffer, &from, &fromPort);
+        if (got < 0) break;
+        if (got == 0) continue;  // an empty datagram carries nothing to hand on
         s->address = from;
         s->port = s->otherPort = fromPort;
         HandleMessage(s, recvBuffer.data(), got, 0);

@@ -147,6 +147,13 @@ int qbSocket::ReadFrom(uint8_t* buffer, int size, std::string* from, int32_t* fr
     return int(n);
 }
 
+int qbSocket::ReadDatagram(std::vector<uint8_t>& buffer, std::string* from, int32_t* fromPort) {
+    const int available = BytesAvailable();
+    while (available > int(buffer.size())) buffer.resize(buffer.size() + 32768);
+    const int got = ReadFrom(buffer.data(), int(buffer.size()), from, fromPort);
+    return got < 0 ? -1 : got;
+}
+
 int qbSocket::ReadExact(uint8_t* buffer, int n) {
     if (kind == kSocketWs || kind == kSocketWss) {
         const uint8_t* bytes = nullptr;

@@ -75,6 +75,10 @@ public:
     int Read(uint8_t* buffer, int size);
     // The sender's address text and port (host order).
     int ReadFrom(uint8_t* buffer, int size, std::string* address, int32_t* port);
+    // The next datagram waiting, read whole into buffer (grown to the largest waiting): its size, 0
+    // for an empty one, -1 when none waits. The count waiting is 0 for an empty datagram as for none:
+    // the read tells them apart and takes an empty one off the queue, where it hid all behind it.
+    int ReadDatagram(std::vector<uint8_t>& buffer, std::string* address, int32_t* port);
     // 2 when exactly n bytes were read, 1 when fewer are waiting (nothing read), 0 on a short read.
     int ReadExact(uint8_t* buffer, int n);
 

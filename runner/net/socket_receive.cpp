@@ -129,14 +129,11 @@ bool qbSocket::ReceiveStream(qbServer* server) {
 void qbSocket::ReceiveDatagrams() {
     if (handle < 0) return;
     for (;;) {
-        const int available = BytesAvailable();
-        // A datagram is read whole or its rest is lost: the buffer grows to the largest one waiting.
-        while (available > int(recvBuffer.size())) recvBuffer.resize(recvBuffer.size() + 32768);
-        if (available <= 0) break;
         std::string from;
         int32_t fromPort = 0;
-        const int got = ReadFrom(recvBuffer.data(), int(recvBuffer.size()), &from, &fromPort);
-        if (got <= 0) break;
+        const int got = ReadDatagram(recvBuffer, &from, &fromPort);
+        if (got < 0) break;
+        if (got == 0) continue;  // an empty datagram carries nothing to deliver
         address = from;
         port = fromPort;
         const uint8_t* position = recvBuffer.data();
