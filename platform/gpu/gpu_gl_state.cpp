@@ -236,13 +236,16 @@ void GlDevice::SetSamplers(int first, int count, GpuSamplerState* const* sampler
     }
 }
 
+// The rectangles in force need nothing: a change of target or size applies them itself.
 void GlDevice::SetViewport(const GpuViewport& v) {
+    if (std::memcmp(&v, &viewport_, sizeof v) == 0) return;
     MakeCurrent();
     viewport_ = v;
     ApplyViewportScissor();
 }
 
 void GlDevice::SetScissorRect(const GpuRect& r) {
+    if (std::memcmp(&r, &scissor_, sizeof r) == 0) return;
     MakeCurrent();
     scissor_ = r;
     ApplyViewportScissor();
