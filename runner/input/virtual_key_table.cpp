@@ -110,10 +110,18 @@ void IO_ClearVirtualKeys() {
 }
 
 void IO_UpdateVirtualKeys(InputFrameState& f) {
-    std::copy(IO_PointerSlots(), IO_PointerSlots() + kPointerSlots, g_snapshot);
-    const WindowToGui m = g_toGui();
     // One bit per entry: only the first 32 entries can be hit.
     const int hitEntries = std::min<int>(32, int(g_keys.size()));
+    // Without a key in use nothing can be hit or change: a game that makes none pays no GUI
+    // transform per frame.
+    bool anyInUse = false;
+    for (int i = 0; i < hitEntries && !anyInUse; ++i) anyInUse = g_keys[size_t(i)].flags & kVirtualKeyInUse;
+    if (!anyInUse) {
+        g_previousHits = 0;
+        return;
+    }
+    std::copy(IO_PointerSlots(), IO_PointerSlots() + kPointerSlots, g_snapshot);
+    const WindowToGui m = g_toGui();
     uint32_t hits = 0;
     for (PointerSlot& slot : g_snapshot) {
         if (!PointerSlot_InUse(slot)) continue;

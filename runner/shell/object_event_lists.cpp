@@ -27,11 +27,14 @@ void BuildList(const std::vector<CObject*>& objects, int32_t type, int32_t numbe
         CEvent* e = o->FindEvent(type, number);
         if (e && (codeless || e->codeIndex >= 0 || e->code)) list.push_back(o->index);
     }
-    if (!list.empty()) Events().objectLists[Object_EventKey(type, number)] = std::move(list);
+    if (list.empty()) return;
+    Events().objectLists[Object_EventKey(type, number)] = std::move(list);
+    Events().listedTypes |= uint64_t(1) << type;
 }
 }  // namespace
 
 const std::vector<int32_t>& Object_EventList(int32_t type, int32_t number) {
+    if (type >= 0 && type < 64 && !((Events().listedTypes >> type) & 1)) return kEmpty;
     auto it = Events().objectLists.find(Object_EventKey(type, number));
     return it == Events().objectLists.end() ? kEmpty : it->second;
 }
@@ -40,6 +43,7 @@ void Object_SetFunctionClassifications(uint64_t word) { Events().functionClassif
 
 void Object_BuildEventLists() {
     Events().objectLists.clear();
+    Events().listedTypes = 0;
     const std::vector<CObject*> objects = ObjectsByIndex();
     for (int32_t type : {kEventCreate, kEventDestroy, kEventPreCreate}) BuildList(objects, type, 0, false);
     // Each listed type with the highest number a pass asks for; alarms are listed without code too.
