@@ -228,8 +228,8 @@ void GlDevice::ApplyOrientation() {
     ApplyViewportScissor();
 }
 
+// Recorded like the textures: bound by the next draw.
 void GlDevice::SetSamplers(int first, int count, GpuSamplerState* const* samplers) {
-    MakeCurrent();
     for (int i = 0; i < count; ++i) {
         auto* s = samplers ? static_cast<GlSampler*>(samplers[i]) : nullptr;
         if (first + i >= 0 && first + i < kTextureUnits) wantedSamplers_[first + i] = s ? s->name : 0;

@@ -128,16 +128,21 @@ void Run_ProcessPendingInstances() {
     ProfileScope mark(kProfileGroupEngine, kMarkUpdateActiveLists);
     CRoom* room = Room_Current();
     if (room) room->UpdateActiveLists();
+    // Most calls find both lists empty: they then copy nothing.
     std::vector<CInstance*>& changes = Instance_ChangeList();
-    const std::vector<CInstance*> changed = changes;
-    changes.clear();
-    for (CInstance* i : changed) i->CommitObjectChange();
+    if (!changes.empty()) {
+        const std::vector<CInstance*> changed = changes;
+        changes.clear();
+        for (CInstance* i : changed) i->CommitObjectChange();
+    }
     // Instances whose depth was set move to the layer of their new depth.
     std::vector<CInstance*>& depths = Instance_DepthChangeList();
-    const std::vector<CInstance*> moved = depths;
-    depths.clear();
-    if (room)
-        for (CInstance* i : moved) RoomLayers_Hooks().depthChanged(room->layers, i);
+    if (!depths.empty()) {
+        const std::vector<CInstance*> moved = depths;
+        depths.clear();
+        if (room)
+            for (CInstance* i : moved) RoomLayers_Hooks().depthChanged(room->layers, i);
+    }
     if (ParticleHooks_Get().applyDepthChanges) ParticleHooks_Get().applyDepthChanges();
 }
 
