@@ -54,18 +54,14 @@ constexpr const char* kFonts = R"(, "tpes": [{"x": 0, "y": 0, "w": 2, "h": 1, "t
 class FontBuiltins : public spritetest::SpriteData<vhgfx::NullDisplayTest> {
 protected:
     void SetUp() override {
-        SpriteData::SetUp();
+        if (!SetUpBuiltins()) return;
         ASSERT_TRUE(FontBuiltins_RowsInstalled());
-        Core_State().errors.showDialogs = false;
-        Builtin_FreeTable();
-        Graphics_RegisterBuiltins();
         Font_SetTexturePageSize(1024);
         Load({"##"}, kFonts);
         ASSERT_TRUE(Font_Exists(0));
     }
     void TearDown() override {
-        Builtin_FreeTable();
-        Core_State().errors.showDialogs = true;
+        EndBuiltins();
         SpriteData::TearDown();
     }
     // A FreeType font as font_add makes it.

@@ -64,12 +64,7 @@ template <class Display>
 class TextData : public spritetest::SpriteData<Display> {
 protected:
     void SetUp() override {
-        spritetest::SpriteData<Display>::SetUp();
-        ASSERT_FALSE(this->HasFatalFailure());
-        Core_State().errors.showDialogs = false;
-        Builtin_FreeTable();
-        Core_State().draw = DrawState{};
-        Graphics_RegisterBuiltins();
+        if (!this->SetUpBuiltins()) return;
         this->Load({"#"}, Sections());
         // What the chunk walk does with SHDR: the shell reads the shaders, then the asset readers
         // registered for the chunk run.
@@ -84,8 +79,7 @@ protected:
         Shader_Commit();
         Call("draw_set_halign", {0.0});
         Call("draw_set_valign", {0.0});
-        Builtin_FreeTable();
-        Core_State().errors.showDialogs = true;
+        this->EndBuiltins();
         spritetest::SpriteData<Display>::TearDown();
         Shader_FreeAll();
     }

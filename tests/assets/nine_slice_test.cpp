@@ -117,22 +117,15 @@ class NineSliceDrawing : public spritetest::SpriteData<Display> {
 protected:
     using Data = spritetest::SpriteData<Display>;
     void SetUp() override {
-        Data::SetUp();
-        ASSERT_FALSE(this->HasFatalFailure());
-        if (this->IsSkipped()) return;
-        Core_State().errors.showDialogs = false;
-        Builtin_FreeTable();
-        Core_State().draw = DrawState{};
-        Graphics_RegisterBuiltins();
+        if (!this->SetUpBuiltins()) return;
         ResourceFunctions_Init();
         this->Load(Page(), kSprites);
         GR_D3D_SetDefaultView(0, 0, 640, 480, 0);
         GR_SetSpriteCullOff(1);
     }
     void TearDown() override {
-        Builtin_FreeTable();
+        this->EndBuiltins();
         GR_SetSpriteCullOff(0);
-        Core_State().errors.showDialogs = true;
         Data::TearDown();
     }
     template <class Fn>

@@ -156,12 +156,7 @@ double BezierAt(double t0, double v0, double cx1, double cy1, double cx2, double
 class EditorSkeleton : public spritetest::SpriteData<vhgfx::NullDisplayTest> {
 protected:
     void SetUp() override {
-        SpriteData::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        if (IsSkipped()) return;
-        Core_State().errors.showDialogs = false;
-        Builtin_FreeTable();
-        Graphics_RegisterBuiltins();
+        if (!SetUpBuiltins()) return;
         ResourceFunctions_Init();
         Load({"#"}, "");
         GameClock::SetFPS(30);
@@ -174,8 +169,7 @@ protected:
     }
     void TearDown() override {
         delete inst;
-        Builtin_FreeTable();
-        Core_State().errors.showDialogs = true;
+        EndBuiltins();
         GameClock::SetFPS(0);
         SpriteData::TearDown();
     }

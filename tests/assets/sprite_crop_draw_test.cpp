@@ -43,18 +43,11 @@ constexpr const char* kSprites = R"(,
 class CroppedFrames : public spritetest::SpriteData<vhgfx::GlDisplayTest> {
 protected:
     void SetUp() override {
-        SpriteData::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        if (IsSkipped()) return;
-        Core_State().errors.showDialogs = false;
-        Builtin_FreeTable();
-        Core_State().draw = DrawState{};
-        Graphics_RegisterBuiltins();
+        if (!SetUpBuiltins()) return;
         Load(kPage, kSprites);
     }
     void TearDown() override {
-        Builtin_FreeTable();
-        Core_State().errors.showDialogs = true;
+        EndBuiltins();
         SpriteData::TearDown();
     }
     // The frame after `draw` (given the sprite) on a black target.

@@ -12,6 +12,9 @@
 
 #include "runner/assets/sprite.h"
 #include "runner/assets/sprite_table.h"
+#include "runner/core/builtin_table.h"
+#include "runner/core/core_state.h"
+#include "runner/draw/graphics_builtins.h"
 #include "runner/core/standins/game_header.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_gamedata.h"
@@ -50,6 +53,21 @@ protected:
         Runner_SetGameFolder(dir.c_str());
         data.Load(",\"texture_pages\": [{\"file\": \"page.png\"}]" + sections, dir);
         GR_Texture_LoadGameData(data.File());
+    }
+    // The display's set-up, then the graphics built-ins registered afresh over a fresh draw state,
+    // errors raised without a dialog (EndBuiltins undoes it); false when the display failed or skipped.
+    bool SetUpBuiltins() {
+        Display::SetUp();
+        if (this->HasFatalFailure() || this->IsSkipped()) return false;
+        Core_State().errors.showDialogs = false;
+        Builtin_FreeTable();
+        Core_State().draw = DrawState{};
+        Graphics_RegisterBuiltins();
+        return true;
+    }
+    void EndBuiltins() {
+        Builtin_FreeTable();
+        Core_State().errors.showDialogs = true;
     }
     void TearDown() override {
         data.Finalise();  // the sprites' own textures go while the display exists

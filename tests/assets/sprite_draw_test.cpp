@@ -68,21 +68,14 @@ template <class Display>
 class SpriteDrawing : public spritetest::SpriteData<Display> {
 protected:
     void SetUp() override {
-        spritetest::SpriteData<Display>::SetUp();
-        ASSERT_FALSE(this->HasFatalFailure());
-        if (this->IsSkipped()) return;
-        Core_State().errors.showDialogs = false;
-        Builtin_FreeTable();
-        Core_State().draw = DrawState{};
-        Graphics_RegisterBuiltins();
+        if (!this->SetUpBuiltins()) return;
         this->Load(kPage, kSprites);
         GR_D3D_SetDefaultView(0, 0, 64, 48, 0);
         Assets_State().drawInstance = nullptr;
     }
     void TearDown() override {
-        Builtin_FreeTable();
+        this->EndBuiltins();
         GR_SetSpriteCullOff(0);
-        Core_State().errors.showDialogs = true;
         spritetest::SpriteData<Display>::TearDown();
     }
     template <class Fn>

@@ -79,21 +79,14 @@ template <class Display>
 class VectorSprites : public spritetest::SpriteData<Display> {
 protected:
     void SetUp() override {
-        spritetest::SpriteData<Display>::SetUp();
-        ASSERT_FALSE(this->HasFatalFailure());
-        if (this->IsSkipped()) return;
-        Core_State().errors.showDialogs = false;
-        Builtin_FreeTable();
-        Core_State().draw = DrawState{};
-        Graphics_RegisterBuiltins();
+        if (!this->SetUpBuiltins()) return;
         Draw_ResetSwitches();
         GR_SetSpriteCullOff(1);
     }
     void TearDown() override {
-        Builtin_FreeTable();
+        this->EndBuiltins();
         Draw_ResetSwitches();
         GR_SetSpriteCullOff(0);
-        Core_State().errors.showDialogs = true;
         spritetest::SpriteData<Display>::TearDown();
     }
     void LoadSprites(const std::string& sprites, const std::string& tpes = "[]") {

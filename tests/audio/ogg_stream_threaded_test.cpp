@@ -249,6 +249,8 @@ int HeldOpen(const char* path, void* context, int (*onOpened)(void*, void*), int
     return qbal::kDefaultFiles.open(path, context, onOpened, onFailed);
 }
 
+// The stop ends the sound, and from the call on neither the voice nor its sound reads as playing:
+// not through the soft stop's ticks, nor after them while the stream has yet to close its channel.
 TEST_F(FileStreamTest, AStopWhileTheStreamOpensEndsTheSound) {
     Runner_SetWorkingDirectory(GameFolder().c_str());
     WriteGameFile("sweep.ogg", m_image);
@@ -263,23 +265,34 @@ TEST_F(FileStreamTest, AStopWhileTheStreamOpensEndsTheSound) {
     Result r = Call("audio_play_sound", {Num(0), Num(0), Num(1)});
     ASSERT_EQ(r.error, "");
     const double id = r.value.real;
+    const CNoise* voice = Noise_Find(static_cast<int>(id));
+    ASSERT_NE(voice, nullptr);
+    const auto playing = [&](double index) {
+        Result p = Call("audio_is_playing", {Num(index)});
+        EXPECT_EQ(p.error, "");
+        return p.value.real != 0;
+    };
     const bool opening = vhtest::WaitUntil([] { return g_openHeld.load(); }, std::chrono::milliseconds(10000));
     if (opening) {
+        EXPECT_TRUE(playing(id));
         EXPECT_EQ(Call("audio_stop_sound", {Num(id)}).error, "");
         // The soft stop reaches the stream at the second tick and its countdown ends at the third;
-        // from then on the voice counts as playing until the stream frees it.
-        for (int i = 0; i < 3; ++i) Audio_Tick();
+        // the stream thread, held in its open, has not closed the channel yet.
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FALSE(playing(id)) << "tick " << i;
+            EXPECT_FALSE(playing(0)) << "tick " << i;
+            Audio_Tick();
+        }
+        EXPECT_TRUE(voice->active) << "the channel is still open";
     }
     g_openReleased = true;
     ASSERT_TRUE(opening) << "the stream thread never opened the file";
-    const auto playing = [&] {
-        Result p = Call("audio_is_playing", {Num(id)});
-        return p.error.empty() && p.value.real != 0;
-    };
-    EXPECT_TRUE(vhtest::WaitUntil([&] { return !playing(); }, [] {
+    EXPECT_TRUE(vhtest::WaitUntil([&] { return !voice->active; }, [&] {
         Audio_Tick();
+        EXPECT_FALSE(playing(id) || playing(0));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }, std::chrono::milliseconds(10000)));
+    EXPECT_FALSE(playing(id) || playing(0));
 }
 
 TEST_F(FileStreamTest, AMissingFileEndsTheVoiceWithTheFailure) {

@@ -44,9 +44,10 @@ double Number(const RValue& v) {
 
 namespace {
 void vhl_Object_viewer_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
-    ++g_step;
+    static std::chrono::steady_clock::time_point started;
+    if (++g_step == 1) started = std::chrono::steady_clock::now();
     if (g_script.step) g_script.step(self, g_step);
-    if (g_step >= kStepLimit) Call(self, "game_end", {Real(3)});
+    if (std::chrono::steady_clock::now() - started > kWaitLimit) Call(self, "game_end", {Real(3)});
 }
 
 void vhl_Object_viewer_Other_70(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {

@@ -4,6 +4,7 @@
 // writer, and a recording stand-in for the video's sound output. Shared by the video test files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -28,7 +29,9 @@ using e2etest::Call;
 using e2etest::Real;
 using e2etest::Text;
 
-constexpr int kStepLimit = 600;  // ten seconds at 60 frames a second
+// A game that never sees what it waits for ends with code 3 after this long: a wall-clock bound,
+// since the decoder's thread may be starved for seconds on a loaded machine.
+constexpr std::chrono::seconds kWaitLimit{60};
 
 const Yuv kWhite{235, 128, 128};
 const Yuv kRed{81, 90, 240};

@@ -272,7 +272,11 @@ TEST_F(VideoGame, CopyingALargeFrameIntoASmallDestinationCopiesOnlyItsSize) {
     std::vector<uint8_t> destination(100 * 100 * 4 + 64, 7);
     bool copied = false;
     Play([&](QBObjectBase* self, int step) {
-        if (step == 1) Call(self, "video_open", {Text(file.c_str())});
+        if (step == 1) {
+            Call(self, "video_open", {Text(file.c_str())});
+            // The clip lasts 200 ms: looping keeps it playing however late the steps come.
+            Call(self, "video_enable_loop", {Real(1)});
+        }
         if (Num(self, "video_get_status") != 2) return;
         copied = Video_CopyFrame(destination.data(), 100, 100);
         if (destination[0] == 255) End(self);  // the first picture has arrived

@@ -89,6 +89,19 @@ protected:
             if (live == i) return true;
         return false;
     }
+    // The day-2 kitchen at 1600 x 780 through the GL device, frames drawn only for pictures (into the
+    // kitchen-shots folder), and nobody walking in.
+    void QuietKitchenPictured() {
+        K().Window(1600, 780);
+        K().NullDevice(false);
+        K().DrawFrames(false);
+        K().ShotFolder(VH_KITCHEN_SHOTS);
+        K().Boot();
+        K().SetGlobal("day", 2);
+        K().Start();
+        for (CInstance* spawner : K().Instances(asset::obj_zbayen))
+            for (int a = 0; a < 12; ++a) game::SetAlarm(spawner, a, -1);
+    }
     // A customer waiting at (x, y), counter place `to`, with the look the walk-in hands over; his own
     // timers stopped. His Create has put up his balloon.
     CInstance* WaitingCustomer(double x, double y, double to);

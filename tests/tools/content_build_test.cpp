@@ -14,6 +14,7 @@
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "tests/support/test_env.h"
 #include "tests/tools/content_refusal.h"
+#include "tests/tools/manifest_frames.h"
 #include "tools/content/content_command.h"
 #include "tools/content/content_header.h"
 #include "tools/content/content_manifest.h"
@@ -131,34 +132,14 @@ TEST(ContentBuild, RefusesBadArtNamingTheFileAndWritesNothing) {
     for (const Case& c : cases) vhtest::ExpectContentRefused(ArtFolder("art_" + std::string(c.name), c.art, c.sprites), c.name, c.message);
 }
 
-json_object* Get(json_object* o, const char* key) {
-    json_object* v = nullptr;
-    json_object_object_get_ex(o, key, &v);
-    return v;
-}
-
-json_object* FrameEntry(json_object* manifest, int sprite, int frame) {
-    return json_object_array_get_idx(
-        Get(manifest, "tpes"),
-        json_object_get_int(json_object_array_get_idx(Get(json_object_array_get_idx(Get(manifest, "sprites"), sprite), "frames"), frame)));
-}
+using vhtest::FrameEntry;
+using vhtest::Get;
 
 // The RGBA pixel (x, y) of a sprite's frame, read from its packed page: transparent outside the
 // entry's crop.
 uint32_t FramePixel(json_object* manifest, int sprite, int frame, int x, int y) {
-    json_object* tpe = FrameEntry(manifest, sprite, frame);
-    x -= json_object_get_int(Get(tpe, "x_offset"));
-    y -= json_object_get_int(Get(tpe, "y_offset"));
-    if (x < 0 || y < 0 || x >= json_object_get_int(Get(tpe, "w")) || y >= json_object_get_int(Get(tpe, "h"))) return 0;
-    json_object* page = json_object_array_get_idx(Get(manifest, "texture_pages"), json_object_get_int(Get(tpe, "texture")));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    EXPECT_TRUE(png_image_begin_read_from_file(&image, json_object_get_string(Get(page, "file"))));
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    EXPECT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
-    const size_t at = (size_t(json_object_get_int(Get(tpe, "y")) + y) * image.width + size_t(json_object_get_int(Get(tpe, "x")) + x)) * 4;
-    return uint32_t(rgba[at]) << 24 | uint32_t(rgba[at + 1]) << 16 | uint32_t(rgba[at + 2]) << 8 | rgba[at + 3];
+    const int width = json_object_get_int(Get(FrameEntry(manifest, sprite, frame), "original_width"));
+    return vhtest::RgbaPixel(vhtest::FrameRgba(manifest, sprite, frame), x, y, width);
 }
 
 TEST(ContentBuild, DrawsSpritesFromTheirArtAndListsThem) {

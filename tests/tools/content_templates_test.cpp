@@ -3,7 +3,6 @@
 // words the named faces cannot draw name the sprite, the language and the code point.
 #include <gtest/gtest.h>
 #include <json-c/json.h>
-#include <png.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 
 #include "tests/support/test_env.h"
 #include "tests/tools/content_refusal.h"
+#include "tests/tools/manifest_frames.h"
 #include "tools/content/content_command.h"
 #include "tools/content/content_manifest.h"
 #include "tools/content/content_sprites.h"
@@ -80,40 +80,11 @@ fs::path Folder(const std::string& name, const std::function<void(const fs::path
     return dir;
 }
 
-json_object* Get(json_object* o, const char* key) {
-    json_object* v = nullptr;
-    json_object_object_get_ex(o, key, &v);
-    return v;
-}
+using vhtest::FrameRgba;
+using vhtest::Get;
 
-// A sprite frame's RGBA bytes at its whole size, read from its packed page where its entry's crop lies.
-std::vector<uint8_t> Frame(json_object* manifest, int sprite, int frame) {
-    json_object* s = json_object_array_get_idx(Get(manifest, "sprites"), sprite);
-    json_object* tpe = json_object_array_get_idx(Get(manifest, "tpes"),
-                                                 json_object_get_int(json_object_array_get_idx(Get(s, "frames"), frame)));
-    json_object* page = json_object_array_get_idx(Get(manifest, "texture_pages"), json_object_get_int(Get(tpe, "texture")));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    EXPECT_TRUE(png_image_begin_read_from_file(&image, json_object_get_string(Get(page, "file"))));
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    EXPECT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
-    const int x0 = json_object_get_int(Get(tpe, "x")), y0 = json_object_get_int(Get(tpe, "y"));
-    const int w = json_object_get_int(Get(tpe, "w")), h = json_object_get_int(Get(tpe, "h"));
-    const int dx = json_object_get_int(Get(tpe, "x_offset")), dy = json_object_get_int(Get(tpe, "y_offset"));
-    const int width = json_object_get_int(Get(tpe, "original_width"));
-    std::vector<uint8_t> out(size_t(width) * size_t(json_object_get_int(Get(tpe, "original_height"))) * 4);
-    for (int y = 0; y < h; ++y)
-        std::copy(rgba.begin() + (size_t(y0 + y) * image.width + size_t(x0)) * 4,
-                  rgba.begin() + (size_t(y0 + y) * image.width + size_t(x0 + w)) * 4,
-                  out.begin() + (size_t(dy + y) * size_t(width) + size_t(dx)) * 4);
-    return out;
-}
-
-uint32_t Pixel(const std::vector<uint8_t>& rgba, int x, int y, int width = 64) {
-    const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
-    return uint32_t(rgba[at]) << 24 | uint32_t(rgba[at + 1]) << 16 | uint32_t(rgba[at + 2]) << 8 | rgba[at + 3];
-}
+// The frames here are 64 pixels wide.
+uint32_t Pixel(const std::vector<uint8_t>& rgba, int x, int y) { return vhtest::RgbaPixel(rgba, x, y, 64); }
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -127,13 +98,13 @@ TEST(ContentTemplates, FillsEachFrameWithItsLanguagesWordsAndParameters) {
     json_object* manifest = json_tokener_parse(Content_BuildManifestText(dir, work).c_str());
     ASSERT_NE(manifest, nullptr);
     std::vector<std::vector<uint8_t>> frames;
-    for (int f = 0; f < 14; ++f) frames.push_back(Frame(manifest, 0, f));
+    for (int f = 0; f < 14; ++f) frames.push_back(FrameRgba(manifest, 0, f));
     // The per-frame parameter: frame 0's ink red, the others blue.
     EXPECT_EQ(Pixel(frames[0], 1, 1), 0xff0000ffu);
     EXPECT_EQ(Pixel(frames[5], 1, 1), 0x0000ffffu);
     // Each language's word: the frames differ, and the one-language sprite is language 1's frame.
     for (int f = 1; f < 14; ++f) EXPECT_NE(frames[size_t(f)], frames[size_t(f - 1)]) << "frame " << f;
-    EXPECT_EQ(Frame(manifest, 1, 0), frames[1]);
+    EXPECT_EQ(FrameRgba(manifest, 1, 0), frames[1]);
     EXPECT_EQ(ReadAll(work / kContentArtList), "spr_w\nspr_w_1\n");
     json_object_put(manifest);
 }

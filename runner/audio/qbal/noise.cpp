@@ -32,10 +32,11 @@ float CNoise::EffectivePitch() const {
     return (s ? s->pitch : 1.0f) * pitch * (emitter ? emitter->pitch : 1.0f);
 }
 
-// A voice in its soft stop no longer answers to its id: to the game it has already stopped.
+// A stopped voice no longer answers to its id, through its soft stop's ticks and while a stream's
+// channel closes after them: to the game it stopped at the call.
 CNoise* Noise_Find(int32_t id) {
     for (CNoise* v : Noise_Pool())
-        if (v->active && v->countdown == 0 && v->id == id) return v;
+        if (v->active && !v->Stopped() && v->id == id) return v;
     return nullptr;
 }
 

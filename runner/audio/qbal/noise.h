@@ -34,6 +34,8 @@ struct CNoise {
     // Seconds of the voice's loop; a loop end of 0 means the sound's end.
     double loopStart = 0.0, loopEnd = 0.0;
 
+    // Stopped as the game sees it: soft-stopping, or hard-stopped while a stream's channel closes.
+    bool Stopped() const { return countdown != 0 || beingStopped; }
     // Active, not stopping and bound to a source.
     bool HasSource() const { return active && countdown <= 0 && sourceIndex != -1; }
     float EffectiveGain() const;
@@ -42,7 +44,7 @@ struct CNoise {
 };
 
 std::vector<CNoise*>& Noise_Pool();
-// The voice with that sound instance id when active and not stopping.
+// The voice with that sound instance id when active and not stopped.
 CNoise* Noise_Find(int32_t id);
 
 CNoise* Audio_GetSoundSourceToPlay(int soundIndex, float priority);

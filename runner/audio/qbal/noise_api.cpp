@@ -47,6 +47,18 @@ CSoundAsset* SoundOf(int index, CNoise** voice, int* code) {
     return s;
 }
 
+// A value of the sound a sound index names or a voice plays.
+template <class T, class S>
+int ReadSound(int index, T* out, S fromSound) {
+    if (!out) return NullArg();
+    CNoise* v;
+    int code = QBAL_OK;
+    CSoundAsset* s = SoundOf(index, &v, &code);
+    if (!s) return code;
+    *out = fromSound(s);
+    return QBAL_OK;
+}
+
 // A value of a voice (instance id) or of a sound (sound index).
 template <class T, class V, class S>
 int ReadSoundOrVoice(int index, T* out, V fromVoice, S fromSound) {
@@ -167,7 +179,7 @@ int QBAL_AudioIsPlaying(int index, int* out) {
     int playing = 0;
     if (!IsInstance(index)) {
         ForVoicesOf(index, [&](CNoise* v) {
-            if (v->countdown == 0 && Audio_NoiseIsPlaying(v)) playing = 1;
+            if (!v->Stopped() && Audio_NoiseIsPlaying(v)) playing = 1;
         });
     } else {
         playing = Audio_NoiseIsPlaying(Noise_Find(index)) ? 1 : 0;
@@ -181,7 +193,7 @@ int QBAL_AudioIsPaused(int index, int* out) {
     int paused = 0;
     if (!IsInstance(index)) {
         ForVoicesOf(index, [&](CNoise* v) {
-            if (v->countdown == 0 && Audio_NoiseIsPaused(v)) paused = 1;
+            if (!v->Stopped() && Audio_NoiseIsPaused(v)) paused = 1;
         });
     } else {
         CNoise* v = Noise_Find(index);
@@ -207,23 +219,11 @@ int QBAL_AudioGetAsset(int id, int* out) {
 }
 
 int QBAL_AudioGetDuration(int index, float* out) {
-    if (!out) return NullArg();
-    CNoise* v;
-    int code = QBAL_OK;
-    CSoundAsset* s = SoundOf(index, &v, &code);
-    if (!s) return code;
-    *out = s->duration;
-    return QBAL_OK;
+    return ReadSound(index, out, [](CSoundAsset* s) { return s->duration; });
 }
 
 int QBAL_AudioGetGroup(int index, int* out) {
-    if (!out) return NullArg();
-    CNoise* v;
-    int code = QBAL_OK;
-    CSoundAsset* s = SoundOf(index, &v, &code);
-    if (!s) return code;
-    *out = s->groupId;
-    return QBAL_OK;
+    return ReadSound(index, out, [](CSoundAsset* s) { return s->groupId; });
 }
 
 int QBAL_AudioGetGain(int index, float* out) {
@@ -325,7 +325,7 @@ int QBAL_AudioGetPlaybackPosition(int index, float* out) {
         return QBAL_OK;
     }
     CNoise* v = index >= 0 && IsInstance(index) ? Noise_Find(index) : nullptr;
-    if (!v || v->beingStopped) return NoInstance();
+    if (!v) return NoInstance();
     CSoundAsset* s = Audio_GetSound(v->soundIndex);
     if (!s) return NoInstanceAsset();
     if (s->PlaysThroughOgg()) {

@@ -23,15 +23,7 @@ protected:
 };
 
 TEST_F(KnifeRestPicture, TheHandleShowsBesideTheCook) {
-    K().Window(1600, 780);
-    K().NullDevice(false);
-    K().DrawFrames(false);
-    K().ShotFolder(VH_KITCHEN_SHOTS);
-    K().Boot();
-    K().SetGlobal("day", 2);
-    K().Start();
-    for (CInstance* spawner : K().Instances(asset::obj_zbayen))
-        for (int a = 0; a < 12; ++a) game::SetAlarm(spawner, a, -1);
+    QuietKitchenPictured();
     K().Step(40);  // the room's opening fade has cleared
     CInstance* holder = One(asset::obj_knife_click);
     ASSERT_NE(holder, nullptr);

@@ -251,13 +251,15 @@ def arm_left(frame):
 
 
 def metal(frame):
-    """The spit's steel rod behind the cook, its shine running along it as it turns."""
+    """The spit's steel rod behind the cook, its shine running along it as it turns. It turns with his
+    body but not with his head, so it ends below his neck: behind his torso at every lean, it never
+    stands out beside a head tipped back."""
     doc = Doc(*METAL["size"])
-    rod = rect(-7, -298, 14, 296, 5)
+    rod = rect(-7, -170, 14, 168, 5)
     # The twist of the rod: grooves one seventh of their spacing further along in each frame.
     grooves = "".join(line(f"M-8 {f(-4 - k * 21 - frame * 3)} L8 {f(-14 - k * 21 - frame * 3)}", 2.5, P["iron"])
-                      for k in range(15))
-    shine = f'<rect x="-5" y="-296" width="4" height="292" fill="#ffffff" fill-opacity="0.5"/>'
+                      for k in range(7))
+    shine = f'<rect x="-5" y="-168" width="4" height="164" fill="#ffffff" fill-opacity="0.5"/>'
     body = up_shaded(doc, rod, P["steel"], d=2, details=grooves + shine)
     turned(doc, METAL["origin"], body)
     return doc
