@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 
 #include "runner/core/gc.h"
 #include "runner/core/gc_globals.h"
@@ -35,6 +37,34 @@ static double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The processor time of the process's thread named `name` so far, in seconds (from its
+// scheduler statistics); 0 when there is none.
+static double ThreadCpuSeconds(const char* name) {
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return 0;
+    double seconds = 0;
+    while (dirent* e = readdir(tasks)) {
+        if (e->d_name[0] == '.') continue;
+        char path[320], comm[32] = {};
+        std::snprintf(path, sizeof path, "/proc/self/task/%s/comm", e->d_name);
+        if (FILE* f = std::fopen(path, "r")) {
+            if (!std::fgets(comm, sizeof comm, f)) comm[0] = 0;
+            std::fclose(f);
+        }
+        comm[std::strcspn(comm, "\n")] = 0;
+        if (std::strcmp(comm, name) != 0) continue;
+        std::snprintf(path, sizeof path, "/proc/self/task/%s/schedstat", e->d_name);
+        if (FILE* f = std::fopen(path, "r")) {
+            unsigned long long ns = 0;
+            if (std::fscanf(f, "%llu", &ns) == 1) seconds = double(ns) / 1e9;
+            std::fclose(f);
+        }
+        break;
+    }
+    closedir(tasks);
+    return seconds;
+}
+
 // One frame's collector step with range(0) live structs and 100 new garbage structs per frame: the
 // whole step's processor time, the marking on this thread and the freeing on the collector's
 // thread, so it compares with a collector that does both on the one thread. The allocator's size
@@ -51,6 +81,7 @@ static void BM_GCStepPerFrame(benchmark::State& state) {
     }
     GC_CollectAll();
     double mainThread = 0;
+    const double threadBefore = ThreadCpuSeconds("GC Thread");
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) ObjectPool_NewStruct()->SetMemberInt("x", i, 0);
         GC_WaitForThread();
@@ -68,6 +99,9 @@ static void BM_GCStepPerFrame(benchmark::State& state) {
     // The marking thread's share of the time (the rest is the collector thread's); it holds the
     // process clock's reads too.
     state.counters["main_ns"] = benchmark::Counter(mainThread * 1e9 / double(state.iterations()));
+    // The collector thread's share, over the whole loop (its looks for work between steps too).
+    state.counters["thread_ns"] =
+        benchmark::Counter((ThreadCpuSeconds("GC Thread") - threadBefore) * 1e9 / double(state.iterations()));
     GC_RemoveRoot(holder);
     GC_CollectAll();
 }

@@ -107,6 +107,15 @@ struct GpuInputLayout : GpuObject {
         uint32_t offset;
     };
     std::vector<Element> elements;
+    // Unique for the process's life and never 0: what is worked out per layout can be kept by it
+    // without a later layout made at the same address being taken for this one.
+    const uint64_t serial = NextSerial();
+
+private:
+    static uint64_t NextSerial() {
+        static std::atomic<uint64_t> next{0};
+        return ++next;
+    }
 };
 
 // Fills a band of a texture's rows (GpuDevice::CreateTexture2DInBands).

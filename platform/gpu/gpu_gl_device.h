@@ -239,6 +239,10 @@ private:
         GLuint name = 0;
         GLint clipFix = -1;
         std::map<std::string, GLint> attributes;
+        // The attribute location of each element of the layout last drawn with (-1: none), kept
+        // by that layout's serial so a draw does no name look-ups.
+        uint64_t locationsLayout = 0;
+        std::vector<GLint> locations;
     };
     std::map<std::pair<GpuShader*, GpuShader*>, Program> programs_;
     GpuShader* vs_ = nullptr;

@@ -258,10 +258,18 @@ void GlDevice::BindVertexInputs(Program& p) {
     const GLuint storage = vb ? vb->Storage(&base) : 0;
     gl.BindBuffer(GL_ARRAY_BUFFER, storage);
     if (layout_ && storage) {
-        for (auto& e : layout_->elements) {
-            auto it = p.attributes.find(e.name);
-            if (it == p.attributes.end() || it->second < 0 || it->second >= 32) continue;
-            const GLuint loc = static_cast<GLuint>(it->second);
+        if (p.locationsLayout != layout_->serial) {
+            p.locations.clear();
+            for (auto& e : layout_->elements) {
+                auto it = p.attributes.find(e.name);
+                p.locations.push_back(it == p.attributes.end() ? -1 : it->second);
+            }
+            p.locationsLayout = layout_->serial;
+        }
+        for (size_t k = 0; k < layout_->elements.size(); ++k) {
+            const GpuInputLayout::Element& e = layout_->elements[k];
+            if (p.locations[k] < 0 || p.locations[k] >= 32) continue;
+            const GLuint loc = static_cast<GLuint>(p.locations[k]);
             GLint size = 4;
             GLenum type = GL_FLOAT;
             GLboolean normalized = GL_FALSE;

@@ -228,21 +228,24 @@ void GlDevice::ApplyOrientation() {
     ApplyViewportScissor();
 }
 
+// Recorded like the textures: bound by the next draw.
 void GlDevice::SetSamplers(int first, int count, GpuSamplerState* const* samplers) {
-    MakeCurrent();
     for (int i = 0; i < count; ++i) {
         auto* s = samplers ? static_cast<GlSampler*>(samplers[i]) : nullptr;
         if (first + i >= 0 && first + i < kTextureUnits) wantedSamplers_[first + i] = s ? s->name : 0;
     }
 }
 
+// The rectangles in force need nothing: a change of target or size applies them itself.
 void GlDevice::SetViewport(const GpuViewport& v) {
+    if (std::memcmp(&v, &viewport_, sizeof v) == 0) return;
     MakeCurrent();
     viewport_ = v;
     ApplyViewportScissor();
 }
 
 void GlDevice::SetScissorRect(const GpuRect& r) {
+    if (std::memcmp(&r, &scissor_, sizeof r) == 0) return;
     MakeCurrent();
     scissor_ = r;
     ApplyViewportScissor();

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+// Only recorded here (no GL call, so no context needed): the next draw binds what changed.
 void GlDevice::SetShaderResources(int first, int count, GpuView* const* views) {
-    MakeCurrent();
     for (int i = 0; i < count && first + i < 16; ++i) {
         GpuView* v = views ? views[i] : nullptr;
         if (first + i >= 0) wantedTextures_[first + i] = v && v->texture ? static_cast<GlTexture*>(v->texture)->name : 0;

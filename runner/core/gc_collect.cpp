@@ -2,6 +2,7 @@
 // hand-over to the collector thread, remembered-set shift, compaction with promotion, statistics.
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "runner/core/gc_array_thing.h"
@@ -124,9 +125,13 @@ void SweepOne(GCState& s, int i, int g, SweepResult& r) {
     }
     if (o->flags & OBJECT_FLAG_REMEMBERED)
         for (int h = 0; h <= g; ++h) s.gen[h].RemoveFromSet(o);
-    o->DetachFromEngine();
+    // Most garbage is plain structs: their detaching does nothing and their weak references are
+    // the base's, so the two calls through the table of virtual methods are left out for them.
+    const bool plain = typeid(*o) == typeid(QBObjectBase);
+    if (!plain) o->DetachFromEngine();
     if (s.threadedActive) {
-        o->ClearWeakRefs();
+        if (!plain) o->ClearWeakRefs();
+        else if (o->weakRefs) o->QBObjectBase::ClearWeakRefs();
         GCTable_ReleaseIn(s, i);
         o->gcIndex = -1;
         if (r.freedCount == r.freedRoom) {
@@ -149,15 +154,16 @@ SweepResult Sweep(GCState& s, int g, int liveAtStart) {
     int seen = 0;
     int end = std::min(s.windowHigh, s.capacity);
     for (int w = s.windowLow >> 5; w * 32 < end && seen < liveAtStart; ++w) {
-        uint32_t bits = s.bitmap[w];
-        int first = std::max(w * 32, s.windowLow);
-        int last = std::min(w * 32 + 32, end);
-        if (bits == 0xFFFFFFFFu && first == w * 32 && last == w * 32 + 32) {
-            r.marked += 32;
-            seen += 32;
-            continue;
-        }
-        for (int i = first; i < last; ++i) {
+        // Of the word's slots inside the window only the unmarked ones are visited, lowest first;
+        // the others are the marked ones.
+        const int first = std::max(w * 32, s.windowLow) - w * 32;
+        const int last = std::min(w * 32 + 32, end) - w * 32;
+        const uint32_t inWindow = (last == 32 ? ~0u : (1u << last) - 1) & ~((1u << first) - 1);
+        const uint32_t unmarkedBits = ~s.bitmap[w] & inWindow;
+        int marked = last - first;
+        for (uint32_t unmarked = unmarkedBits; unmarked; unmarked &= unmarked - 1) {
+            --marked;
+            const int i = w * 32 + __builtin_ctz(unmarked);
             // The sweep reads every unmarked object's header: asking for one a few slots ahead
             // overlaps the memory waits (garbage is rarely in the cache).
             if (i + kSweepAhead < end)
@@ -165,15 +171,12 @@ SweepResult Sweep(GCState& s, int g, int liveAtStart) {
                     __builtin_prefetch(ahead);  // the table of virtual methods
                     __builtin_prefetch(&ahead->gcIndex);  // generation, index, flags: the next line
                 }
-            if (Marked(s, i)) {
-                ++r.marked;
-                ++seen;
-                continue;
-            }
             if (!s.slots[i]) continue;
             ++seen;
             SweepOne(s, i, g, r);
         }
+        r.marked += marked;
+        seen += marked;
     }
     GCThread_CommitFreed(r.freedCount);
     // Elements first, all records still there (a swept array may hold another), then the records.

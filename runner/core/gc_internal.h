@@ -152,6 +152,4 @@ bool GCThread_Post(bool now);
 // Posts what waits, waits for the thread and flushes: every swept object is freed after it.
 void GCThread_Drain();
 int64_t GCThread_CollectionTime();
-// Collector-thread side: a released pooled object waits on its kind's freed list.
-void GCThread_PushFreedObject(QBObjectBase* object);
 void GCThread_ClearCollectionTime();

@@ -81,6 +81,16 @@ void DeleteArrayHandles(DeferredFreeList& d) {
     d.arrayCount = 0;
 }
 
+// A released pooled object waits on its kind's freed list.
+void PushFreedObject(HandOver& h, QBObjectBase* object) {
+    int k = object->kind;
+    object->poolNext = nullptr;
+    object->poolPrev = h.kindTail[k];
+    if (h.kindTail[k]) h.kindTail[k]->poolNext = object;
+    else h.kindHead[k] = object;
+    h.kindTail[k] = object;
+}
+
 void ThreadMain(void* argument) {
     auto* self = static_cast<CThread*>(argument);
     HandOver& h = H();
@@ -104,7 +114,8 @@ void ThreadMain(void* argument) {
             // A swept struct gives back its member map in three blocks: one batch for the lot.
             MemoryFreeBatch batch;
             DeleteArrayHandles(h.deferred);
-            for (int i = 0; i < h.handOverCount; ++i) h.freed[i]->FreeOnThread(false, &h.deferred);
+            for (int i = 0; i < h.handOverCount; ++i)
+                if (h.freed[i]->FreeOnThread(false, &h.deferred)) PushFreedObject(h, h.freed[i]);
             ValueCellPool_CountBatch(&h.deferred.cells);
         }
         lastWork = Timing_GetTime();
@@ -129,16 +140,6 @@ void DeferredFreeList_AddValue(DeferredFreeList* list, RValue* value, int recycl
 
 void DeferredFreeList_AddArrayHandle(DeferredFreeList* list, GCArrayThing* handle) {
     Append(list->arrays, list->arrayCount, list->arrayCapacity, handle);
-}
-
-void GCThread_PushFreedObject(QBObjectBase* object) {
-    HandOver& h = H();
-    int k = object->kind;
-    object->poolNext = nullptr;
-    object->poolPrev = h.kindTail[k];
-    if (h.kindTail[k]) h.kindTail[k]->poolNext = object;
-    else h.kindHead[k] = object;
-    h.kindTail[k] = object;
 }
 
 void GC_StartThread() {

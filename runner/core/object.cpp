@@ -245,12 +245,12 @@ void QBObjectBase::Free(bool keepMemberMap) {
     ObjectPool_Push(this);
 }
 
-void QBObjectBase::FreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) {
-    if (!IsPooledKind(kind) || !IsBaseClass()) {
-        bool base = IsBaseClass();
+bool QBObjectBase::FreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) {
+    const bool base = IsBaseClass();
+    if (!IsPooledKind(kind) || !base) {
         GCFreeOnThread(keepMemberMap, deferred);
         if (base) delete this;
-        return;
+        return false;
     }
     className = nullptr;
     flags = OBJECT_FLAG_EXTENSIBLE;
@@ -258,7 +258,7 @@ void QBObjectBase::FreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) 
     // fewer to give back here and to take again when it is handed out. Trimming the pool frees it.
     // A bare object's GCFreeOnThread is ReleaseMembers: called directly, not through the table.
     ReleaseMembers(true, deferred);
-    GCThread_PushFreedObject(this);
+    return true;
 }
 
 void Object_SetOuterScope(QBObjectBase* object, QBObjectBase* scope) {

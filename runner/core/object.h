@@ -148,8 +148,9 @@ public:
     // Releases an object known to be unreachable: calls its "dispose" (plain structs), then pools
     // or deletes it.
     void Free(bool keepMemberMap);
-    // The collector thread's release: deletes, or queues pooled kinds for the main thread's pool.
-    void FreeOnThread(bool keepMemberMap, DeferredFreeList* deferred);
+    // The collector thread's release: deletes the object, or empties a pooled kind for the main
+    // thread's pool and returns true (the caller queues it there).
+    bool FreeOnThread(bool keepMemberMap, DeferredFreeList* deferred);
 
     // True for kinds whose objects are recycled through the pool (struct, accessor, property).
     static bool IsPooledKind(int kind) { return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY; }

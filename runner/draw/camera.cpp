@@ -1,6 +1,7 @@
 #include "runner/draw/camera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "runner/core/gc.h"
 #include "runner/gfx/surface_hooks.h"
@@ -78,7 +79,10 @@ void CCamera::Recombine() {
     UpdateIs2D();
 }
 
+// A set to the matrix in force changes nothing derived from it: the inverses, the product and the
+// flag stay, and the inversions are not paid again (the frame's target pops set the same ones).
 void CCamera::SetViewMat(const Matrix& m) {
+    if (std::memcmp(&m, &view, sizeof m) == 0) return;
     view = m;
     Matrix inverse = m;
     if (Matrix_Invert(&inverse)) inverseView = inverse;
@@ -86,6 +90,7 @@ void CCamera::SetViewMat(const Matrix& m) {
 }
 
 void CCamera::SetProjMat(const Matrix& m) {
+    if (std::memcmp(&m, &projection, sizeof m) == 0) return;
     projection = m;
     Matrix inverse = m;
     if (Matrix_Invert(&inverse)) inverseProjection = inverse;

@@ -64,8 +64,9 @@ void Draw_SetWindowPixelMatrices() {
 void Draw_VirtualKeys() {
     const VirtualKey* keys = IO_VirtualKeys();
     if (!keys) return;
+    const int bound = IO_VirtualKeyBound();
     int shown = 0;
-    for (int i = 0; i < kVirtualKeys; ++i) shown += (keys[i].flags & kVirtualKeyShown) ? 1 : 0;
+    for (int i = 0; i < bound; ++i) shown += (keys[i].flags & kVirtualKeyShown) ? 1 : 0;
     if (shown == 0) return;
 
     const int windowW = Window_ClientWidth(), windowH = Window_ClientHeight();
@@ -79,7 +80,7 @@ void Draw_VirtualKeys() {
     ScreenSpace screen;
     DrawVertex24* v = DrawBatch_Shape24(kTriangleList, shown * 6);
     if (!v) return;
-    for (int i = 0; i < kVirtualKeys; ++i) {
+    for (int i = 0; i < bound; ++i) {
         const VirtualKey& k = keys[i];
         if (!(k.flags & kVirtualKeyShown)) continue;
         const float x1 = mapX(k.left), y1 = mapY(k.top), x2 = mapX(k.right), y2 = mapY(k.bottom);

@@ -233,6 +233,20 @@ struct VertexBufferTable {
     int32_t count = 0;                 // slots allocated
 };
 
+// The view rectangles last read from an orthographic view's inverses (its eye position and inverse
+// view-projection), a few entries used in turn: the frame's passes go back and forth between the
+// same cameras, and each read is a dozen transforms and square roots.
+struct ViewRectMemo {
+    struct Entry {
+        bool used = false;
+        float eyeX = 0, eyeY = 0;  // the inverse view's translation
+        Matrix inverseViewProjection{};
+        float x = 0, y = 0, width = 0, height = 0, angle = 0;  // what it gave
+    };
+    Entry entries[4];
+    int next = 0;  // the entry the next new read takes
+};
+
 struct GfxState {
     D3DDisplay display;                // the device, swap chain, window and frame pacing
     D3DStateShadow stateShadow;        // the device states as last set, and what the next draw uploads
@@ -248,6 +262,7 @@ struct GfxState {
     MatrixStack matrixStack;            // the matrix_stack_* built-ins' stack
     MatrixSet matrices;                 // world, view, projection and their products
     ViewState view;                     // the view being drawn and its visible area
+    ViewRectMemo viewRects;             // recent view rectangles read from camera matrices
     bool frustumDirty = true;           // the view or projection changed since the planes were built
     FrustumPlanes planes = {};          // the planes of the current view and projection
     void (*roomSize)(int* width, int* height) = nullptr;  // the room's size, installed from above; null: none

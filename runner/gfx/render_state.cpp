@@ -114,16 +114,29 @@ void RenderStateManager::SetBlendMode(int mode) {
 
 void RenderStateManager::SetLighting(uint8_t on) { SetRenderState(RS::lightingenable, on); }
 
+bool RenderStateManager::ShadowUntouched() const {
+    return shadowSynced_ && GR_D3D_StateShadow().changes == shadowChanges_;
+}
+
+// After this manager's own sets: the count moves on with them, unless another change came first.
+void RenderStateManager::NoteOwnChanges(bool untouchedBefore) {
+    shadowSynced_ = untouchedBefore;
+    shadowChanges_ = GR_D3D_StateShadow().changes;
+}
+
 void RenderStateManager::ApplyRenderBits() {
+    const bool untouched = ShadowUntouched();
     for (uint64_t mask = renderDirty_ & kRenderBits; mask; mask &= mask - 1) {
         const int id = __builtin_ctzll(mask);
         GR_D3D_SetRenderState(id, currentRender_[id]);
         appliedRender_[id] = currentRender_[id];
     }
     renderDirty_ = 0;
+    NoteOwnChanges(untouched);
 }
 
 void RenderStateManager::ApplySamplerBits() {
+    const bool untouched = ShadowUntouched();
     for (int word = 0; word < 2; ++word) {
         for (uint64_t mask = samplerDirty_[word] & kSamplerBits[word]; mask; mask &= mask - 1) {
             const int n = word * 64 + __builtin_ctzll(mask);
@@ -134,6 +147,7 @@ void RenderStateManager::ApplySamplerBits() {
     }
     samplerDirty_[0] = samplerDirty_[1] = 0;
     anyDirty_ = 0;
+    NoteOwnChanges(untouched);
 }
 
 void RenderStateManager::ApplyDirty() {
@@ -145,15 +159,21 @@ void RenderStateManager::ApplyDirty() {
     ApplySamplerBits();
 }
 
+// Every state again, so that what was set on the shadow behind this manager's back is overwritten;
+// while nothing was, the states that are not dirty are there already.
 void RenderStateManager::ApplyAll() {
+    if (ShadowUntouched()) return ApplyDirty();
     renderDirty_ = ~uint64_t(0);
     samplerDirty_[0] = samplerDirty_[1] = ~uint64_t(0);
     RecomputeAnyDirty();
     ApplyRenderBits();
+    shadowSynced_ = true;
+    shadowChanges_ = GR_D3D_StateShadow().changes;
     ApplySamplerBits();
 }
 
 void RenderStateManager::ResetToDefaults() {
+    shadowSynced_ = false;  // the applied values are the defaults, not what the shadow holds
     renderDirty_ = ~uint64_t(0);
     samplerDirty_[0] = samplerDirty_[1] = ~uint64_t(0);
     for (int id = 0; id < kRenderStateCount; ++id) {

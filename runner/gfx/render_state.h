@@ -70,6 +70,8 @@ private:
     void RecomputeAnyDirty();
     void ApplyRenderBits();
     void ApplySamplerBits();
+    bool ShadowUntouched() const;
+    void NoteOwnChanges(bool untouchedBefore);
 
     // A bit per render state whose pending value differs from the applied one.
     uint64_t renderDirty_ = 0;
@@ -84,6 +86,11 @@ private:
     uint64_t anyDirty_ = 0;
     RenderStateEntry stack_[kStateStackSize] = {};  // pushed levels; the last one is never pushed past
     int depth_ = 0;  // levels pushed, 0..kStateStackSize - 1
+    // True while the shadow holds every applied value (as far as the device uses it) and has had
+    // no change but this manager's since its change count was shadowChanges_: ApplyAll then need
+    // only apply what is dirty.
+    bool shadowSynced_ = false;
+    uint32_t shadowChanges_ = 0;
 };
 
 // The one manager of the runner.

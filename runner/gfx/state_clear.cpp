@@ -76,7 +76,8 @@ void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags
         views[0] = d.backBufferView;
         n = 1;
     }
-    GR_D3D_SaveStates();
+    // The device's clear takes no state from the shadow, so the shadow stays as it is (marking it all
+    // changed would rebuild every state object at the next draw).
     if (flags & 1) {
         const float rgba[4] = {(colour & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
                                ((colour >> 16) & 0xFF) / 255.0f, ((colour >> 24) & 0xFF) / 255.0f};
@@ -84,5 +85,4 @@ void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags
     }
     // Depth surfaces belong to the render-target levels, which come later; the window's own depth
     // buffer is cleared with the back buffer's frame.
-    GR_D3D_RestoreStates();
 }

@@ -48,61 +48,85 @@ GpuStencilOp D3DStencilOpFromCode(uint32_t code) {
     return code >= 2 && code <= 8 ? static_cast<GpuStencilOp>(code) : GpuStencilOp::Keep;
 }
 
-// Each state marks only the device object or constant buffer it feeds, so a draw rebuilds no more
-// than changed.
+namespace {
+
+// Stores a state's value; whether it changed, so a set to the value in force marks nothing.
+template <class T>
+bool Store(T& field, T value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+bool StoreFloat(float& field, uint32_t bits) {
+    if (RenderState_FloatBits(field) == bits) return false;
+    field = RenderState_BitsFloat(bits);
+    return true;
+}
+
+}  // namespace
+
+// Each state marks only the device object or constant buffer it feeds, and only when its value
+// changes, so a draw rebuilds no more than changed (the frame's start sets every state again).
 void GR_D3D_SetRenderState(int id, uint32_t v) {
     D3DStateBlock& b = GR_D3D_StateShadow().block;
-    uint32_t& dirty = GR_D3D_StateShadow().dirty;
     const uint8_t flag = v != 0;
+    bool changed = false;
+    uint32_t group = 0;
     switch (id) {
-        case RS::ztestenable: b.ztestenable = flag; dirty |= SHADOW_DEPTHSTENCIL; break;
-        case RS::zwriteenable: b.zwriteenable = flag; dirty |= SHADOW_DEPTHSTENCIL; break;
-        case RS::zfunc: b.zfunc = v; dirty |= SHADOW_DEPTHSTENCIL; break;
-        case RS::stencilenable: b.stencilenable = flag; dirty |= SHADOW_DEPTHSTENCIL; break;
-        case RS::stencilfail: b.stencilfail = v; dirty |= SHADOW_DEPTHSTENCIL; break;
-        case RS::stencilzfail: b.stencilzfail = v; dirty |= SHADOW_DEPTHSTENCIL; break;
-        case RS::stencilpass: b.stencilpass = v; dirty |= SHADOW_DEPTHSTENCIL; break;
-        case RS::stencilfunc: b.stencilfunc = v; dirty |= SHADOW_DEPTHSTENCIL; break;
-        case RS::stencilref: b.stencilref = v; dirty |= SHADOW_DEPTHSTENCIL; break;
-        case RS::stencilreadmask: b.stencilreadmask = v; dirty |= SHADOW_DEPTHSTENCIL; break;
-        case RS::stencilwritemask: b.stencilwritemask = v; dirty |= SHADOW_DEPTHSTENCIL; break;
-        case RS::fillmode: b.fillmode = v; dirty |= SHADOW_RASTER; break;
-        case RS::cullmode: b.cullmode = v; dirty |= SHADOW_RASTER; break;
-        case RS::srcblend: b.srcblend = v; dirty |= SHADOW_BLEND; break;
-        case RS::destblend: b.destblend = v; dirty |= SHADOW_BLEND; break;
-        case RS::blendenable: b.blendenable = flag; dirty |= SHADOW_BLEND; break;
-        case RS::colorwriteenable: b.colorwriteenable = v; dirty |= SHADOW_BLEND; break;
-        case RS::srcblendalpha: b.srcblendalpha = v; dirty |= SHADOW_BLEND; break;
-        case RS::destblendalpha: b.destblendalpha = v; dirty |= SHADOW_BLEND; break;
-        case RS::blendop: b.blendop = v; dirty |= SHADOW_BLEND; break;
-        case RS::blendopalpha: b.blendopalpha = v; dirty |= SHADOW_BLEND; break;
-        case RS::alphatestenable: b.alphatestenable = flag; dirty |= SHADOW_PIXELCB; break;
-        case RS::alphatestref: b.alphatestref = v; dirty |= SHADOW_PIXELCB; break;
-        case RS::fogcolor: b.fogcolor = v; dirty |= SHADOW_PIXELCB; break;
-        case RS::fogenable: b.fogenable = flag; dirty |= SHADOW_PIXELCB | SHADOW_FOGCB; break;
-        case RS::fogstart: b.fogstart = RenderState_BitsFloat(v); dirty |= SHADOW_FOGCB; break;
-        case RS::fogend: b.fogend = RenderState_BitsFloat(v); dirty |= SHADOW_FOGCB; break;
-        case RS::lightingenable: b.lightingenable = flag; dirty |= SHADOW_FOGCB; break;
+        case RS::ztestenable: changed = Store(b.ztestenable, flag), group = SHADOW_DEPTHSTENCIL; break;
+        case RS::zwriteenable: changed = Store(b.zwriteenable, flag), group = SHADOW_DEPTHSTENCIL; break;
+        case RS::zfunc: changed = Store(b.zfunc, v), group = SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilenable: changed = Store(b.stencilenable, flag), group = SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilfail: changed = Store(b.stencilfail, v), group = SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilzfail: changed = Store(b.stencilzfail, v), group = SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilpass: changed = Store(b.stencilpass, v), group = SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilfunc: changed = Store(b.stencilfunc, v), group = SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilref: changed = Store(b.stencilref, v), group = SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilreadmask: changed = Store(b.stencilreadmask, v), group = SHADOW_DEPTHSTENCIL; break;
+        case RS::stencilwritemask: changed = Store(b.stencilwritemask, v), group = SHADOW_DEPTHSTENCIL; break;
+        case RS::fillmode: changed = Store(b.fillmode, v), group = SHADOW_RASTER; break;
+        case RS::cullmode: changed = Store(b.cullmode, v), group = SHADOW_RASTER; break;
+        case RS::srcblend: changed = Store(b.srcblend, v), group = SHADOW_BLEND; break;
+        case RS::destblend: changed = Store(b.destblend, v), group = SHADOW_BLEND; break;
+        case RS::blendenable: changed = Store(b.blendenable, flag), group = SHADOW_BLEND; break;
+        case RS::colorwriteenable: changed = Store(b.colorwriteenable, v), group = SHADOW_BLEND; break;
+        case RS::srcblendalpha: changed = Store(b.srcblendalpha, v), group = SHADOW_BLEND; break;
+        case RS::destblendalpha: changed = Store(b.destblendalpha, v), group = SHADOW_BLEND; break;
+        case RS::blendop: changed = Store(b.blendop, v), group = SHADOW_BLEND; break;
+        case RS::blendopalpha: changed = Store(b.blendopalpha, v), group = SHADOW_BLEND; break;
+        case RS::alphatestenable: changed = Store(b.alphatestenable, flag), group = SHADOW_PIXELCB; break;
+        case RS::alphatestref: changed = Store(b.alphatestref, v), group = SHADOW_PIXELCB; break;
+        case RS::fogcolor: changed = Store(b.fogcolor, v), group = SHADOW_PIXELCB; break;
+        case RS::fogenable: changed = Store(b.fogenable, flag), group = SHADOW_PIXELCB | SHADOW_FOGCB; break;
+        case RS::fogstart: changed = StoreFloat(b.fogstart, v), group = SHADOW_FOGCB; break;
+        case RS::fogend: changed = StoreFloat(b.fogend, v), group = SHADOW_FOGCB; break;
+        case RS::lightingenable: changed = Store(b.lightingenable, flag), group = SHADOW_FOGCB; break;
         default: break;  // states the device does not use
     }
+    if (!changed) return;
+    GR_D3D_StateShadow().dirty |= group;
+    ++GR_D3D_StateShadow().changes;
 }
 
 // A stage without a texture keeps its sampler as it is: it is built when a texture is bound there.
 void GR_D3D_SetSamplerState(int sampler, int state, uint32_t v) {
     if (sampler < 0 || sampler >= 8 || state < 0 || state > 8) return;
     D3DSamplerBlock& s = GR_D3D_StateShadow().block.samplers[sampler];
+    bool changed = false;
     switch (state) {
-        case SS::magfilter: s.magfilter = v; break;
-        case SS::minfilter: s.minfilter = v; break;
-        case SS::addressu: s.addressu = v; break;
-        case SS::addressv: s.addressv = v; break;
-        case SS::mipfilter: s.mipfilter = v; break;
-        case SS::mipmip: s.mipmip = v; break;
-        case SS::maxmip: s.maxmip = v; break;
-        case SS::mipbias: s.mipbias = v; break;
-        case SS::maxaniso: s.maxaniso = v; break;
+        case SS::magfilter: changed = Store(s.magfilter, v); break;
+        case SS::minfilter: changed = Store(s.minfilter, v); break;
+        case SS::addressu: changed = Store(s.addressu, v); break;
+        case SS::addressv: changed = Store(s.addressv, v); break;
+        case SS::mipfilter: changed = Store(s.mipfilter, v); break;
+        case SS::mipmip: changed = Store(s.mipmip, v); break;
+        case SS::maxmip: changed = Store(s.maxmip, v); break;
+        case SS::mipbias: changed = Store(s.mipbias, v); break;
+        case SS::maxaniso: changed = Store(s.maxaniso, v); break;
         default: break;
     }
+    if (!changed) return;
+    ++GR_D3D_StateShadow().changes;
     if (GR_D3D_StageHasTexture(sampler)) GR_D3D_StateShadow().dirty |= SHADOW_SAMPLER0 << sampler;
 }
 
@@ -124,6 +148,7 @@ void GR_D3D_InitStateShadow() {
     b.fillmode = 3;
     // A new shadow's matrix buffer is not made yet: the matrices go up at the first draw, changed or not.
     GR_D3D_StateShadow().dirty = SHADOW_ALL_STATES | SHADOW_MATRICES;
+    ++GR_D3D_StateShadow().changes;
 }
 
 void GR_D3D_SaveStates() { GR_D3D_StateShadow().saved = GR_D3D_StateShadow().block; }
@@ -132,6 +157,7 @@ void GR_D3D_SaveStates() { GR_D3D_StateShadow().saved = GR_D3D_StateShadow().blo
 void GR_D3D_RestoreStates() {
     GR_D3D_StateShadow().block = GR_D3D_StateShadow().saved;
     GR_D3D_StateShadow().dirty |= SHADOW_ALL_STATES;
+    ++GR_D3D_StateShadow().changes;
 }
 
 namespace {

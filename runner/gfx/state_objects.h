@@ -52,6 +52,9 @@ struct D3DStateBlock {
 class D3DStateShadow {
 public:
     uint32_t dirty = 0;  // SHADOW_* bits of the groups the next draw rebuilds or uploads
+    // Counts the changes to the block (a set that changed a value, a restore, a reset): the state
+    // manager sees from it whether anyone but itself changed a state since it last set them all.
+    uint32_t changes = 0;
     D3DStateBlock block{};  // the states in force
     D3DStateBlock saved{};  // the copy GR_D3D_SaveStates took
     // The device objects built from the block (owned), each made again when its group is dirty;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -17,6 +19,24 @@ void Transform(float out[3], const Matrix& m, float x, float y, float z) {
 float Distance(const float a[3], const float b[3]) {
     const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+// The rectangle an orthographic view shows: the clip space's edges taken back into the room.
+void ViewRectFromInverses(const Matrix& iv, const Matrix& ivp, float* x, float* y, float* width, float* height,
+                          float* angleDegrees) {
+    float l[3], r[3], b[3], t[3];
+    Transform(l, ivp, -1, 0, 0);
+    Transform(r, ivp, 1, 0, 0);
+    Transform(b, ivp, 0, -1, 0);
+    Transform(t, ivp, 0, 1, 0);
+    *width = Distance(l, r);
+    *height = Distance(b, t);
+    *x = iv.m[12] - *width / 2;
+    *y = iv.m[13] - *height / 2;
+    const float v[2] = {t[0] - b[0], t[1] - b[1]};
+    const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + (t[2] - b[2]) * (t[2] - b[2]));
+    float angle = std::acos(std::clamp(v[1] / len, -1.0f, 1.0f));
+    if (v[0] / len < 0) angle = kTwoPi - angle;
+    *angleDegrees = angle / kTwoPi * 360.0f;
 }
 }  // namespace
 
@@ -76,6 +96,27 @@ void GR_D3D_ViewFromMatrices(const Matrix& view, const Matrix& projection, const
         View_State().x = View_State().y = View_State().angle = 0;
         View_State().width = static_cast<float>(rw);
         View_State().height = static_cast<float>(rh);
+    } else if (inverseView && inverseViewProj) {
+        ViewRectMemo& memo = Gfx_State().viewRects;
+        const float eyeX = inverseView->m[12], eyeY = inverseView->m[13];
+        ViewRectMemo::Entry* hit = nullptr;
+        for (ViewRectMemo::Entry& e : memo.entries)
+            if (e.used && std::memcmp(&e.eyeX, &eyeX, sizeof eyeX) == 0 && std::memcmp(&e.eyeY, &eyeY, sizeof eyeY) == 0 &&
+                std::memcmp(&e.inverseViewProjection, inverseViewProj, sizeof(Matrix)) == 0) {
+                hit = &e;
+                break;
+            }
+        if (!hit) {
+            hit = &memo.entries[memo.next];
+            memo.next = (memo.next + 1) % int(std::size(memo.entries));
+            ViewRectFromInverses(*inverseView, *inverseViewProj, &hit->x, &hit->y, &hit->width, &hit->height,
+                                 &hit->angle);
+            hit->eyeX = eyeX, hit->eyeY = eyeY;
+            hit->inverseViewProjection = *inverseViewProj;
+            hit->used = true;
+        }
+        View_State().x = hit->x, View_State().y = hit->y, View_State().angle = hit->angle;
+        View_State().width = hit->width, View_State().height = hit->height;
     } else {
         Matrix iv, ivp;
         if (inverseView) {
@@ -90,21 +131,8 @@ void GR_D3D_ViewFromMatrices(const Matrix& view, const Matrix& projection, const
             Matrix_Multiply(&ivp, view, projection);
             Matrix_Invert(&ivp);
         }
-        float l[3], r[3], b[3], t[3];
-        Transform(l, ivp, -1, 0, 0);
-        Transform(r, ivp, 1, 0, 0);
-        Transform(b, ivp, 0, -1, 0);
-        Transform(t, ivp, 0, 1, 0);
-        const float width = Distance(l, r), height = Distance(b, t);
-        View_State().width = width;
-        View_State().height = height;
-        View_State().x = iv.m[12] - width / 2;
-        View_State().y = iv.m[13] - height / 2;
-        const float v[2] = {t[0] - b[0], t[1] - b[1]};
-        const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + (t[2] - b[2]) * (t[2] - b[2]));
-        float angle = std::acos(std::clamp(v[1] / len, -1.0f, 1.0f));
-        if (v[0] / len < 0) angle = kTwoPi - angle;
-        View_State().angle = angle / kTwoPi * 360.0f;
+        ViewState& s = View_State();
+        ViewRectFromInverses(iv, ivp, &s.x, &s.y, &s.width, &s.height, &s.angle);
     }
     GR_D3D_SetViewBounds(View_State().x, View_State().y, View_State().width, View_State().height, View_State().angle);
 }

@@ -109,9 +109,10 @@ void IO_LatchPending() {
     f.lastKey = p.lastKey;
     f.currentKey = p.currentKey;
     std::memcpy(f.keyHeld, p.keyHeld, sizeof f.keyHeld);
+    // Selects rather than stores under a condition: the compiler takes the keys a vector at a time.
     for (int k = 0; k < kInputKeys; ++k) {
-        if (p.keyPressed[k]) f.keyPressed[k] = 1;
-        if (p.keyReleased[k]) f.keyReleased[k] = 1;
+        f.keyPressed[k] = p.keyPressed[k] ? uint8_t(1) : f.keyPressed[k];
+        f.keyReleased[k] = p.keyReleased[k] ? uint8_t(1) : f.keyReleased[k];
     }
 
     f.mouseLastButton[0] = p.mouseLastButton;

@@ -14,6 +14,7 @@ using ToGuiSource = WindowToGui (*)();
 constinit ToGuiSource g_toGui = Identity;
 
 std::vector<VirtualKey> g_keys;
+int g_bound = 0;  // the entries from this one on are free: the per-frame walks stop here
 PointerSlot g_snapshot[kPointerSlots];
 uint32_t g_previousHits = 0;
 
@@ -62,14 +63,17 @@ void IO_AllocVirtualKeys() {
     for (int i = 0; i < kVirtualKeys; ++i) g_keys[size_t(i)].id = int16_t(i);
     std::fill(g_snapshot, g_snapshot + kPointerSlots, PointerSlot{});
     g_previousHits = 0;
+    g_bound = 0;
 }
 
 void IO_FreeVirtualKeys() {
+    g_bound = 0;
     g_keys.clear();
     g_keys.shrink_to_fit();
 }
 
 const VirtualKey* IO_VirtualKeys() { return g_keys.empty() ? nullptr : g_keys.data(); }
+int IO_VirtualKeyBound() { return g_bound; }
 
 int IO_AddVirtualKey(int left, int top, int width, int height, int keyCode) {
     if (keyCode < 1 || keyCode >= kInputKeys) return -1;
@@ -86,6 +90,7 @@ int IO_AddVirtualKey(int left, int top, int width, int height, int keyCode) {
         k.right = left + width;
         k.bottom = top + height;
         k.keyCode = keyCode;
+        g_bound = std::max(g_bound, int(&k - g_keys.data()) + 1);
         return id + 1;
     }
     return -1;
@@ -107,13 +112,22 @@ bool IO_ShowVirtualKey(int handle, bool shown) {
 
 void IO_ClearVirtualKeys() {
     for (VirtualKey& k : g_keys) k.flags = 0;
+    g_bound = 0;
 }
 
 void IO_UpdateVirtualKeys(InputFrameState& f) {
+    // One bit per entry: only the first 32 entries can be hit.
+    const int hitEntries = std::min<int>(32, g_bound);
+    // Without a key in use nothing can be hit or change: a game that makes none pays no GUI
+    // transform per frame.
+    bool anyInUse = false;
+    for (int i = 0; i < hitEntries && !anyInUse; ++i) anyInUse = g_keys[size_t(i)].flags & kVirtualKeyInUse;
+    if (!anyInUse) {
+        g_previousHits = 0;
+        return;
+    }
     std::copy(IO_PointerSlots(), IO_PointerSlots() + kPointerSlots, g_snapshot);
     const WindowToGui m = g_toGui();
-    // One bit per entry: only the first 32 entries can be hit.
-    const int hitEntries = std::min<int>(32, int(g_keys.size()));
     uint32_t hits = 0;
     for (PointerSlot& slot : g_snapshot) {
         if (!PointerSlot_InUse(slot)) continue;
@@ -178,5 +192,6 @@ bool IO_LoadVirtualKeys(IBuffer* buffer) {
             if (!Get32(buffer, field)) return false;
     }
     g_keys = std::move(keys);
+    g_bound = count;
     return true;
 }

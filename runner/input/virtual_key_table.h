@@ -33,6 +33,7 @@ bool IO_InstallWindowToGui(WindowToGui (*source)());
 void IO_AllocVirtualKeys();
 void IO_FreeVirtualKeys();
 const VirtualKey* IO_VirtualKeys();  // null outside IO_Init..IO_End
+int IO_VirtualKeyBound();            // the entries from this index on are free
 
 // The handle (id + 1) of a new key, or -1 when the table is full or the key code is outside 1-255.
 int IO_AddVirtualKey(int left, int top, int width, int height, int keyCode);

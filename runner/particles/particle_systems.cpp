@@ -171,6 +171,7 @@ void ParticleSystem_ApplyDepthChange(int32_t index) {
 }
 
 void ParticleSystem_ApplyPendingDepths() {
+    if (PendingDepths().empty()) return;
     std::vector<int32_t> pending;
     pending.swap(PendingDepths());
     for (int32_t index : pending) ParticleSystem_ApplyDepthChange(index);

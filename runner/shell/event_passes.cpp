@@ -3,6 +3,7 @@
 #include "runner/shell/event_passes.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "runner/shell/time_sources/time_source.h"
 #include "runner/core/instance.h"
@@ -38,6 +39,21 @@ void CommonPass(int32_t type, int32_t number) {
 
 bool Stop() { return Room_PendingChange() != -1; }
 
+// Whether any key code from kKeyFirst on is held, pressed or released this frame, eight at a time:
+// most frames have none, and the pass then skips its walk over every code.
+bool AnyKeyCode(const InputFrameState& keys) {
+    static_assert((kKeyLast + 1 - kKeyFirst) % 8 == 0 && kKeyLast < kInputKeys);
+    uint64_t any = 0;
+    for (int32_t key = kKeyFirst; key <= kKeyLast; key += 8) {
+        uint64_t held, pressed, released;
+        std::memcpy(&held, keys.keyHeld + key, 8);
+        std::memcpy(&pressed, keys.keyPressed + key, 8);
+        std::memcpy(&released, keys.keyReleased + key, 8);
+        any |= held | pressed | released;
+    }
+    return any != 0;
+}
+
 }  // namespace
 
 void HandleStep(int32_t number) {
@@ -69,7 +85,9 @@ void HandleKeyboard() {
     bool anyHeld = keys.anyKeyHeld || keys.anyKeyPressed;
     bool anyPressed = keys.anyKeyPressed;
     bool anyReleased = keys.anyKeyReleased;
-    for (int32_t key = kKeyFirst; key <= kKeyLast; ++key) {
+    // Without a key code set no event below runs, so none can set one during the walk.
+    const int32_t last = AnyKeyCode(keys) ? kKeyLast : kKeyFirst - 1;
+    for (int32_t key = kKeyFirst; key <= last; ++key) {
         if (keys.keyHeld[key] || keys.keyPressed[key]) {
             HandleKeyboardEvent(key);
             anyHeld = true;
@@ -110,16 +128,21 @@ void Run_ProcessPendingInstances() {
     ProfileScope mark(kProfileGroupEngine, kMarkUpdateActiveLists);
     CRoom* room = Room_Current();
     if (room) room->UpdateActiveLists();
+    // Most calls find both lists empty: they then copy nothing.
     std::vector<CInstance*>& changes = Instance_ChangeList();
-    const std::vector<CInstance*> changed = changes;
-    changes.clear();
-    for (CInstance* i : changed) i->CommitObjectChange();
+    if (!changes.empty()) {
+        const std::vector<CInstance*> changed = changes;
+        changes.clear();
+        for (CInstance* i : changed) i->CommitObjectChange();
+    }
     // Instances whose depth was set move to the layer of their new depth.
     std::vector<CInstance*>& depths = Instance_DepthChangeList();
-    const std::vector<CInstance*> moved = depths;
-    depths.clear();
-    if (room)
-        for (CInstance* i : moved) RoomLayers_Hooks().depthChanged(room->layers, i);
+    if (!depths.empty()) {
+        const std::vector<CInstance*> moved = depths;
+        depths.clear();
+        if (room)
+            for (CInstance* i : moved) RoomLayers_Hooks().depthChanged(room->layers, i);
+    }
     if (ParticleHooks_Get().applyDepthChanges) ParticleHooks_Get().applyDepthChanges();
 }
 

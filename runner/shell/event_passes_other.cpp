@@ -87,7 +87,9 @@ void HandleMouse() {
     // What the open debug overlay takes, the game does not see.
     if (DebugOverlay_WantsMouse()) return;
     if (GestureUpdateHook gestures = GestureHooks_Update()) gestures();
-    const float x = float(Window_MouseRoomX(0)), y = float(Window_MouseRoomY(0));
+    // The pointer's place in the room matters only to objects with mouse events.
+    float x = 0, y = 0;
+    if (Object_AnyEventListOfType(kEventMouse)) x = float(Window_MouseRoomX(0)), y = float(Window_MouseRoomY(0));
     for (int b = 1; b <= 3; ++b)
         if (IO_MouseButtonPressed(b, 0)) {
             MouseAt(kMousePressed + b - 1, x, y);

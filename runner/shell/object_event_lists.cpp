@@ -1,6 +1,7 @@
 #include "runner/shell/object_event_lists.h"
 
 #include <chrono>
+#include <cstring>
 #include <map>
 
 #include "runner/core/base/console.h"
@@ -21,25 +22,38 @@ std::vector<CObject*> ObjectsByIndex() {
     return out;
 }
 
+bool ListedBitInRange(int32_t type, int32_t number) { return type >= 0 && type < 16 && number >= 0 && number < 192; }
+
 void BuildList(const std::vector<CObject*>& objects, int32_t type, int32_t number, bool codeless) {
     std::vector<int32_t> list;
     for (CObject* o : objects) {
         CEvent* e = o->FindEvent(type, number);
         if (e && (codeless || e->codeIndex >= 0 || e->code)) list.push_back(o->index);
     }
-    if (!list.empty()) Events().objectLists[Object_EventKey(type, number)] = std::move(list);
+    if (list.empty()) return;
+    Events().objectLists[Object_EventKey(type, number)] = std::move(list);
+    if (ListedBitInRange(type, number)) Events().listedNumbers[type][number / 64] |= uint64_t(1) << (number % 64);
 }
 }  // namespace
 
 const std::vector<int32_t>& Object_EventList(int32_t type, int32_t number) {
+    if (ListedBitInRange(type, number) && !((Events().listedNumbers[type][number / 64] >> (number % 64)) & 1))
+        return kEmpty;
     auto it = Events().objectLists.find(Object_EventKey(type, number));
     return it == Events().objectLists.end() ? kEmpty : it->second;
+}
+
+bool Object_AnyEventListOfType(int32_t type) {
+    if (type < 0 || type >= 16) return true;
+    const uint64_t* words = Events().listedNumbers[type];
+    return (words[0] | words[1] | words[2]) != 0;
 }
 
 void Object_SetFunctionClassifications(uint64_t word) { Events().functionClassifications = word; }
 
 void Object_BuildEventLists() {
     Events().objectLists.clear();
+    std::memset(Events().listedNumbers, 0, sizeof Events().listedNumbers);
     const std::vector<CObject*> objects = ObjectsByIndex();
     for (int32_t type : {kEventCreate, kEventDestroy, kEventPreCreate}) BuildList(objects, type, 0, false);
     // Each listed type with the highest number a pass asks for; alarms are listed without code too.

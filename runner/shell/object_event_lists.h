@@ -7,6 +7,8 @@
 
 // The objects (index order) that have event (type, number); empty for events without a list.
 const std::vector<int32_t>& Object_EventList(int32_t type, int32_t number);
+// Whether any object has a listed event of the type (type 0 to 15).
+bool Object_AnyEventListOfType(int32_t type);
 // Bit 57 of this word (the general-information chunk's function classifications) asks for the
 // pair set; all ones until the game data sets it.
 void Object_SetFunctionClassifications(uint64_t word);

@@ -150,6 +150,9 @@ struct EventRunState {
     int32_t collisionPass = 0;            // stamps each collision pass: a pair is tested once a pass
     // Per event key, the indices of the objects with that event (ascending), built at game start.
     std::map<int64_t, std::vector<int32_t>> objectLists;
+    // For event types below 16 and numbers below 192: bit n % 64 of listedNumbers[type][n / 64] set
+    // when (type, n) has a list above, so a pass over events no object has costs no look-up.
+    uint64_t listedNumbers[16][3] = {};
     // Object pairs (higher index << 32 | lower) where either has a collision event with the other.
     std::unordered_set<uint64_t> collisionPairs;
     uint64_t functionClassifications = UINT64_MAX;  // the header's classification word; all set by default

@@ -67,6 +67,28 @@ TEST_F(DeviceTest, OnTheNullDeviceASecondLongSoundEndsAfterASecond) {
     EXPECT_LE(endedAt, 48000 + 2 * 1600);
 }
 
+// On the steady clock the device sleeps until each block is due: it still follows the clock (a
+// tenth of a second's sound ends once its frames are mixed) and never runs ahead of it.
+TEST_F(DeviceTest, OnTheSteadyClockTheNullDeviceMixesAsTimePasses) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(QBAL_Init(), 0);
+    QBAL_Tick();
+    auto* device = dynamic_cast<ALCdevice_null*>(CurrentDevice());
+    ASSERT_NE(device, nullptr);
+    ALuint source = PlayConstant(0.5f, 4800);
+    Tracker_Get()->VoiceStarted(source, 400002, 3);
+    int64_t endedAt = -1;
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return endedAt >= 0; }, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QBAL_Tick();
+        QBAL_PlaybackEnded e;
+        if (QBAL_PollPlaybackEnded(&e) == 0 && e.soundInstanceId == 400002) endedAt = device->renderedFrames.load();
+    }));
+    EXPECT_GE(endedAt, 4800);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(device->renderedFrames.load(), static_cast<int64_t>(seconds * 48000) + 1);
+}
+
 // The samples the disk driver has written so far.
 std::vector<float> ReadSamples(const std::string& file) {
     std::ifstream in(file, std::ios::binary);

@@ -40,17 +40,47 @@ TEST_F(RenderStates, ChangeUndoneBeforeDrawLeavesNothingDirty) {
     EXPECT_EQ(GR_D3D_StateShadow().dirty, 0u) << "nothing may reach the device";
 }
 
+// The shadow's groups are marked for the values that change on their way back to the defaults.
 TEST_F(RenderStates, ResetMarksEverythingAndFirstFlushHandsAllOn) {
+    m.SetRenderState(RS::blendenable, 0);
+    m.SetRenderState(RS::zfunc, 7);
+    m.SetRenderState(RS::cullmode, 2);
+    m.SetRenderState(RS::fogenable, 1);
+    m.ApplyDirty();
+    GR_D3D_StateShadow().dirty = 0;
     m.ResetToDefaults();
     EXPECT_NE(m.AnyDirty(), 0u);
     EXPECT_EQ(m.RenderDirtyMask(), ~uint64_t(0));
-    GR_D3D_StageHasTexture(0);
     m.ApplyDirty();
     EXPECT_EQ(m.AnyDirty(), 0u);
     EXPECT_EQ(m.RenderDirtyMask(), 0u);
     EXPECT_EQ(GR_D3D_StateShadow().dirty & SHADOW_ALL_STATES & 0xE, 0xEu);  // blend, depth-stencil, raster
     EXPECT_EQ(GR_D3D_StateShadow().dirty & (SHADOW_PIXELCB | SHADOW_FOGCB), SHADOW_PIXELCB | SHADOW_FOGCB);
+    EXPECT_EQ(GR_D3D_StateShadow().block.zfunc, 4u);
+    EXPECT_EQ(GR_D3D_StateShadow().block.blendenable, 1);
     EXPECT_EQ(m.GetAppliedSamplerState(7, SS::maxaniso), 16u);
+}
+
+// A frame sets every state again: what is in force already rebuilds no device object, and what was
+// set on the shadow behind the manager's back is overwritten (and only that is rebuilt).
+TEST_F(RenderStates, SettingEveryStateAgainRebuildsOnlyWhatDiffers) {
+    m.ApplyAll();
+    EXPECT_EQ(GR_D3D_StateShadow().dirty, 0u);
+    GR_D3D_SetRenderState(RS::cullmode, 0);
+    GR_D3D_SetSamplerState(0, SS::magfilter, GR_D3D_StateShadow().block.samplers[0].magfilter);
+    EXPECT_EQ(GR_D3D_StateShadow().dirty, 0u) << "sets to the values in force";
+    GR_D3D_SetRenderState(RS::zfunc, 7);
+    GR_D3D_SetRenderState(RS::srcblend, 2);
+    GR_D3D_StateShadow().dirty = 0;
+    m.ApplyAll();
+    EXPECT_EQ(GR_D3D_StateShadow().block.zfunc, 4u);
+    EXPECT_EQ(GR_D3D_StateShadow().block.srcblend, 5u);
+    EXPECT_EQ(GR_D3D_StateShadow().dirty, uint32_t(SHADOW_DEPTHSTENCIL | SHADOW_BLEND));
+    GR_D3D_StateShadow().dirty = 0;
+    m.SetRenderState(RS::alphatestref, 9);
+    m.ApplyAll();
+    EXPECT_EQ(GR_D3D_StateShadow().block.alphatestref, 9u);
+    EXPECT_EQ(GR_D3D_StateShadow().dirty, uint32_t(SHADOW_PIXELCB));
 }
 
 // The stencil masks reset to all ones whatever was applied before (stencil tests and writes would

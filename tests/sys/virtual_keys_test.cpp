@@ -150,6 +150,35 @@ TEST_F(VirtualKeys, HandlesAndKeyCodesOutsideTheTableAreRefused) {
     EXPECT_EQ(Add(0, 0, 1, 1, kA), -1) << "the table is full";
 }
 
+// The frame's walks stop after the last entry ever taken: a key made after others were deleted, one
+// restored from a saved block after a clear, and none after a clear are each seen as they stand.
+TEST_F(VirtualKeys, KeysPastDeletedOnesAndRestoredKeysAreStillHit) {
+    EXPECT_EQ(Add(0, 0, 1, 1, 'B'), 1);
+    EXPECT_EQ(Add(0, 0, 1, 1, 'C'), 2);
+    EXPECT_EQ(Add(10, 10, 20, 20, kA), 3);
+    Number("virtual_key_delete", {Num(1)});
+    Number("virtual_key_delete", {Num(2)});
+    Mouse(true, 15, 15);
+    Step();
+    EXPECT_EQ(Key(kA), (Seen{true, true, false})) << "a key past deleted entries";
+    IBuffer saved;
+    IO_SaveVirtualKeys(&saved);
+    Mouse(false, 15, 15);
+    Step();
+    Step();
+    IO_ClearVirtualKeys();
+    Mouse(true, 15, 15);
+    Step();
+    EXPECT_EQ(Key(kA), (Seen{false, false, false})) << "after a clear";
+    Mouse(false, 15, 15);
+    Step();
+    saved.Rewind();
+    ASSERT_TRUE(IO_LoadVirtualKeys(&saved));
+    Mouse(true, 15, 15);
+    Step();
+    EXPECT_EQ(Key(kA), (Seen{true, true, false})) << "a key restored from the saved block";
+}
+
 TEST_F(VirtualKeys, TheSavedBlockRestoresEveryEntryAndRejectsWhatItCannotHold) {
     Add(1, 2, 3, 4, kA);
     Add(5, 6, 7, 8, 'Z');

@@ -2,6 +2,8 @@
 // The null output device: a thread mixes blocks of the update size as the clock passes and throws
 // them away, so every source keeps its timing without a sound card.
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "runner/audio/qbal/device.h"
 
@@ -16,5 +18,10 @@ public:
 
 private:
     static void ThreadMain(void* self);
+    // Sleeps for ns or until a stop is asked for; false once it has been.
+    bool Wait(int64_t ns);
     int64_t m_startNs = 0;
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
+    bool m_stopping = false;  // under m_wakeLock: StopMixThread wakes the thread out of its wait
 };

@@ -80,5 +80,7 @@ private:
 int64_t NowNs();
 using ClockSource = int64_t (*)(void* user);
 void SetClockSource(ClockSource source, void* user);
+// True while NowNs() reads the steady clock: a thread may then sleep until a time it computes.
+bool ClockIsSteady();
 
 }  // namespace qbal

@@ -65,6 +65,8 @@ int64_t NowNs() {
         .count();
 }
 
+bool ClockIsSteady() { return Qbal_State().clock.source.load() == nullptr; }
+
 void SetClockSource(ClockSource source, void* user) {
     QbalClock& clock = Qbal_State().clock;
     clock.user.store(user);
