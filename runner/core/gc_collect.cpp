@@ -2,7 +2,6 @@
 // hand-over to the collector thread, remembered-set shift, compaction with promotion, statistics.
 #include <algorithm>
 #include <cstring>
-#include <typeinfo>
 #include <vector>
 
 #include "runner/core/gc_array_thing.h"
@@ -127,7 +126,7 @@ void SweepOne(GCState& s, int i, int g, SweepResult& r) {
         for (int h = 0; h <= g; ++h) s.gen[h].RemoveFromSet(o);
     // Most garbage is plain structs: their detaching does nothing and their weak references are
     // the base's, so the two calls through the table of virtual methods are left out for them.
-    const bool plain = typeid(*o) == typeid(QBObjectBase);
+    const bool plain = o->IsBaseClass();
     if (!plain) o->DetachFromEngine();
     if (s.threadedActive) {
         if (!plain) o->ClearWeakRefs();

@@ -1,7 +1,5 @@
 #include "runner/core/object.h"
 
-#include <typeinfo>
-
 #include "runner/core/gc.h"
 #include "runner/core/gc_deferred.h"
 #include "runner/core/gc_internal.h"
@@ -22,8 +20,6 @@ QBObjectBase::~QBObjectBase() {
     weakRefs = nullptr;
     weakRefCount = 0;
 }
-
-bool QBObjectBase::IsBaseClass() const { return typeid(*this) == typeid(QBObjectBase); }
 
 RValue* QBObjectBase::NewCell() {
     auto* cell = static_cast<RValue*>(ValueCellPool_Alloc());

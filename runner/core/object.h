@@ -4,6 +4,7 @@
 // through a per-object map keyed by slot id; missing members are looked up along the prototype
 // chain. The collector owns every object's lifetime: value payloads hold raw pointers.
 #include <cstdint>
+#include <typeinfo>
 
 #include "runner/core/memory_manager.h"
 #include "runner/core/object_member_map.h"
@@ -155,7 +156,7 @@ public:
     // True for kinds whose objects are recycled through the pool (struct, accessor, property).
     static bool IsPooledKind(int kind) { return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY; }
     // True when the object is a bare QBObjectBase (made by the pool, whatever kind it was given).
-    bool IsBaseClass() const;
+    bool IsBaseClass() const { return typeid(*this) == typeid(QBObjectBase); }
 
     // Fields, in the layout order other parts rely on.
     RValue* slots = nullptr;  // never made here: every member lives in the member map

@@ -95,6 +95,7 @@ void CreateColPairs() {
 
 void Object_FreeEventLists() {
     Events().objectLists.clear();
+    std::memset(Events().listedNumbers, 0, sizeof Events().listedNumbers);
     Events().collisionPairs.clear();
 }
 
