@@ -9,13 +9,15 @@ from svg import *
 
 
 def flat_bread():
-    out = [rect(3, 3, 175, 139, DOUGH, rx=52)]
-    out.append(shade("M178,60 Q178,142 126,142 L70,142 Q120,120 150,60 Z"))
-    for x, y, rx, ry in [(40, 40, 10, 6), (130, 34, 8, 5), (150, 98, 9, 6), (60, 112, 11, 6), (96, 70, 7, 4),
-                         (110, 120, 6, 4), (28, 84, 6, 4)]:
+    # 128 high in a frame of 145 rows: landed on the counter (y 716, 72 below the origin) the bread
+    # ends above the bottom edge of a view 780 high.
+    out = [rect(3, 3, 175, 128, DOUGH, rx=52)]
+    out.append(shade("M178,60 Q178,131 126,131 L70,131 Q120,111 150,60 Z"))
+    for x, y, rx, ry in [(40, 40, 10, 6), (130, 34, 8, 5), (150, 92, 9, 6), (60, 104, 11, 6), (96, 68, 7, 4),
+                         (110, 111, 6, 4), (28, 80, 6, 4)]:
         out.append(ell(x, y, rx, ry, CRUST, op=0.55))
     out.append(glint(30, 16, 46, 8))
-    out.append(rect(3, 3, 175, 139, None, rx=52, stroke=True))
+    out.append(rect(3, 3, 175, 128, None, rx=52, stroke=True))
     return out
 
 
