@@ -114,7 +114,9 @@ SPRITES["spr_shop_arrow_20_alt"] = ((80, 40), [40, 20], arrow)
 
 # The counters' bar is the kitchen coin counter's plate, at the shop's widest cut.
 SPRITES["spr_counter_bar"] = ((191, 58), [0, 0], lambda: coins.plate(191))
-SPRITES["spr_shop_coin"] = ((64, 64), [32, 32], lambda: coins.turning("fry-gold", 64, 9, 22.5))  # face to back
+# Face to back; as small as the kitchen's counter coin, since the balance is written right-aligned
+# 21 pixels left of the coin's centre and a larger coin hid its last digit.
+SPRITES["spr_shop_coin"] = ((64, 64), [32, 32], lambda: coins.turning("fry-gold", 64, 9, 22.5, r=20))
 
 
 @sprite_def("spr_shop_basbousa_counter", (120, 90), [60, 45])

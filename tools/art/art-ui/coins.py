@@ -31,13 +31,14 @@ def coin(svg, cx, cy, r, metal, turn):
     svg.add(path("M" + pts + "Z", mix(metal, "outline", 0.22), None))
 
 
-def turning(metal, size, frames, step):
+def turning(metal, size, frames, step, r=None):
     """Frame k turned by k * step degrees. The flying coins turn half over in their 8 frames (face,
-    edge-on at frame 4, the other face as the loop starts again), the counter's coin from face to back."""
+    edge-on at frame 4, the other face as the loop starts again), the counter's coin from face to back.
+    The coin fills the frame unless a radius `r` is given."""
     out = []
     for k in range(frames):
         svg = Svg(size, size)
-        coin(svg, size / 2, size / 2, size / 2 - 3, c(metal), k * step)
+        coin(svg, size / 2, size / 2, r or size / 2 - 3, c(metal), k * step)
         out.append(svg)
     return out
 
