@@ -2,8 +2,10 @@
 // row of the window over them shows the same pixels with them as without them. The flat bread a tap
 // on the feeder lands on the counter once ran 8 rows past the bottom edge; the day clock's rim hung
 // 4 rows above the top one.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "content/asset_indices.h"
 #include "tests/game/integration/shot_file.h"
