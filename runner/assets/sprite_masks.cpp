@@ -72,6 +72,8 @@ SpriteMask* NewMasks(int32_t count, const SpriteBox& box) {
 
 // Masks larger than a texture could be are refused: the box of a damaged record must not size them.
 constexpr int64_t kRunLengthMaskLimit = int64_t(16384) * 16384 / 8;
+// Nor may its count of streams multiply them: a few bytes a stream asked for a mask each.
+constexpr int64_t kRunLengthMasksTotalLimit = int64_t(128) << 20;
 
 // Masks sent run-length coded (a sprite loaded in the background): one per stream, over the box.
 void CSprite::MasksFromRunLengths(const uint8_t* const* streams, const int32_t* sizes, int32_t count) {
@@ -79,7 +81,8 @@ void CSprite::MasksFromRunLengths(const uint8_t* const* streams, const int32_t* 
     FreeMasks();
     if (collisionKind != SPRITE_COLLISION_PRECISE || count <= 0) return;
     const int64_t rows = SpriteMask_Rows(bbox), stride = SpriteMask_Stride(bbox);
-    if (rows <= 0 || stride <= 0 || rows * stride > kRunLengthMaskLimit) return;
+    if (rows <= 0 || stride <= 0 || rows * stride > kRunLengthMaskLimit || rows * stride * count > kRunLengthMasksTotalLimit)
+        return;
     masks = NewMasks(count, bbox);
     maskCount = count;
     for (int32_t m = 0; m < count; ++m) {

@@ -301,6 +301,9 @@ struct CoreState {
     std::atomic<int64_t> jobCounter{0};     // the last job id handed out (any thread)
     std::atomic<int32_t> asyncLoadMap{-1};  // the ds_map of the asynchronous event being delivered
     HTTP_REQ_CONTEXT* requests = nullptr;   // the pending request list (under HttpMutex)
+    // Its last entry, so that appending does not walk the list: a frame's thousands of posted
+    // events cost one step each.
+    HTTP_REQ_CONTEXT* requestsTail = nullptr;
     // The id the next listed request takes: shared by every kind of request, as game code compares
     // them with one "id" key.
     std::atomic<int32_t> nextRequestId{0};

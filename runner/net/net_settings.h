@@ -18,9 +18,10 @@ struct NetworkSettings {
     // Whole messages a WebSocket client keeps for the game; a peer that sends more before the game
     // takes them is dropped as lost. The bytes it holds count against maxHeldBytes on their own.
     int32_t maxQueuedMessages = 4096;
-    // What one socket pass hands the game from a WebSocket client, at most: this many messages, and
-    // messages until this many bytes (at least one); the rest waits for the next passes, so a queue
-    // filled to its bound costs no single step more than a few milliseconds.
+    // What one socket pass hands on from a WebSocket client or a UDP socket or server, at most: this
+    // many messages, and messages until this many bytes (at least one); the rest waits for the next
+    // passes, so a full queue or a peer that keeps sending costs no single step more than a few
+    // milliseconds.
     int32_t messagesPerPass = 128;
     int64_t bytesPerPass = int64_t(4) << 20;
 };

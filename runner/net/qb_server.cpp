@@ -14,6 +14,7 @@
 #include "runner/net/network_state.h"
 #include "runner/net/packet_framing.h"
 #include "runner/net/qb_socket.h"
+#include "runner/net/receive_pass.h"
 #include "runner/net/socket_report.h"
 #include "runner/net/socket_table.h"
 #include "runner/net/websocket/websocket_upgrade.h"
@@ -107,11 +108,12 @@ void qbServer::ProcessDatagrams() {
     if (set.Select(0) <= 0) return;
     if (!set.IsSet(0, kSocketRead)) return;
     qbSocket* s = listener.get();
-    for (;;) {
+    for (ReceivePass pass; pass.Open();) {
         std::string from;
         int32_t fromPort = 0;
         const int got = s->ReadDatagram(recvBuffer, &from, &fromPort);
         if (got < 0) break;
+        pass.Take(size_t(got));
         if (got == 0) continue;  // an empty datagram carries nothing to hand on
         s->address = from;
         s->port = s->otherPort = fromPort;

@@ -11,6 +11,7 @@
 #include "runner/net/packet_framing.h"
 #include "runner/net/qb_server.h"
 #include "runner/net/qb_socket.h"
+#include "runner/net/receive_pass.h"
 #include "runner/net/reliable_udp.h"
 #include "runner/net/socket_report.h"
 #include "runner/net/websocket/websocket_client.h"
@@ -89,17 +90,13 @@ bool qbSocket::ReceiveStream(qbServer* server) {
         const uint8_t* message = nullptr;
         size_t length = 0;
         bool text = false;
-        const NetworkSettings& settings = Network_Settings();
-        int32_t count = 0;
-        int64_t bytes = 0;
-        while (count < settings.messagesPerPass && bytes < settings.bytesPerPass &&
-               wsClient->Receive(&message, &length, &text)) {
-            ++count;
-            bytes += int64_t(length);
+        ReceivePass pass;
+        while (pass.Open() && wsClient->Receive(&message, &length, &text)) {
+            pass.Take(length);
             if (DeliverWebSocketMessage(server, message, length, text ? 2 : 1) == 0)
                 Console_Printf("Got a WebSocket message, but UnpackVHR() didn't like it, dropping!\n");
         }
-        return count > 0;
+        return pass.messages > 0;
     }
     if (recvBuffer.empty() || handle < 0) return false;
     const int atStart = BytesAvailable();
@@ -128,11 +125,13 @@ bool qbSocket::ReceiveStream(qbServer* server) {
 
 void qbSocket::ReceiveDatagrams() {
     if (handle < 0) return;
-    for (;;) {
+    // An empty datagram counts as one: a flood of them must not hold the pass either.
+    for (ReceivePass pass; pass.Open();) {
         std::string from;
         int32_t fromPort = 0;
         const int got = ReadDatagram(recvBuffer, &from, &fromPort);
         if (got < 0) break;
+        pass.Take(size_t(got));
         if (got == 0) continue;  // an empty datagram carries nothing to deliver
         address = from;
         port = fromPort;

@@ -72,8 +72,7 @@ void HandleAsyncQueue() {
     Async_RunQueuedCalls();
     // Requests made by the events of this pass wait for the next one, so a handler that posts again
     // cannot keep the pass going.
-    HTTP_REQ_CONTEXT* last = HttpRequests_Head();
-    while (last && last->next) last = last->next;
+    HTTP_REQ_CONTEXT* last = HttpRequests_Tail();
     HTTP_REQ_CONTEXT* r = HttpRequests_Head();
     while (r) {
         HTTP_REQ_CONTEXT* next = r == last ? nullptr : r->next;

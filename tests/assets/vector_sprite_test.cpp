@@ -320,6 +320,18 @@ TEST_F(VectorSprite, BoxesAndRunLengthMasks) {
     EXPECT_EQ(plain.bbox.bottom, 10);
 }
 
+// Each stream of a damaged record asks for a mask over the whole box: a few bytes apiece must not
+// make the sprite hold gigabytes. Masks beyond the total are refused; the sprite keeps its shapes.
+TEST_F(VectorSprite, MoreRunLengthMasksThanTheTotalAllowsAreRefused) {
+    const std::string masks = R"(, "size": [16384, 16384], "masks": [[0], [0], [0], [0], [0]])";
+    LoadSprites(R"({"name": "spr_many", "bbox": [0, 0, 16383, 16383], "vector": {"items": [)" + kRedTriangle +
+                R"(], "bounds": [0, 200, 0, 200], "frames": [{"objects": [{"item": 0}]}])" + masks + "}}");
+    const CSprite& s = *Sprite_Get(0);
+    EXPECT_FALSE(s.masksBuilt);
+    EXPECT_EQ(s.maskCount, 0);
+    EXPECT_EQ(s.numVectorItems, 1);
+}
+
 TEST_F(VectorSprite, VersionsAndHeaderFormsReadBackTheSameShapes) {
     struct Case {
         int32_t version;

@@ -41,11 +41,7 @@ public:
         Swallow();
         socket.reset();
         close(peer_);
-        // What the socket delivered: the events' maps and buffers go, as the game's event pass frees them.
-        for (const AsyncEventRecord& r : AsyncEvent_Drain()) {
-            if (Buffer_Lookup(r.buffer)) Buffer_Destroy(r.buffer);
-            DsMap_Destroy(r.map);
-        }
+        DropEvents();
     }
     StreamPair(const StreamPair&) = delete;
     StreamPair& operator=(const StreamPair&) = delete;
@@ -59,6 +55,16 @@ public:
             at += n;
             if (!received()) return;
             Swallow();
+            // Each piece stands for a frame: its events go before the next, as the game's event pass
+            // takes them, so an input of many small messages holds no more than one frame's worth.
+            DropEvents();
+        }
+    }
+    // What the socket delivered: the events' maps and buffers go, as the game's event pass frees them.
+    static void DropEvents() {
+        for (const AsyncEventRecord& r : AsyncEvent_Drain()) {
+            if (Buffer_Lookup(r.buffer)) Buffer_Destroy(r.buffer);
+            DsMap_Destroy(r.map);
         }
     }
     // The socket pass's receive of a socket the poll found readable; false once the peer must go.

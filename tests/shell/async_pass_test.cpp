@@ -136,5 +136,22 @@ TEST_F(AsyncPass, RequestsInProgressReportAndFinishedOnesCompleteOnce) {
     EXPECT_EQ(HttpRequests_Find(id), nullptr);
 }
 
+// Posted events are appended behind the last listed entry, which leaves the list as events finish:
+// those posted later still arrive, in order, behind a request that keeps waiting at the head.
+TEST_F(AsyncPass, EventsPostedAfterTheLastOneLeftArriveBehindAWaitingRequest) {
+    auto* waiting = new HTTP_REQ_CONTEXT();
+    waiting->state = kHttpStatePending;
+    HttpRequests_Add(waiting, false);
+    Record("listener:7,63");
+    AsyncEvent_Post(DsMap_CreateFromList({{"id", 1, nullptr}}), 63);
+    g.RunSteps(1);
+    for (const int id : {2, 3}) AsyncEvent_Post(DsMap_CreateFromList({{"id", double(id), nullptr}}), 63);
+    g.RunSteps(1);
+    std::vector<double> ids;
+    for (const Seen& s : seen) ids.push_back(s.id);
+    EXPECT_EQ(ids, (std::vector<double>{1, 1, 2, 2, 3, 3}));
+    EXPECT_EQ(HttpRequests_Head(), waiting);
+}
+
 }  // namespace
 }  // namespace VH_UNITY_ID

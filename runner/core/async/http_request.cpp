@@ -45,16 +45,18 @@ Mutex& HttpMutex() {
 
 int32_t HttpRequests_Add(HTTP_REQ_CONTEXT* request, bool append) {
     std::lock_guard hold(HttpMutex());
-    request->id = RequestCore().nextRequestId.fetch_add(1, std::memory_order_relaxed);
-    HTTP_REQ_CONTEXT** link = &RequestCore().requests;
-    if (append)
-        while (*link) link = &(*link)->next;
+    CoreState& core = RequestCore();
+    request->id = core.nextRequestId.fetch_add(1, std::memory_order_relaxed);
+    HTTP_REQ_CONTEXT** link = append && core.requestsTail ? &core.requestsTail->next : &core.requests;
     request->next = *link;
     *link = request;
+    if (!request->next) core.requestsTail = request;
     return request->id;
 }
 
 HTTP_REQ_CONTEXT* HttpRequests_Head() { return RequestCore().requests; }
+
+HTTP_REQ_CONTEXT* HttpRequests_Tail() { return RequestCore().requestsTail; }
 
 HTTP_REQ_CONTEXT* HttpRequests_Find(int32_t id) {
     std::lock_guard hold(HttpMutex());
@@ -65,9 +67,12 @@ HTTP_REQ_CONTEXT* HttpRequests_Find(int32_t id) {
 
 bool HttpRequests_Unlink(HTTP_REQ_CONTEXT* request) {
     std::lock_guard hold(HttpMutex());
-    for (HTTP_REQ_CONTEXT** link = &RequestCore().requests; *link; link = &(*link)->next) {
+    CoreState& core = RequestCore();
+    HTTP_REQ_CONTEXT* previous = nullptr;
+    for (HTTP_REQ_CONTEXT** link = &core.requests; *link; previous = *link, link = &(*link)->next) {
         if (*link != request) continue;
         *link = request->next;
+        if (core.requestsTail == request) core.requestsTail = previous;
         request->next = nullptr;
         return true;
     }
@@ -84,6 +89,7 @@ void HttpRequests_FreeAll() {
     std::lock_guard hold(HttpMutex());
     while (HTTP_REQ_CONTEXT* r = RequestCore().requests) {
         RequestCore().requests = r->next;
+        if (!r->next) RequestCore().requestsTail = nullptr;
         r->next = nullptr;
         if (r->cleanup) r->cleanup(r);
         delete r;

@@ -71,6 +71,8 @@ Mutex& HttpMutex();
 int32_t HttpRequests_Add(HTTP_REQ_CONTEXT* request, bool append = true);
 // The first listed request, or null; walk on with `next`. Hold HttpMutex while walking.
 HTTP_REQ_CONTEXT* HttpRequests_Head();
+// The last listed request, or null.
+HTTP_REQ_CONTEXT* HttpRequests_Tail();
 HTTP_REQ_CONTEXT* HttpRequests_Find(int32_t id);
 // Takes the request off the list without deleting it; false when it is not listed.
 bool HttpRequests_Unlink(HTTP_REQ_CONTEXT* request);
