@@ -133,6 +133,11 @@ void SweepOne(GCState& s, int i, int g, SweepResult& r) {
         else if (o->weakRefs) o->QBObjectBase::ClearWeakRefs();
         GCTable_ReleaseIn(s, i);
         o->gcIndex = -1;
+        if (plain && QBObjectBase::IsPooledKind(o->kind)) {
+            GCThread_QueuePooled(o);
+            ++r.collected;
+            return;
+        }
         if (r.freedCount == r.freedRoom) {
             GCThread_CommitFreed(r.freedCount);
             r.freed = GCThread_ReserveFreed(kFreedChunk);

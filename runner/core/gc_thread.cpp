@@ -1,7 +1,9 @@
 // The "GC Thread": releases the members of swept objects, deletes them or queues them for the
-// pools, and defers what needs the main thread. The hand-over is two counters (batches posted,
-// batches done) with release/acquire ordering; the main thread touches the shared lists only
-// when done == posted, and both sides block with atomic waits instead of spinning.
+// pools, and defers what needs the main thread. Plain pooled structs, most of the garbage, are
+// readied for the pool by the sweep, which has their headers in its cache: the thread gets only
+// their member maps. The hand-over is two counters (batches posted, batches done) with
+// release/acquire ordering; the main thread touches the shared lists only when done == posted,
+// and both sides block with atomic waits instead of spinning.
 //
 // Waking the thread costs the main thread a system call, more than sweeping a young generation's
 // garbage (tens of microseconds where waking another processor is slow), so swept objects of the
@@ -36,6 +38,11 @@ constexpr int kBatchSweeps = 32;
 constexpr int64_t kLookUs = 8000;
 constexpr int64_t kSleepAfterUs = 1000000;
 
+struct SweptMap {
+    MemberHashMap* map;
+    bool keep;  // emptied for the object's next use; else deleted
+};
+
 struct HandOver {
     std::atomic<int> posted{0};
     std::atomic<int> done{0};
@@ -47,7 +54,20 @@ struct HandOver {
     int freedCapacity = 0;
     int handOverCount = 0;
     int waitingSweeps = 0;  // sweeps whose objects are still on the freed list, not posted
+    bool batchOut = false;  // a batch was posted and its objects are not yet flushed
+    // Member maps of the plain pooled objects swept since the last post (the sweep readied their
+    // headers itself), released by the thread with the batch: then the thread reads none of their
+    // headers, which the main thread wrote last.
+    SweptMap* maps = nullptr;
+    int mapCount = 0;
+    int mapCapacity = 0;
+    int mapHandOverCount = 0;
+    // Those objects by kind, chained by the sweep; joined to the batch's chains when it is posted.
+    QBObjectBase* sweptHead[OBJECT_KIND_COUNT] = {};
+    QBObjectBase* sweptTail[OBJECT_KIND_COUNT] = {};
+    int sweptCount = 0;  // objects on those chains
     DeferredFreeList deferred;
+    // Pooled objects of the posted batch, for the pools once it is done.
     QBObjectBase* kindHead[OBJECT_KIND_COUNT] = {};
     QBObjectBase* kindTail[OBJECT_KIND_COUNT] = {};
     CThread* thread = nullptr;
@@ -81,14 +101,38 @@ void DeleteArrayHandles(DeferredFreeList& d) {
     d.arrayCount = 0;
 }
 
-// A released pooled object waits on its kind's freed list.
-void PushFreedObject(HandOver& h, QBObjectBase* object) {
+// Appends object to the chain of its kind (head, tail).
+void Chain(QBObjectBase** head, QBObjectBase** tail, QBObjectBase* object) {
     int k = object->kind;
     object->poolNext = nullptr;
-    object->poolPrev = h.kindTail[k];
-    if (h.kindTail[k]) h.kindTail[k]->poolNext = object;
-    else h.kindHead[k] = object;
-    h.kindTail[k] = object;
+    object->poolPrev = tail[k];
+    if (tail[k]) tail[k]->poolNext = object;
+    else head[k] = object;
+    tail[k] = object;
+}
+
+// The release of a swept object follows a chain of pointers (object, member map, its lists, the
+// cells) that the main thread wrote last, each link a miss: the links of the objects a few places
+// ahead are asked for in stages, so the misses of several objects overlap instead of queueing.
+void PrefetchAhead(QBObjectBase* const* freed, int i, int count) {
+    if (i + 12 < count) {
+        const char* o = reinterpret_cast<const char*>(freed[i + 12]);
+        __builtin_prefetch(o, 1);
+        __builtin_prefetch(o + 64, 1);
+        __builtin_prefetch(o + sizeof(QBObjectBase) - 1, 1);
+    }
+    if (i + 8 < count)
+        if (const MemberHashMap* m = freed[i + 8]->members) __builtin_prefetch(m, 1);
+    if (i + 4 < count)
+        if (const MemberHashMap* m = freed[i + 4]->members) m->PrefetchLists();
+    if (i + 2 < count)
+        if (const MemberHashMap* m = freed[i + 2]->members) m->PrefetchCells();
+}
+
+void PrefetchMapsAhead(const SweptMap* maps, int i, int count) {
+    if (i + 8 < count) __builtin_prefetch(maps[i + 8].map, 1);
+    if (i + 4 < count) maps[i + 4].map->PrefetchLists();
+    if (i + 2 < count) maps[i + 2].map->PrefetchCells();
 }
 
 void ThreadMain(void* argument) {
@@ -114,8 +158,14 @@ void ThreadMain(void* argument) {
             // A swept struct gives back its member map in three blocks: one batch for the lot.
             MemoryFreeBatch batch;
             DeleteArrayHandles(h.deferred);
-            for (int i = 0; i < h.handOverCount; ++i)
-                if (h.freed[i]->FreeOnThread(false, &h.deferred)) PushFreedObject(h, h.freed[i]);
+            for (int i = 0; i < h.handOverCount; ++i) {
+                PrefetchAhead(h.freed, i, h.handOverCount);
+                if (h.freed[i]->FreeOnThread(false, &h.deferred)) Chain(h.kindHead, h.kindTail, h.freed[i]);
+            }
+            for (int i = 0; i < h.mapHandOverCount; ++i) {
+                PrefetchMapsAhead(h.maps, i, h.mapHandOverCount);
+                MemberMap_Release(h.maps[i].map, h.maps[i].keep, &h.deferred);
+            }
             ValueCellPool_CountBatch(&h.deferred.cells);
         }
         lastWork = Timing_GetTime();
@@ -181,13 +231,31 @@ QBObjectBase** GCThread_ReserveFreed(int count) {
 
 void GCThread_CommitFreed(int count) { H().freedCount += count; }
 
+void GCThread_QueuePooled(QBObjectBase* object) {
+    HandOver& h = H();
+    MemberHashMap* map = object->TakeMembersForPool();
+    if (map) Append(h.maps, h.mapCount, h.mapCapacity, SweptMap{map, object->members == map});
+    Chain(h.sweptHead, h.sweptTail, object);
+    ++h.sweptCount;
+}
+
 bool GCThread_Post(bool now) {
     HandOver& h = H();
-    if (h.freedCount == 0 || h.handOverCount != 0) return false;  // nothing, or a batch not yet flushed
-    if (!now && h.freedCount < kBatchObjects && ++h.waitingSweeps < kBatchSweeps) return false;
+    const int objects = h.freedCount + h.sweptCount;
+    if (objects == 0 || h.batchOut) return false;  // nothing, or a batch not yet flushed
+    if (!now && objects < kBatchObjects && ++h.waitingSweeps < kBatchSweeps) return false;
     GC_StartThread();  // normally started while the game data loads; a post must never go unserved
     h.waitingSweeps = 0;
     h.handOverCount = h.freedCount;
+    h.mapHandOverCount = h.mapCount;
+    h.batchOut = true;
+    // The flush left the batch's chains empty: the swept objects start them.
+    for (int k = 0; k < OBJECT_KIND_COUNT; ++k) {
+        h.kindHead[k] = h.sweptHead[k];
+        h.kindTail[k] = h.sweptTail[k];
+        h.sweptHead[k] = h.sweptTail[k] = nullptr;
+    }
+    h.sweptCount = 0;
     h.posted.fetch_add(1, std::memory_order_seq_cst);
     if (now || h.asleep.load(std::memory_order_seq_cst)) WaitWord_WakeAll(&h.posted);
     return true;
@@ -225,6 +293,11 @@ void GC_FlushDeferred() {
     ValueCellPool_SpliceBatch(&d.cells);
     d.count = 0;
     // Objects swept since the last post stay for the next batch (they move only when a batch went).
+    h.mapCount -= h.mapHandOverCount;
+    if (h.mapCount > 0 && h.mapHandOverCount > 0)
+        std::memmove(h.maps, h.maps + h.mapHandOverCount, sizeof(SweptMap) * uint64_t(h.mapCount));
+    h.mapHandOverCount = 0;
+    h.batchOut = false;
     if (h.handOverCount == 0) return;
     h.freedCount -= h.handOverCount;
     if (h.freedCount > 0)  // an empty list may have no storage yet, and memmove must not see null

@@ -167,10 +167,9 @@ void QBObjectBase::ClearWeakRefs() {
     weakRefCount = 0;
 }
 
-void QBObjectBase::ReleaseMemberMap(bool keepMemberMap, DeferredFreeList* deferred) {
-    if (!members) return;
+bool MemberMap_Release(MemberHashMap* map, bool keep, DeferredFreeList* deferred) {
     ValueCellBatch* batch = deferred ? &deferred->cells : nullptr;
-    members->ForEachInOrder([&](int32_t, RValue* cell) {
+    map->ForEachInOrder([&](int32_t, RValue* cell) {
         uint32_t k = RValue_Kind(cell);
         if (deferred && (k == KIND_STRING || k == KIND_ARRAY)) {
             DeferredFreeList_AddValue(deferred, cell, 1);
@@ -183,12 +182,31 @@ void QBObjectBase::ReleaseMemberMap(bool keepMemberMap, DeferredFreeList* deferr
         if (batch) ValueCellBatch_Push(batch, cell);
         else ValueCellPool_Free(cell, nullptr);
     });
-    if (keepMemberMap && members->Capacity() == 8) {
-        members->Clear();
-    } else {
-        delete members;
-        members = nullptr;
+    if (keep && map->Capacity() == 8) {
+        map->Clear();
+        return true;
     }
+    delete map;
+    return false;
+}
+
+void QBObjectBase::ReleaseMemberMap(bool keepMemberMap, DeferredFreeList* deferred) {
+    if (members && !MemberMap_Release(members, keepMemberMap, deferred)) members = nullptr;
+}
+
+void QBObjectBase::ClearForPool() {
+    className = nullptr;
+    flags = OBJECT_FLAG_EXTENSIBLE;
+    slotCount = slotCapacity = 0;
+    prototype = nullptr;
+    outerScope = nullptr;
+}
+
+MemberHashMap* QBObjectBase::TakeMembersForPool() {
+    MemberHashMap* map = members;
+    if (map && map->Capacity() != 8) members = nullptr;
+    ClearForPool();
+    return map;
 }
 
 void QBObjectBase::ReleaseMembers(bool keepMemberMap, DeferredFreeList* deferred) {
@@ -248,12 +266,10 @@ bool QBObjectBase::FreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) 
         if (base) delete this;
         return false;
     }
-    className = nullptr;
-    flags = OBJECT_FLAG_EXTENSIBLE;
     // A pooled struct keeps its emptied member map of the usual size for its next use: three blocks
     // fewer to give back here and to take again when it is handed out. Trimming the pool frees it.
-    // A bare object's GCFreeOnThread is ReleaseMembers: called directly, not through the table.
-    ReleaseMembers(true, deferred);
+    ReleaseMemberMap(true, deferred);
+    ClearForPool();
     return true;
 }
 

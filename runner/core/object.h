@@ -153,6 +153,13 @@ public:
     // thread's pool and returns true (the caller queues it there).
     bool FreeOnThread(bool keepMemberMap, DeferredFreeList* deferred);
 
+    // The header part of readying a released pooled object for the pool (members aside).
+    void ClearForPool();
+    // The sweep's part of pooling a plain pooled object whose members the collector thread
+    // releases: clears the header and returns the member map for the thread (null: none). A map
+    // of an unusual size is detached here, as the thread deletes it.
+    MemberHashMap* TakeMembersForPool();
+
     // True for kinds whose objects are recycled through the pool (struct, accessor, property).
     static bool IsPooledKind(int kind) { return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY; }
     // True when the object is a bare QBObjectBase (made by the pool, whatever kind it was given).
@@ -199,6 +206,10 @@ private:
     RValue* SetterCell(const char* name);
     RValue* SetterCellById(int id);
 };
+
+// Releases the map's cells (strings and arrays to deferred when given), then empties the map for
+// reuse when keep is asked and it is of the usual size (true), else deletes it (false).
+bool MemberMap_Release(MemberHashMap* map, bool keep, DeferredFreeList* deferred);
 
 // Links object to its enclosing scope (null clears the link), with the collector's write barrier.
 void Object_SetOuterScope(QBObjectBase* object, QBObjectBase* scope);

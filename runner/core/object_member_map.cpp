@@ -14,17 +14,25 @@ void MemberHashMap::Allocate(int capacity) {
     m_entries = static_cast<MemberHashEntry*>(VH_ALLOC(sizeof(MemberHashEntry) * uint64_t(capacity)));
 }
 
-RValue* MemberHashMap::Find(int32_t id) const {
-    int32_t h = Hash(id);
-    int i = h & m_mask;
-    if (m_entries[i].hash == h) return m_entries[i].cell;
-    if (m_entries[i].hash == 0) return nullptr;
+namespace {
+// The entry of hash h in a table of mask + 1 entries, or -1: a Robin Hood probe ends at an empty
+// entry or at one nearer its home than the probe is to h's.
+int EntryOf(const MemberHashEntry* entries, int mask, int32_t h) {
+    int i = h & mask;
+    if (entries[i].hash == h) return i;
+    if (entries[i].hash == 0) return -1;
     for (int d = 1;; ++d) {
-        i = (i + 1) & m_mask;
-        const MemberHashEntry& e = m_entries[i];
-        if (e.hash == 0 || Distance(i, e.hash) < d) return nullptr;
-        if (e.hash == h) return e.cell;
+        i = (i + 1) & mask;
+        const MemberHashEntry& e = entries[i];
+        if (e.hash == 0 || ((i - (e.hash & mask)) & mask) < d) return -1;
+        if (e.hash == h) return i;
     }
+}
+}  // namespace
+
+RValue* MemberHashMap::Find(int32_t id) const {
+    const int i = EntryOf(m_entries, m_mask, Hash(id));
+    return i >= 0 ? m_entries[i].cell : nullptr;
 }
 
 void MemberHashMap::Place(int32_t h, int32_t id, RValue* cell) {
@@ -72,10 +80,19 @@ void MemberHashMap::Insert(int32_t id, RValue* cell) {
 }
 
 void MemberHashMap::Clear() {
-    // An entry is empty by its hash alone (nothing reads the rest of an empty one): clearing the
-    // hashes is a quarter of the stores of clearing the table, and the collector thread does it
-    // for every pooled struct it releases.
-    if (m_capacity == 8) {  // the usual size, which a pooled struct keeps: eight stores, no loop
+    // An entry is empty by its hash alone (nothing reads the rest of an empty one). The collector
+    // thread empties every pooled struct it releases, mostly of a member or two: only their
+    // entries are cleared then, so the table's other lines are not written. All are found before
+    // any is cleared, since a cleared entry ends the probes for the next.
+    constexpr int kFew = 4;
+    int at[kFew];
+    int found = 0;
+    if (m_count <= kFew)
+        for (; found < m_count; ++found)
+            if ((at[found] = EntryOf(m_entries, m_mask, Hash(m_order[found].key))) < 0) break;
+    if (found == m_count) {
+        for (int k = 0; k < found; ++k) m_entries[at[k]].hash = 0;
+    } else if (m_capacity == 8) {  // the usual size, which a pooled struct keeps: eight stores, no loop
 #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) m_entries[i].hash = 0;
     } else {

@@ -44,6 +44,16 @@ public:
     // Members in first-insertion order: i from 0 to Count() - 1.
     const MemberOrderEntry& At(int i) const { return m_order[i]; }
 
+    // Asks for the lines releasing the map reads: its order list, or (once that is in) the first
+    // members' cells and their entries (a prefetch never faults).
+    void PrefetchLists() const { __builtin_prefetch(m_order); }
+    void PrefetchCells() const {
+        for (int i = 0; i < m_count && i < 4; ++i) {
+            __builtin_prefetch(m_order[i].cell, 1);
+            __builtin_prefetch(&m_entries[Hash(m_order[i].key) & m_mask], 1);
+        }
+    }
+
     template <class Fn>
     void ForEachInOrder(Fn&& fn) const {
         for (int i = 0; i < m_count; ++i) fn(m_order[i].key, m_order[i].cell);

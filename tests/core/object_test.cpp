@@ -111,6 +111,24 @@ TEST(ObjectMembers, RobinHoodMapAgreesWithAReferenceMap) {
     EXPECT_EQ(map.Count(), static_cast<int>(reference.size()));
 }
 
+// A pooled struct's map is emptied in place, clearing only its members' entries when they are
+// few: keys sharing a home entry (displaced by the probe) must all be gone, and the map reusable.
+TEST(ObjectMembers, ClearedMapForgetsEveryMemberAndTakesNewOnes) {
+    static RValue cells[8];
+    for (int members : {1, 2, 3, 4, 5}) {
+        MemberHashMap map;
+        for (int k = 0; k < members; ++k) map.Insert(7 + 8 * k, &cells[k]);  // one home entry for all
+        map.Clear();
+        EXPECT_EQ(map.Count(), 0);
+        for (int k = 0; k < members; ++k) EXPECT_EQ(map.Find(7 + 8 * k), nullptr) << members;
+        map.Insert(15, &cells[6]);
+        map.Insert(1, &cells[7]);
+        EXPECT_EQ(map.Find(15), &cells[6]);
+        EXPECT_EQ(map.Find(1), &cells[7]);
+        EXPECT_EQ(map.Find(7), nullptr);
+    }
+}
+
 TEST(ObjectMembers, SettersStoreKindsAndFlagsOnlyWhenExtensible) {
     QBObjectBase* o = NewStruct();
     QBObjectBase* target = NewStruct();
