@@ -22,15 +22,11 @@
 #include "runner/core/core_state.h"
 
 bool Sprite_IsVisible(const float point[3], float radius) {
-    const FrustumPlanes* planes = GR_D3D_GetFrustumPlanes();
-    if (!planes) return true;
-    float w;
-    const float* m = GR_Matrix_World(&w).m;
-    float p[3];
-    for (int c = 0; c < 3; ++c) p[c] = point[0] * m[c] + point[1] * m[4 + c] + point[2] * m[8 + c] + m[12 + c];
-    for (const auto& plane : planes->plane)
-        if (plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3] < -(w * radius)) return false;
-    return true;
+    const WorldCullPlanes& p = *GR_D3D_GetWorldCullPlanes();
+    const float reach = -(p.worldScale * radius);
+    bool outside = false;  // every plane tested, without branches
+    for (int i = 0; i < 8; ++i) outside |= p.a[i] * point[0] + p.b[i] * point[1] + p.c[i] * point[2] + p.d[i] < reach;
+    return !outside;
 }
 
 namespace {
