@@ -33,7 +33,7 @@ void GR_D3D_ViewFromMatrices(const Matrix& view, const Matrix& projection, const
                              const Matrix* inverseViewProj);
 const FrustumPlanes* GR_D3D_GetFrustumPlanes();
 // The view's planes as an untransformed point meets them before the world matrix moves it: one
-// array per coefficient, planes 6 and 7 passing every point, the same eight tests for every point.
+// array per coefficient, planes 6 and 7 passing every point, so a point's tests run four at a time.
 struct WorldCullPlanes {
     float a[8], b[8], c[8], d[8];
     float worldScale;  // the world matrix's largest column length
