@@ -178,6 +178,9 @@ public:
     virtual void SetViewport(const GpuViewport& v) = 0;
     virtual void SetScissorRect(const GpuRect& r) = 0;
     virtual void Draw(uint32_t vertexCount, uint32_t firstVertex) = 0;
+    // 32-bit indices, counted from the vertex buffer's offset.
+    virtual void SetIndexBuffer(GpuBuffer* buffer) = 0;
+    virtual void DrawIndexed(uint32_t indexCount) = 0;
     virtual void ClearRenderTargetView(GpuView* target, const float rgba[4]) = 0;
     virtual void ClearDepthStencilView(GpuView* depth, uint32_t flags, float z, uint8_t stencil) = 0;
     virtual void UpdateSubresource(GpuResource* r, const void* data, uint32_t rowPitch) = 0;
@@ -208,6 +211,9 @@ public:
     // software rasteriser ends its pass there), so the display should draw a frame through as few
     // targets as gives the same pixels.
     virtual bool PrefersFewerTargets() const { return false; }
+    // Whether a list of quads costs the device less as four vertices each through an index list
+    // than as six listed vertices (its vertex stage shades each listed vertex).
+    virtual bool PrefersIndexedQuads() const { return false; }
     virtual void Flush() = 0;
 
     // Test hook: the device behaves as removed from now on (present and resize fail with

@@ -83,6 +83,8 @@ public:
     void SetViewport(const GpuViewport& v) override;
     void SetScissorRect(const GpuRect& r) override;
     void Draw(uint32_t vertexCount, uint32_t firstVertex) override;
+    void SetIndexBuffer(GpuBuffer* buffer) override { indexBuffer_ = buffer; }
+    void DrawIndexed(uint32_t indexCount) override;
     void ClearRenderTargetView(GpuView* target, const float rgba[4]) override;
     void ClearDepthStencilView(GpuView* depth, uint32_t flags, float z, uint8_t stencil) override;
     void UpdateSubresource(GpuResource* r, const void* data, uint32_t rowPitch) override;
@@ -96,6 +98,7 @@ public:
     bool BackBufferHoldsFrames() const override { return backBufferHoldsFrames_; }
     bool BackBufferTakesRedrawnFrames() const override { return backBufferTakesRedrawnFrames_; }
     bool PrefersFewerTargets() const override { return fewerTargets_; }
+    bool PrefersIndexedQuads() const override { return true; }
     bool ConcurrentCreates() const override { return loader_ != nullptr; }
     // On the loader, each band goes into the texture's storage as it comes (the loader is held for a
     // band's copy, not while the next band is filled); on the device's thread, the whole image.
@@ -169,6 +172,8 @@ private:
     // Binds the textures, samplers and constant buffers the stages were given that GL does not
     // hold yet; a frame that unbinds and binds the same ones again then costs GL nothing.
     void BindStageResources();
+    // Program, vertex inputs and stage resources of a draw; false when the shaders do not link.
+    bool PrepareDraw();
     // Unit 15 was bound by an upload: what GL holds there, and the active unit, are not known.
     void NoteUploadUnitUsed();
 
@@ -251,5 +256,6 @@ private:
     GpuBuffer* vertexBuffer_ = nullptr;
     uint32_t stride_ = 0, vbOffset_ = 0;
     GLenum topology_ = GL_TRIANGLES;
+    GpuBuffer* indexBuffer_ = nullptr;
     int enabledAttributes_ = 0;
 };

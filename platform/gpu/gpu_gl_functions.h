@@ -54,6 +54,7 @@
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                    \
     X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                  \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer) X(PFNGLDRAWARRAYSPROC, DrawArrays)         \
+    X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                          \
     X(PFNGLVERTEXATTRIBIPOINTERPROC, VertexAttribIPointer)                                          \
     X(PFNGLFENCESYNCPROC, FenceSync) X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                     \
     X(PFNGLDELETESYNCPROC, DeleteSync)                                                              \

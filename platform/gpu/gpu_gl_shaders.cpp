@@ -298,11 +298,10 @@ void GlDevice::BindVertexInputs(Program& p) {
     enabledAttributes_ = enabled;
 }
 
-void GlDevice::Draw(uint32_t vertexCount, uint32_t firstVertex) {
-    if (vertexCount == 0) return;
+bool GlDevice::PrepareDraw() {
     MakeCurrent();
     Program* p = CurrentProgram();
-    if (!p) return;
+    if (!p) return false;
     gl.UseProgram(p->name);
     if (p->clipFix >= 0) {
         if (clipControl_) gl.Uniform2f(p->clipFix, 1.0f, 0.0f);
@@ -310,5 +309,20 @@ void GlDevice::Draw(uint32_t vertexCount, uint32_t firstVertex) {
     }
     BindVertexInputs(*p);
     BindStageResources();
+    return true;
+}
+
+void GlDevice::Draw(uint32_t vertexCount, uint32_t firstVertex) {
+    if (vertexCount == 0 || !PrepareDraw()) return;
     gl.DrawArrays(topology_, static_cast<GLint>(firstVertex), static_cast<GLsizei>(vertexCount));
+}
+
+void GlDevice::DrawIndexed(uint32_t indexCount) {
+    auto* ib = static_cast<GlBuffer*>(indexBuffer_);
+    GLintptr base = 0;
+    const GLuint storage = ib ? ib->Storage(&base) : 0;
+    if (indexCount == 0 || !storage || !PrepareDraw()) return;
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, storage);  // the one vertex array's binding
+    gl.DrawElements(topology_, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(static_cast<uintptr_t>(base)));
 }

@@ -245,6 +245,13 @@ void GpuNullDevice::SetScissorRect(const GpuRect& r) {
 void GpuNullDevice::Draw(uint32_t count, uint32_t) {
     if (recordCalls) Note("Draw " + std::to_string(count));
 }
+void GpuNullDevice::SetIndexBuffer(GpuBuffer* buffer) {
+    Note("SetIndexBuffer");
+    indices = buffer;
+}
+void GpuNullDevice::DrawIndexed(uint32_t count) {
+    if (recordCalls) Note("DrawIndexed " + std::to_string(count));
+}
 
 void GpuNullDevice::ClearRenderTargetView(GpuView* target, const float rgba[4]) {
     Note("ClearRenderTargetView");

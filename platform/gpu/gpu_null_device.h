@@ -23,6 +23,8 @@ public:
     // False: a texture made with pixels keeps none of them, and a texture's contents are made
     // (zeroed) only when something writes or reads them, for long runs that read no pixel.
     bool keepContents = true;
+    // True: quads are asked for as indexed draws, as the GL device asks for them.
+    bool indexedQuads = false;
     void Note(const char* call) {
         if (recordCalls) calls.emplace_back(call);
     }
@@ -38,6 +40,7 @@ public:
     GpuSamplerState* samplers[16] = {};
     GpuView* resources[16] = {};
     GpuBuffer* constants[2][14] = {};
+    GpuBuffer* indices = nullptr;
     GpuView* targets[8] = {};
     GpuView* depth = nullptr;
     GpuViewport viewport;
@@ -76,6 +79,9 @@ public:
     void SetViewport(const GpuViewport& v) override;
     void SetScissorRect(const GpuRect& r) override;
     void Draw(uint32_t vertexCount, uint32_t firstVertex) override;
+    void SetIndexBuffer(GpuBuffer* buffer) override;
+    void DrawIndexed(uint32_t indexCount) override;
+    bool PrefersIndexedQuads() const override { return indexedQuads; }
     void ClearRenderTargetView(GpuView* target, const float rgba[4]) override;
     void ClearDepthStencilView(GpuView* depth, uint32_t flags, float z, uint8_t stencil) override;
     void UpdateSubresource(GpuResource* r, const void* data, uint32_t rowPitch) override;

@@ -107,7 +107,7 @@ struct GpuSamplerDesc {
 
 enum class GpuUsage : uint8_t { Default, Dynamic, Staging };
 enum GpuBind : uint32_t {
-    GPU_BIND_VERTEX = 1, GPU_BIND_CONSTANT = 4, GPU_BIND_SHADER_RESOURCE = 8,
+    GPU_BIND_VERTEX = 1, GPU_BIND_INDEX = 2, GPU_BIND_CONSTANT = 4, GPU_BIND_SHADER_RESOURCE = 8,
     GPU_BIND_RENDER_TARGET = 32, GPU_BIND_DEPTH_STENCIL = 64,
 };
 enum GpuCpuAccess : uint32_t { GPU_CPU_WRITE = 0x10000, GPU_CPU_READ = 0x20000 };

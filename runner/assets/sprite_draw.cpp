@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runner/assets/nine_slice.h"
 #include "runner/assets/sprite.h"
@@ -22,15 +23,21 @@
 #include "runner/core/core_state.h"
 
 bool Sprite_IsVisible(const float point[3], float radius) {
-    const FrustumPlanes* planes = GR_D3D_GetFrustumPlanes();
-    if (!planes) return true;
-    float w;
-    const float* m = GR_Matrix_World(&w).m;
-    float p[3];
-    for (int c = 0; c < 3; ++c) p[c] = point[0] * m[c] + point[1] * m[4 + c] + point[2] * m[8 + c] + m[12 + c];
-    for (const auto& plane : planes->plane)
-        if (plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3] < -(w * radius)) return false;
-    return true;
+    // Four planes a step: every sprite drawn asks, and the build does not vectorise loops itself.
+    using Four = float __attribute__((vector_size(16)));
+    const WorldCullPlanes& p = *GR_D3D_GetWorldCullPlanes();
+    const float reach = -(p.worldScale * radius);
+    int outside = 0;
+    for (int i = 0; i < 8; i += 4) {
+        Four a, b, c, d;
+        std::memcpy(&a, p.a + i, sizeof a);
+        std::memcpy(&b, p.b + i, sizeof b);
+        std::memcpy(&c, p.c + i, sizeof c);
+        std::memcpy(&d, p.d + i, sizeof d);
+        const auto out = a * point[0] + b * point[1] + c * point[2] + d < reach;
+        outside |= out[0] | out[1] | out[2] | out[3];
+    }
+    return outside == 0;
 }
 
 namespace {

@@ -100,6 +100,18 @@ bool BatchAllWhite() {
     return true;
 }
 
+// Every six vertices of the open triangle list are a quad as texture drawing lists it (tl, tr, br,
+// br, bl, tl): the repeats are byte for byte the corners they repeat, so drawing by the four
+// corners gives the same triangles.
+bool BatchListsQuads() {
+    const Batcher& b = Batch();
+    if (b.type != 4 || b.count % 6 != 0) return false;
+    const size_t s = b.stride;
+    for (const uint8_t* q = b.staging; q < b.staging + size_t(b.count) * s; q += 6 * s)
+        if (std::memcmp(q + 3 * s, q + 2 * s, s) != 0 || std::memcmp(q + 5 * s, q, s) != 0) return false;
+    return true;
+}
+
 void GrowStaging(size_t bytes) {
     size_t capacity = 1;
     while (capacity < bytes) capacity <<= 1;
@@ -178,7 +190,8 @@ void VertexBuilder_Flush() {
                 CopyVertices(static_cast<uint8_t*>(m.data) + r->used, drawCount);
                 device->Unmap(r->buffer);
                 VertexBuilder_BindDrawTexture(b.drawn);
-                GR_D3D_Draw(b.type == 6 ? 4 : b.type, drawCount, r->used, b.layout, r->buffer, BatchAllWhite());
+                GR_D3D_Draw(b.type == 6 ? 4 : b.type, drawCount, r->used, b.layout, r->buffer, BatchAllWhite(),
+                            device->PrefersIndexedQuads() && BatchListsQuads());
                 r->used += bytes;
                 b.stats.verticesThisFrame += drawCount;
                 b.stats.batches += 1;

@@ -48,8 +48,10 @@ void VertexBuilder_ClearTwoColourTint();
 // "vh_BaseTexture" stage under one (nothing when it has no such sampler).
 void VertexBuilder_BindDrawTexture(GRTexture* texture);
 // One draw call of count vertices at a byte offset of a device buffer; white: every vertex's colour
-// is known to be opaque white.
-void GR_D3D_Draw(int primitiveType, int count, uint32_t offset, int layout, GpuBuffer* buffer, bool white = false);
+// is known to be opaque white; quads: a triangle list whose every six vertices are a quad's
+// corners tl, tr, br, br, bl, tl (drawn by the four corners where the device prefers it).
+void GR_D3D_Draw(int primitiveType, int count, uint32_t offset, int layout, GpuBuffer* buffer, bool white = false,
+                 bool quads = false);
 
 // Device buffers of frozen vertex buffers.
 class StaticVertexBuffer {

@@ -15,6 +15,7 @@
 #include "runner/gfx/vertex_format.h"
 #include "runner/core/base/console.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -59,6 +60,38 @@ GpuTopology Topology(int type) {
     }
 }
 
+// The shared quad indices for at least count vertices; null when they cannot be made.
+GpuBuffer* QuadIndices(GpuDevice* device, uint32_t count) {
+    BuiltinDrawObjects& o = BuiltinObjects();
+    if (o.quadIndexCount >= count) return o.quadIndices;
+    const uint32_t n = std::max<uint32_t>(count, kVertexBuilderMaxVerts / 6 * 6);
+    std::vector<uint32_t> indices(n);
+    for (uint32_t q = 0; q + 6 <= n; q += 6) {
+        const uint32_t corners[6] = {q, q + 1, q + 2, q + 2, q + 4, q};
+        std::memcpy(&indices[q], corners, sizeof corners);
+    }
+    GpuBufferDesc d;
+    d.byteWidth = n * 4;
+    d.bind = GPU_BIND_INDEX;
+    Gpu_SafeRelease(o.quadIndices);
+    o.quadIndexCount = 0;
+    GR_D3D_CheckResult(device->CreateBuffer(d, indices.data(), &o.quadIndices), "GR_D3D_Device->CreateBuffer",
+                       __FILE__, __LINE__);
+    if (o.quadIndices) o.quadIndexCount = n;
+    return o.quadIndices;
+}
+
+// A quad's two repeated corners are not shaded twice where the device prefers indexed quads.
+void Submit(GpuDevice* device, int count, bool quads) {
+    GpuBuffer* indices = quads && device->PrefersIndexedQuads() ? QuadIndices(device, uint32_t(count)) : nullptr;
+    if (!indices) {
+        device->Draw(static_cast<uint32_t>(count), 0);
+        return;
+    }
+    device->SetIndexBuffer(indices);
+    device->DrawIndexed(static_cast<uint32_t>(count));
+}
+
 BuiltinShader LitOrNormal() { return GR_D3D_StateShadow().block.lightingenable ? BUILTIN_LIT : BUILTIN_NORMAL; }
 
 GpuShader* PixelShader(GpuDevice* device, BuiltinShader shader, bool white) {
@@ -95,7 +128,7 @@ void VertexBuilder_BindDrawTexture(GRTexture* texture) {
     if (stage >= 0) GR_D3D_SetTexture(stage, texture);
 }
 
-void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* buffer, bool white) {
+void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* buffer, bool white, bool quads) {
     GpuDevice* device = GR_D3D_Device();
     if (!device) return;
     if (GR_D3D_Display().carryPending) GR_D3D_CarryShownFrame();
@@ -116,7 +149,7 @@ void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* bu
         // and bind theirs again, so their bits stay set and they are not applied here.
         GR_D3D_StateShadow().dirty |= SHADOW_CONSTANTS;
         GR_D3D_StateShadow().Apply(false);
-        device->Draw(static_cast<uint32_t>(count), 0);
+        Submit(device, count, quads);
         return;
     }
     BuiltinShader shader = BUILTIN_COLOUR;
@@ -150,7 +183,7 @@ void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* bu
     GpuShader* tinted = Tint().on && shader == BUILTIN_TEXTURED ? TwoColourShader(device) : nullptr;
     device->SetShader(GpuStage::Pixel, tinted ? tinted : PixelShader(device, shader, white));
     GR_D3D_StateShadow().Apply(true);
-    device->Draw(static_cast<uint32_t>(count), 0);
+    Submit(device, count, quads);
 }
 
 void VertexBuilder_Init() {
@@ -194,6 +227,8 @@ void VertexBuilder_Release() {
     Gpu_SafeRelease(BuiltinObjects().layout16);
     Gpu_SafeRelease(BuiltinObjects().layout24);
     Gpu_SafeRelease(BuiltinObjects().layout36);
+    Gpu_SafeRelease(BuiltinObjects().quadIndices);
+    BuiltinObjects().quadIndexCount = 0;
 }
 
 bool StaticVertexBuffer::Create(int layout, int count, int flags) {

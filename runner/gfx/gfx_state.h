@@ -93,6 +93,10 @@ struct BuiltinDrawObjects {
     GpuInputLayout* layout24 = nullptr;             // position, colour and texture coordinates
     GpuInputLayout* layout36 = nullptr;             // position, normal, colour and texture coordinates
     InputLayoutCache caches[BUILTIN_SHADER_COUNT];  // layouts of vertex formats per built-in shader
+    // Indices drawing listed quads (tl, tr, br, br, bl, tl) by their four corners: 0, 1, 2, 2, 4, 0
+    // for each six vertices, made for the largest quad batch so far.
+    GpuBuffer* quadIndices = nullptr;
+    uint32_t quadIndexCount = 0;  // indices it holds
 };
 
 // The two-colour tint in force: dark rgb and the premultiplied flag, uploaded when it changed.
@@ -265,6 +269,9 @@ struct GfxState {
     ViewRectMemo viewRects;             // recent view rectangles read from camera matrices
     bool frustumDirty = true;           // the view or projection changed since the planes were built
     FrustumPlanes planes = {};          // the planes of the current view and projection
+    // The same planes over untransformed points (through the world matrix), rebuilt after either changes.
+    WorldCullPlanes worldPlanes = {};
+    bool worldPlanesDirty = true;
     void (*roomSize)(int* width, int* height) = nullptr;  // the room's size, installed from above; null: none
     // The drawing area's surfaces, installed from above; null: no surfaces (the frame is always the target).
     const SurfaceHooks* surfaceHooks = nullptr;

@@ -18,6 +18,7 @@ MatrixSet& Matrices() { return Gfx_State().matrices; }
 // The world matrix's largest column length, kept with it: culling asks for it at every sprite drawn.
 
 void WorldChanged() {
+    Gfx_State().worldPlanesDirty = true;
     const float* m = Matrices().matrices[2].m;
     Matrices().worldScale = 0;
     for (int c = 0; c < 3; ++c)

@@ -84,15 +84,20 @@ bool TextureLoadManager::FindQueuedTextureRequest(int textureId) {
 }
 
 bool TextureLoadManager::RequestTexture(int id, TextureFetch how) {
-    std::lock_guard<Mutex> hold(lock_);
     TexturePage* e = GR_Texture_GetEntry(id);
     if (!e) return false;
+    // Every draw asks, and nearly always for a resident page: that answer needs no lock, since
+    // entries and group status change only on the main thread, the one that draws. A page of a
+    // dynamic group not loaded whole goes on to load the group.
+    TextureGroup* g = how.viaGroup ? TextureGroup_Get(e->group) : nullptr;
+    const bool wholeGroup = g && g->type == 1 && !g->status[0];
+    if (Resident(e) && !wholeGroup) return true;
+    std::lock_guard<Mutex> hold(lock_);
     // With the manager set synchronous, a fetch a draw starts completes before the draw, as
     // texturegroup_load does: nothing is left to a worker's timing.
     const bool synchronous = how.synchronous || !asynchronous;
     bool resident = Resident(e);
     if (!how.force && !e->internalGroup && !automatic) return how.pendingOk || resident;
-    TextureGroup* g = how.viaGroup ? TextureGroup_Get(e->group) : nullptr;
     if (g && g->type == 1) {
         if (g->status[0]) return true;
         if (FindGroupRequest(e->group, true) >= 0) return how.pendingOk || resident;

@@ -207,8 +207,9 @@ void GR_Texture_ResetTable() {
 }
 
 TexturePage* GR_Texture_GetEntry(int id) {
-    if (id < 0 || id >= TextureSlots().count || !TextureSlots().slots[id]->inUse) return nullptr;
-    return TextureSlots().slots[id];
+    const TextureTableState& table = TextureSlots();
+    if (id < 0 || id >= table.count || !table.slots[id]->inUse) return nullptr;
+    return table.slots[id];
 }
 
 // The slot with a drawable texture, asking the load manager for it. While it is not loaded the

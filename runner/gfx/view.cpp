@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -146,8 +147,30 @@ const FrustumPlanes* GR_D3D_GetFrustumPlanes() {
         Matrix_MultiplyAlias(&m, m, projection);
         Frustum_FromMatrix(&Gfx_State().planes, m);
         View_FrustumDirty() = false;
+        Gfx_State().worldPlanesDirty = true;
     }
     return &Gfx_State().planes;
+}
+
+const WorldCullPlanes* GR_D3D_GetWorldCullPlanes() {
+    const FrustumPlanes& view = *GR_D3D_GetFrustumPlanes();
+    GfxState& g = Gfx_State();
+    if (g.worldPlanesDirty) {
+        WorldCullPlanes& w = g.worldPlanes;
+        const float* m = GR_Matrix_World(&w.worldScale).m;
+        // Plane p over the moved point M x is the plane (p M) over x.
+        const auto over = [&](const float* p, int r) { return p[0] * m[4 * r] + p[1] * m[4 * r + 1] + p[2] * m[4 * r + 2]; };
+        for (int i = 0; i < 8; ++i) {
+            if (i >= 6) {
+                w.a[i] = w.b[i] = w.c[i] = 0, w.d[i] = std::numeric_limits<float>::max();
+                continue;
+            }
+            const float* p = view.plane[i];
+            w.a[i] = over(p, 0), w.b[i] = over(p, 1), w.c[i] = over(p, 2), w.d[i] = over(p, 3) + p[3];
+        }
+        g.worldPlanesDirty = false;
+    }
+    return &g.worldPlanes;
 }
 
 void Frustum_FromMatrix(FrustumPlanes* out, const Matrix& m) {

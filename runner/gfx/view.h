@@ -32,6 +32,13 @@ void GR_D3D_SetViewRect(float x, float y, float width, float height, float angle
 void GR_D3D_ViewFromMatrices(const Matrix& view, const Matrix& projection, const Matrix* inverseView,
                              const Matrix* inverseViewProj);
 const FrustumPlanes* GR_D3D_GetFrustumPlanes();
+// The view's planes as an untransformed point meets them before the world matrix moves it: one
+// array per coefficient, planes 6 and 7 passing every point, so a point's tests run four at a time.
+struct WorldCullPlanes {
+    float a[8], b[8], c[8], d[8];
+    float worldScale;  // the world matrix's largest column length
+};
+const WorldCullPlanes* GR_D3D_GetWorldCullPlanes();
 void Frustum_FromMatrix(FrustumPlanes* out, const Matrix& m);
 
 // Where the view from perspective matrices takes the room's size (1 x 1 until the rooms install

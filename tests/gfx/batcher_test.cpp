@@ -7,6 +7,7 @@
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/input_layout.h"
 #include "runner/gfx/render_state.h"
+#include "runner/gfx/texture_draw.h"
 #include "runner/gfx/vertex_format.h"
 #include "tests/gfx/batcher_fixture.h"
 #include "tests/support/fresh_process.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace VH_UNITY_ID {
 
@@ -93,6 +95,62 @@ TEST_F(Batcher, TextureTypeAndLayoutChangesFlush) {
     EXPECT_EQ(Null()->CountCalls("Draw 6"), 2);
     EXPECT_EQ(Null()->CountCalls("Draw 3"), 1);
     EXPECT_EQ(Null()->CountCalls("Draw 2"), 1);
+}
+
+// Texture drawing lists a quad tl, tr, br, br, bl, tl; where the device prefers it, a batch of
+// nothing else is drawn by the four corners through the shared indices, and the ring still holds
+// all six vertices of each quad.
+TEST_F(Batcher, QuadListsDrawByTheirCornersWhereTheDevicePrefers) {
+    Null()->indexedQuads = true;
+    GRTexture* t = GR_Texture_GetResident(white());
+    const uint32_t c[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    const auto twoQuads = [&] {
+        for (int q = 0; q < 2; ++q) GR_Texture_DrawQuad(t, 0, 0, 10, 0, 10, 10, 0, 10, 0, 0, 1, 1, c);
+        VertexBuilder_Flush();
+    };
+    twoQuads();  // the staging memory of a fresh process grows on the first
+    Null()->calls.clear();
+    uint32_t before = 0, after = 0;
+    VertexBuilder_CurrentRingBuffer(&before);
+    twoQuads();
+    VertexBuilder_CurrentRingBuffer(&after);
+    EXPECT_EQ(after - (before + 23) / 24 * 24, 12u * 24);
+    EXPECT_EQ(Null()->CountCalls("DrawIndexed 12"), 1);
+    ASSERT_NE(Null()->indices, nullptr);
+    const auto* index = reinterpret_cast<const uint32_t*>(Null()->indices->cpu.data());
+    const uint32_t expected[12] = {0, 1, 2, 2, 4, 0, 6, 7, 8, 8, 10, 6};
+    EXPECT_TRUE(std::equal(expected, expected + 12, index));
+
+    struct Case {
+        const char* name;
+        std::vector<float> xs;  // one 16-byte vertex each, x as given
+        const char* call;
+    } const cases[] = {
+        {"a quad", {0, 1, 2, 2, 4, 0}, "DrawIndexed 6"},
+        {"two plain triangles", {0, 1, 2, 3, 4, 5}, "Draw 6"},
+        {"a quad, then a triangle", {0, 1, 2, 2, 4, 0, 6, 7, 8}, "Draw 9"},
+        {"a quad listed in another order", {0, 1, 2, 1, 3, 2}, "Draw 6"},
+    };
+    for (const Case& k : cases) {
+        Null()->calls.clear();
+        auto* v = static_cast<ColourVertex*>(VertexBuilder_AllocVerts(4, nullptr, 16, int(k.xs.size())));
+        for (size_t i = 0; i < k.xs.size(); ++i) v[i] = {k.xs[i], 0, 0, 0xFFFFFFFFu};
+        VertexBuilder_Flush();
+        EXPECT_EQ(Null()->CountCalls(k.call), 1) << k.name;
+        EXPECT_EQ(Null()->CountCalls("Draw"), 1) << k.name;
+    }
+
+    // A batch past the indices made so far gets more of them.
+    Null()->calls.clear();
+    const int n = (VertexBuilder_GetMaxVerts() / 6 + 10) * 6;
+    auto* v = static_cast<ColourVertex*>(VertexBuilder_AllocVerts(4, nullptr, 16, n));
+    for (int q = 0; q < n; q += 6) {
+        const int corner[6] = {q, q + 1, q + 2, q + 2, q + 4, q};
+        for (int i = 0; i < 6; ++i) v[q + i] = {float(corner[i]), 0, 0, 0xFFFFFFFFu};
+    }
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("DrawIndexed " + std::to_string(n)), 1);
+    EXPECT_GE(Null()->indices->cpu.size(), size_t(n) * 4);
 }
 
 TEST_F(Batcher, FansBecomeListsAndStripsNeverAppend) {

@@ -74,6 +74,14 @@ void FrameDropDevice::SetRenderTargets(int count, GpuView* const* targets, GpuVi
 }
 
 void FrameDropDevice::Draw(uint32_t vertexCount, uint32_t firstVertex) {
+    if (KeepsDraw()) inner_->Draw(vertexCount, firstVertex);
+}
+
+void FrameDropDevice::DrawIndexed(uint32_t indexCount) {
+    if (KeepsDraw()) inner_->DrawIndexed(indexCount);
+}
+
+bool FrameDropDevice::KeepsDraw() {
     // Left out only when every target it draws into is the frame's: a draw that also reaches a
     // surface of the game's is kept whole.
     bool any = false, allFrame = true;
@@ -83,14 +91,13 @@ void FrameDropDevice::Draw(uint32_t vertexCount, uint32_t firstVertex) {
     if (unread_ && any && allFrame) {
         for (const GpuTexture* t : targets_)
             if (t) stale_.insert(t);
-        return;
+        return false;
     }
     if (!stale_.empty())
         for (const GpuTexture* t : bound_) CheckRead(t, "a draw");
     for (const GpuTexture* t : targets_)
         if (t) stale_.erase(t);
-    hold.unlock();
-    inner_->Draw(vertexCount, firstVertex);
+    return true;
 }
 
 void FrameDropDevice::ClearRenderTargetView(GpuView* target, const float rgba[4]) {

@@ -103,6 +103,8 @@ public:
     void SetViewport(const GpuViewport& v) override { inner_->SetViewport(v); }
     void SetScissorRect(const GpuRect& r) override { inner_->SetScissorRect(r); }
     void Draw(uint32_t vertexCount, uint32_t firstVertex) override;
+    void SetIndexBuffer(GpuBuffer* buffer) override { inner_->SetIndexBuffer(buffer); }
+    void DrawIndexed(uint32_t indexCount) override;
     void ClearRenderTargetView(GpuView* target, const float rgba[4]) override;
     void ClearDepthStencilView(GpuView* depth, uint32_t flags, float z, uint8_t stencil) override;
     void UpdateSubresource(GpuResource* r, const void* data, uint32_t rowPitch) override {
@@ -120,6 +122,7 @@ public:
     bool BackBufferHoldsFrames() const override { return inner_->BackBufferHoldsFrames(); }
     bool BackBufferTakesRedrawnFrames() const override { return inner_->BackBufferTakesRedrawnFrames(); }
     bool PrefersFewerTargets() const override { return inner_->PrefersFewerTargets(); }
+    bool PrefersIndexedQuads() const override { return inner_->PrefersIndexedQuads(); }
     void Flush() override { inner_->Flush(); }
     void InjectDeviceLoss(GpuResult reason) override { inner_->InjectDeviceLoss(reason); }
 
@@ -136,6 +139,8 @@ private:
     }
     // Whether a write into `t` is left out now; a write that is not makes it fresh.
     bool DropWrite(const GpuTexture* t);
+    // Whether a draw goes to the inner device; one left out marks the frame targets stale.
+    bool KeepsDraw();
     // A kept write that read `src`: counted when `src` is stale.
     void CheckRead(const GpuResource* src, const char* what);
 
