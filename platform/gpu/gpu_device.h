@@ -215,6 +215,10 @@ public:
     // than as six listed vertices (its vertex stage shades each listed vertex).
     virtual bool PrefersIndexedQuads() const { return false; }
     virtual void Flush() = 0;
+    // The frames presented so far, and how many of the first of them the device has finished drawing:
+    // a driver frees a resource released meanwhile only once no frame in flight reads it. A device
+    // that draws each frame at once counts none.
+    virtual void PresentedFrames(uint64_t* presented, uint64_t* drawn) { *presented = *drawn = 0; }
 
     // Test hook: the device behaves as removed from now on (present and resize fail with
     // GPU_E_DEVICE_REMOVED, GetDeviceRemovedReason gives `reason`).

@@ -248,6 +248,21 @@ void GlDevice::EndPresentedFrame() {
     }
     slot = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     presentedNext_ = (presentedNext_ + 1) % kMaxFramesInFlight;
+    ++presentCount_;
+}
+
+void GlDevice::PresentedFrames(uint64_t* presented, uint64_t* drawn) {
+    *presented = presentCount_;
+    // Frames further back were waited for by later presents; the driver finishes frames in order.
+    *drawn = presentCount_ > uint64_t(kMaxFramesInFlight) ? presentCount_ - kMaxFramesInFlight : 0;
+    MakeCurrent();
+    for (uint64_t frame = presentCount_; frame > *drawn; --frame) {
+        const GLsync fence = presented_[(frame - 1) % kMaxFramesInFlight];
+        if (fence && gl.ClientWaitSync(fence, 0, 0) != GL_TIMEOUT_EXPIRED) {
+            *drawn = frame;
+            break;
+        }
+    }
 }
 
 void GlDevice::MakeCurrent() {

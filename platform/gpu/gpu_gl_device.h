@@ -104,6 +104,7 @@ public:
     // band's copy, not while the next band is filled); on the device's thread, the whole image.
     GpuResult CreateTexture2DInBands(const GpuTextureDesc& d, const GpuBandFill& fill, GpuTexture** out) override;
     void Flush() override;
+    void PresentedFrames(uint64_t* presented, uint64_t* drawn) override;
     void InjectDeviceLoss(GpuResult reason) override { removedReason_ = reason; }
 
     // Used by this back end's objects and swap chain.
@@ -224,6 +225,7 @@ private:
     GLsync presented_[kMaxFramesInFlight] = {};
     std::vector<GlSampler*> samplers_;  // live ones, handed out again for an equal description
     int presentedNext_ = 0;
+    uint64_t presentCount_ = 0;  // frame n's fence is presented_[(n - 1) % kMaxFramesInFlight]
     bool streamMapped_ = false;
     GLuint drawFbo_ = 0, readFbo_ = 0, clearFbo_ = 0, vao_ = 0;
     bool windowTarget_ = true;     // the window framebuffer is bound (lower-left origin)

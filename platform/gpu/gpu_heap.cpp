@@ -135,9 +135,10 @@ void GpuHeap_KeepLargeBlocks() {
     if (g_kept.exchange(true)) return;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    // Two heaps: the threads that make pages each had one of their own, and the driver's storage
-    // spread over them with the freed pixels between it held some 40 MiB more at the kitchen.
-    mallopt(M_ARENA_MAX, 2);
+    // One heap for every thread: the C library gives back the free top of no heap but the first, so
+    // storage a worker made at another heap's top stayed resident once freed (up to 16 MiB more at
+    // the kitchen, in some runs only). Each thread with a heap of its own held some 40 MiB more.
+    mallopt(M_ARENA_MAX, 1);
 }
 
 void GpuHeap_Warm(size_t bytes) {

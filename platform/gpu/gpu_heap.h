@@ -13,7 +13,7 @@
 
 // Large blocks (up to 32 MiB) come from the heap and freed memory stays there (up to 256 MiB at
 // its top) for the next large block, instead of each block being a fresh mapping; the threads share
-// two heaps. Once per process, before other threads start; every later call does nothing.
+// one heap. Once per process, before other threads start; every later call does nothing.
 void GpuHeap_KeepLargeBlocks();
 // On the thread whose allocations are to find the memory: makes `bytes` of free heap memory and
 // queues them to be faulted in, for the storage and buffers of the device's start-up and first

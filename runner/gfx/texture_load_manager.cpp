@@ -2,6 +2,7 @@
 // machines and the per-frame pass.
 #include "runner/gfx/texture_load_manager.h"
 
+#include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_heap.h"
 #include "runner/gfx/texture_predecode.h"
 
@@ -9,6 +10,7 @@
 
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/batcher.h"
+#include "runner/gfx/d3d_display.h"
 #include "runner/gfx/gfx_state.h"
 #include "runner/gfx/image/gif_reader.h"
 #include "runner/gfx/image/image_common.h"
@@ -22,6 +24,7 @@
 #include "runner/core/base/console.h"
 #include "runner/core/files/loadsave.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -48,6 +51,11 @@ void Decoded(uint8_t* pixels, int w, int h, void* user) {
 void DecodedExtra(uint8_t* pixels, int w, int h, void* user, uint8_t) { Decoded(pixels, w, h, user); }
 
 bool Resident(const TexturePage* e) { return e && e->texture && !e->fallback; }
+
+// A page's pixels (RGBA8, one level), known from the game data before it loads.
+size_t PageBytes(const TexturePage* e) {
+    return size_t(std::max<int>(e->width, 0)) * size_t(std::max<int>(e->height, 0)) * 4;
+}
 
 // Makes the entry's device texture from the request's encoded data (states 5 and 6).
 GRTexture* CreateFromData(TextureLoadRequest* r) {
@@ -162,9 +170,11 @@ bool TextureLoadManager::UnloadGroup(int index) {
         if (GR_Texture_GetEntry(id)) GR_Texture_Free(id);
     TextureGroup_RefreshStatus(index);
     // The pages' device storage just freed would otherwise stay resident in the heap; that of pages
-    // the last frame drew is freed by the driver only during the next frame, and given back after it.
+    // the frames in flight draw is freed by the driver only once they are done, and given back after.
     GpuHeap_GiveBackFree();
     loadsAfterFrame_ = Gfx_State().presentedFrames + 1;
+    uint64_t drawn = 0;
+    if (GpuDevice* device = GR_D3D_Device()) device->PresentedFrames(&unloadedAfterFrame_, &drawn);
     giveBackDue_ = true;
     heldPasses_ = kHeldPasses;
     return true;
@@ -254,6 +264,32 @@ bool TextureLoadManager::ProcessGroupRequest(TextureGroupLoadRequest* r, bool as
 // at most (a game that presents nothing is not held up).
 bool TextureLoadManager::LoadsHeld() const {
     return heldPasses_ > 0 && (giveBackDue_ || GpuHeap_GivingBack());
+}
+
+bool TextureLoadManager::UnloadedFreed() const {
+    if (Gfx_State().presentedFrames < loadsAfterFrame_) return false;
+    // The driver frees the storage once the frames that drew the pages are done: a give-back before
+    // that left it resident beside the pages loaded next (some 10 MiB at the board's), on a loaded
+    // machine three frames after the unload.
+    uint64_t presented = 0, drawn = 0;
+    if (GpuDevice* device = GR_D3D_Device()) device->PresentedFrames(&presented, &drawn);
+    return drawn >= unloadedAfterFrame_;
+}
+
+bool TextureLoadManager::RoomForPage(TextureLoadRequest* r) {
+    if (r->roomWaits >= kRoomWaitPasses) return true;
+    if (!LoadsHeld()) {  // else the unloaded pages' storage is not freed yet
+        size_t taken = 0;
+        for (int i = 0; i < TextureGroup_Count(); ++i)
+            if (const TextureGroup* g = TextureGroup_Get(i); g && g->type == 1)
+                for (int32_t id : g->textures)
+                    if (const TexturePage* e = GR_Texture_GetEntry(id); Resident(e)) taken += PageBytes(e);
+        for (const TextureLoadRequest* q : textures_)
+            if (q->made) taken += size_t(q->width) * size_t(q->height) * 4;
+        if (taken == 0 || taken + PageBytes(r->entry) <= pagesBound) return true;
+    }
+    ++r->roomWaits;
+    return false;
 }
 
 bool TextureLoadManager::StepGroup(TextureGroupLoadRequest* r) {
@@ -365,6 +401,7 @@ bool TextureLoadManager::StepTexture(TextureLoadRequest* r) {
             if (!e) { r->state = kNoEntry; return false; }
             if (Resident(e)) { VH_FREE(r->data); r->data = nullptr; r->state = r->fetch ? kUpload : kLoaded; return false; }
             if (!r->data) { failed(kFileFailed); return false; }
+            if (async && !RoomForPage(r)) return false;  // decodes in a later pass
             const auto* d = reinterpret_cast<const uint8_t*>(r->data);
             const uint32_t n = r->length;
             int kind = -1;
@@ -491,7 +528,7 @@ void TextureLoadManager::Update() {
 void TextureLoadManager::UpdateLocked() {
     std::lock_guard<Mutex> hold(lock_);
     if (heldPasses_ > 0) --heldPasses_;
-    if (giveBackDue_ && (Gfx_State().presentedFrames >= loadsAfterFrame_ || heldPasses_ == 0)) {
+    if (giveBackDue_ && (UnloadedFreed() || heldPasses_ == 0)) {
         giveBackDue_ = false;
         GpuHeap_GiveBackFree();
     }
@@ -540,4 +577,5 @@ void TextureLoadManager::Clear() {
     asynchronous = true;
     drawsWaitForPages = true;
     fallbackSprite = -1;
+    pagesBound = kPagesBound;
 }

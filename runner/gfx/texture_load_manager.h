@@ -42,6 +42,7 @@ struct TextureLoadRequest {
     std::atomic<int32_t> state{0};
     bool cancelled = false;        // cancelled while a worker ran: it finishes without a texture
     TexturePage* entry = nullptr;  // the texture's slot; null when the texture is gone
+    int roomWaits = 0;             // passes its decode waited for room beside the dynamic pages (RoomForPage)
     ~TextureLoadRequest();
 };
 
@@ -54,6 +55,10 @@ public:
     // turns this off: such a draw then acts as one of a texture not loaded yet (texture_draw_wait.h).
     bool drawsWaitForPages = true;
     int fallbackSprite = -1;  // drawn in place of a page not loaded yet; -1: nothing is drawn
+    // The bound on the dynamic pages resident and decoding when a page's decode begins, in bytes of
+    // pixels (below); tests lower it.
+    static constexpr size_t kPagesBound = size_t(24) << 20;
+    size_t pagesBound = kPagesBound;
 
     void CreateMutex() {}  // the lock exists with the manager
     Mutex& Lock() { return lock_; }
@@ -102,6 +107,8 @@ private:
     bool StepTexture(TextureLoadRequest* r);
     bool StepGroup(TextureGroupLoadRequest* r);
     bool LoadsHeld() const;
+    bool UnloadedFreed() const;
+    bool RoomForPage(TextureLoadRequest* r);
     bool StepSprite(SpriteLoadRequest* r);
     void UpdateLocked();
     // One step (asynchronous) or steps until `finished`, with the lock held.
@@ -121,13 +128,21 @@ private:
     std::multimap<int, char*> spriteOrphans_;
     bool synchronousStep_ = false;  // the request being stepped runs synchronously
     bool loadsRan_ = false;  // texture or group loads were queued at the last pass
-    // After an unload: the driver frees the storage of pages drawn lately only during the next
-    // frame's draws; once that frame is presented the heap's free memory is given back, and group
-    // loads asked for meanwhile wait for that (LoadsHeld), for kHeldPasses passes at most.
+    // After an unload: the driver frees the storage of pages drawn lately only once the frames in
+    // flight that draw them are done (UnloadedFreed); then the heap's free memory is given back, and
+    // group loads asked for meanwhile wait for that (LoadsHeld), for kHeldPasses passes at most.
     static constexpr int kHeldPasses = 4;
+    // A dynamic page's decode begins while the dynamic pages resident and under way stay within
+    // pagesBound with it: the pages a room asks for ahead of a room change, while the room left still
+    // draws its own, then wait for the unload that lets go of those instead of being resident beside
+    // them. The bound holds the largest room's pages (the menu's, the kitchen's: some 21 MiB) but not
+    // two rooms' at once. A page waits kRoomWaitPasses passes at most, so a game that keeps more
+    // loaded only loads later; a page with no other dynamic page resident or under way starts at once.
+    static constexpr int kRoomWaitPasses = 60;
     int loadsAfterFrame_ = 0;  // the presented frame count the unloaded pages are freed by
     bool giveBackDue_ = false;
     int heldPasses_ = 0;
+    uint64_t unloadedAfterFrame_ = 0;  // the device's frames presented at the last unload (the last to draw its pages)
     int32_t nextTextureId_ = 0;  // the next texture request's id
     int32_t nextGroupId_ = 0;    // the next group request's id
 };

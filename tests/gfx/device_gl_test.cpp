@@ -4,6 +4,7 @@
 #include "tests/gfx/device_gl_fixture.h"
 
 #include "platform/gpu/gpu_gl_device.h"
+#include "tests/support/wait_until.h"
 
 #include <cstdlib>
 #include <functional>
@@ -588,6 +589,36 @@ TEST_F(GlDeviceTest, InjectedLossFailsPresent) {
     EXPECT_EQ(chain->Present(0), GPU_E_DEVICE_REMOVED);
     EXPECT_EQ(device_->GetDeviceRemovedReason(), GPU_E_DEVICE_RESET);
     EXPECT_EQ(chain->WaitForVBlank(), GPU_E_UNSUPPORTED);
+    chain->Release();
+}
+
+// The texture load manager gives back an unloaded group's storage once the frames that drew it are
+// done: a count that ran ahead of the driver, or one read from another frame's fence, would give it
+// back while the driver still holds it.
+TEST_F(GlDeviceTest, PresentedFramesCountTheFramesTheDriverHasDrawn) {
+    uint64_t presented = 1, drawn = 1;
+    device_->PresentedFrames(&presented, &drawn);
+    EXPECT_EQ(presented, 0u);
+    EXPECT_EQ(drawn, 0u);
+    GpuSwapChainDesc sd;
+    sd.width = sd.height = 64;
+    GpuSwapChain* chain = nullptr;
+    ASSERT_EQ(device_->CreateSwapChain(sd, &chain), GPU_OK);
+    GpuView* rtv = nullptr;
+    MakeTarget(64, 64, GpuFormat::RGBA8, &rtv);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    for (uint64_t frame = 1; frame <= 5; ++frame) {  // past the frames a present lets run ahead
+        device_->ClearRenderTargetView(rtv, grey);
+        ASSERT_EQ(chain->Present(0), GPU_OK);
+        device_->PresentedFrames(&presented, &drawn);
+        EXPECT_EQ(presented, frame);
+        EXPECT_LE(drawn, presented);
+        EXPECT_GE(drawn + 3, presented) << "a present waits for the frame three back";
+    }
+    EXPECT_TRUE(vhtest::WaitUntil([&] {
+        device_->PresentedFrames(&presented, &drawn);
+        return drawn == 5;
+    }));
     chain->Release();
 }
 }  // namespace VH_UNITY_ID

@@ -115,6 +115,44 @@ TEST_F(TextureGroups, AGroupAskedForRightAfterAnUnloadStartsAfterTheNextPresente
     }
 }
 
+// A room's pages asked for ahead of a room change, while the room left still draws its own, wait
+// for the unload that lets go of those when both would not fit the bound: then they start at once.
+// A page never waits for good: a game that keeps more loaded only loads later.
+TEST_F(TextureGroups, APageDecodesOnceThereIsRoomBesideTheDynamicPagesResident) {
+    TextureLoadManager& m = TextureLoadManager_Get();
+    const std::vector<uint8_t> pixels(16 * 16 * 4, 0xFF);
+    for (const bool unloads : {true, false}) {
+        SCOPED_TRACE(unloads);
+        // The room left: a resident dynamic page of 1 KiB; the bound leaves no room for the Level
+        // group's 64-byte page beside it.
+        const int shown = GR_Texture_CreateFromPixels(16, 16, pixels.data(), int(pixels.size()), 6);
+        TextureGroup left;
+        left.name = "left";
+        left.type = 1;
+        left.textures = {shown};
+        TextureGroup_All().push_back(left);
+        m.pagesBound = 16 * 16 * 4 + 32;
+        ASSERT_TRUE(m.LoadGroup(1, true, true));
+        for (int frame = 0; frame < 10; ++frame) m.Update();
+        EXPECT_EQ(TextureGroup_GetStatus(1), 1) << "waits for room";
+        EXPECT_EQ(m.TextureRequestState(PageId(1)), 3) << "read, not decoded";
+        int passes = 0;
+        if (unloads) {
+            GR_Texture_Free(shown);  // what the loading room's unload does to it
+            for (; passes < 10 && TextureGroup_GetStatus(1) != 3; ++passes) m.Update();
+            EXPECT_LE(passes, 6) << "starts once there is room";
+        } else {
+            for (; passes < 100 && TextureGroup_GetStatus(1) != 3; ++passes) m.Update();
+            GR_Texture_Free(shown);
+        }
+        EXPECT_EQ(TextureGroup_GetStatus(1), 3);
+        TextureGroup_All().pop_back();
+        ASSERT_TRUE(m.UnloadGroup(1));
+        for (int frame = 0; frame < 5; ++frame) m.Update();
+        EXPECT_EQ(m.TextureRequestCount(), 0);
+    }
+}
+
 TEST_F(TextureGroups, MissingFileKeepsTheGroupBelowLoaded) {
     std::filesystem::remove(dir_ / "tex" / "Level_0.png");
     TextureLoadManager& m = TextureLoadManager_Get();

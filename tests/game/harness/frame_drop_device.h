@@ -124,6 +124,7 @@ public:
     bool PrefersFewerTargets() const override { return inner_->PrefersFewerTargets(); }
     bool PrefersIndexedQuads() const override { return inner_->PrefersIndexedQuads(); }
     void Flush() override { inner_->Flush(); }
+    void PresentedFrames(uint64_t* presented, uint64_t* drawn) override { inner_->PresentedFrames(presented, drawn); }
     void InjectDeviceLoss(GpuResult reason) override { inner_->InjectDeviceLoss(reason); }
 
 private:
