@@ -142,6 +142,9 @@ void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) 
         b.drawn = GR_Texture_ToDraw(texture, &b.dropped);
         b.layout = layout;
         b.stride = VertexBuilder_StrideOf(layout);
+        // What the staging memory holds depends on the stride: one counted for another's would split
+        // batches the memory holds, or hold fewer than it could.
+        b.vertexCapacity = int(std::min<size_t>(b.byteCapacity / b.stride, INT32_MAX));
         b.noAppend = type == 3 || type == 5 || type == 6;
         reserve = overflowed ? previous : 0;
         if (int64_t(reserve) + n > kVertexBuilderMaxVerts) reserve = 0;

@@ -71,6 +71,20 @@ TEST_F(BatcherDeathTest, QuadsWithOneTextureAndLayoutShareADraw) {
     });
 }
 
+// Vertices of another stride count what the staging memory holds anew: grown under a wide layout,
+// it takes a batch of narrow vertices whole.
+TEST_F(BatcherDeathTest, StagingGrownUnderAnotherStrideHoldsABatchWhole) {
+    EXPECT_IN_FRESH_PROCESS({
+        VertexBuilder_AllocVerts(4, nullptr, 36, 3000);  // 108,000 bytes: the memory grows to 131,072
+        VertexBuilder_Flush();
+        Null()->calls.clear();
+        for (int q = 0; q < 1000; ++q) Batch16(4, 6);  // 96,000 bytes, more vertices than 36-byte ones fit
+        VertexBuilder_Flush();
+        EXPECT_EQ(Null()->CountCalls("Draw"), 1);
+        EXPECT_EQ(Null()->CountCalls("Draw 6000"), 1);
+    });
+}
+
 TEST_F(Batcher, StateChangeBetweenQuadsSplitsTheBatch) {
     BatchQuad(white(), 0, 0, 10, 10, 0xFFFFFFFFu);
     GR_RenderStates().SetRenderState(RS::blendenable, 0);
