@@ -119,7 +119,8 @@ Pt Within(const Pt p[4], float s, float t) {
 
 bool GR_Texture_DrawQuad(GRTexture* t, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                          float u0, float v0, float u1, float v1, const uint32_t c[4]) {
-    auto* v = static_cast<V*>(VertexBuilder_AllocVerts(4, t, 24, 6));
+    const bool white = (c[0] & c[1] & c[2] & c[3]) == 0xFFFFFFFFu;
+    auto* v = static_cast<V*>(VertexBuilder_AllocQuad(t, white));
     const float z = g_Core.draw.depth;
     const V tl{u0, v0, c[0], x1, y1, z}, tr{u1, v0, c[1], x2, y2, z}, br{u1, v1, c[2], x3, y3, z},
         bl{u0, v1, c[3], x4, y4, z};

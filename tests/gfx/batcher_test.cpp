@@ -154,6 +154,14 @@ TEST_F(Batcher, QuadListsDrawByTheirCornersWhereTheDevicePrefers) {
         EXPECT_EQ(Null()->CountCalls("Draw"), 1) << k.name;
     }
 
+    // Texture drawing's quad, then six vertices listed by hand that make no quad: drawn as listed.
+    Null()->calls.clear();
+    GR_Texture_DrawQuad(t, 0, 0, 10, 0, 10, 10, 0, 10, 0, 0, 1, 1, c);
+    auto* listed = static_cast<vhgfx::TexturedVertex*>(VertexBuilder_AllocVerts(4, t, 24, 6));
+    for (int i = 0; i < 6; ++i) listed[i] = {0, 0, 0xFFFFFFFFu, float(i), 0, 0};
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("Draw 12"), 1);
+
     // A batch past the indices made so far gets more of them.
     Null()->calls.clear();
     const int n = (VertexBuilder_GetMaxVerts() / 6 + 10) * 6;

@@ -4,6 +4,7 @@
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"
+#include "runner/gfx/texture_draw.h"
 #include "runner/gfx/builtin_shader.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/light.h"
@@ -89,6 +90,15 @@ TEST_F(BuiltinShaders, WhiteBatchesDrawTheTexelsAndTintedOnesTheProduct) {
     EXPECT_EQ(At(px, 4, 4), 0xC0408020u) << "white batch";
     EXPECT_EQ(At(px, 28, 4), 0xC0408020u) << "white quad of a tinted batch";
     EXPECT_TRUE(Near(At(px, 4, 28), 0x60408020u)) << "tinted quad";
+
+    // Texture drawing's white quad, then a tinted quad listed by hand, in one batch.
+    BatchQuad(t, 0, 0, kWidth, kHeight, 0xFFFFFFFFu);
+    VertexBuilder_Flush();
+    const uint32_t white[4] = {c, c, c, c};
+    GR_Texture_DrawQuad(GR_Texture_GetResident(t), x, 0, w, 0, w, h, x, h, 0, 0, 1, 1, white);
+    std::memcpy(VertexBuilder_AllocVerts(4, GR_Texture_GetResident(t), 24, 6), both + 6, sizeof both / 2);
+    VertexBuilder_Flush();
+    EXPECT_TRUE(Near(At(ReadFrame(), 4, 28), 0x60408020u)) << "tinted quad after a texture-drawn white one";
 
     // Under fog the white batch still goes through the fog.
     GR_RenderStates().SetRenderState(RS::fogenable, 1);
