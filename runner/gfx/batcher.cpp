@@ -161,10 +161,10 @@ void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) 
     return out;
 }
 
-void* VertexBuilder_AllocQuad(GRTexture* texture, bool white) {
-    void* out = VertexBuilder_AllocVerts(4, texture, 24, 6);
+void* VertexBuilder_AllocQuads(GRTexture* texture, int quads, bool white) {
+    void* out = VertexBuilder_AllocVerts(4, texture, 24, quads * 6);
     Batcher& b = Batch();
-    const int before = b.count - 6;
+    const int before = b.count - quads * 6;
     if (b.knownQuads == before) b.knownQuads = b.count;
     if (white && b.knownWhite == before) b.knownWhite = b.count;
     return out;

@@ -9,6 +9,7 @@
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/texture_draw.h"
 #include "runner/gfx/vertex_format.h"
+#include "runner/gfx/view.h"
 #include "tests/gfx/batcher_fixture.h"
 #include "tests/support/fresh_process.h"
 
@@ -161,6 +162,14 @@ TEST_F(Batcher, QuadListsDrawByTheirCornersWhereTheDevicePrefers) {
     for (int i = 0; i < 6; ++i) listed[i] = {0, 0, 0xFFFFFFFFu, float(i), 0, 0};
     VertexBuilder_Flush();
     EXPECT_EQ(Null()->CountCalls("Draw 12"), 1);
+
+    // Tiled texture drawing lists its tiles the same way: 4 columns and 3 rows over a 16 x 8 view.
+    Null()->calls.clear();
+    View_State().left = 0, View_State().top = 0, View_State().right = 16, View_State().bottom = 8;
+    TexturePageEntry tile{0, 0, 1, 1, 0, 0, 8, 8, 8, 8, int16_t(white())};
+    ASSERT_TRUE(GR_Texture_DrawTPETiled(&tile, 0, 0, 0, 0, 1, 1, true, true, 0xFFFFFF, 1));
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("DrawIndexed 72"), 1);
 
     // A batch past the indices made so far gets more of them.
     Null()->calls.clear();

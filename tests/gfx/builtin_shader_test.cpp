@@ -10,6 +10,7 @@
 #include "runner/gfx/light.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/state_objects.h"
+#include "runner/gfx/view.h"
 #include "runner/gfx/vertex_format.h"
 #include "tests/gfx/batcher_fixture.h"
 
@@ -68,6 +69,18 @@ TEST_F(BuiltinShaders, TexturedQuadIsTexelTimesVertexColour) {
     EXPECT_TRUE(Near(At(px, 28, 4), 0xFF008000u)) << "green x half green";
     EXPECT_TRUE(Near(At(px, 4, 28), 0xFF800000u)) << "blue x half blue";
     EXPECT_TRUE(Near(At(px, 28, 28), 0xFF8080FFu));
+}
+
+// Tiles cover their whole cells: both triangles of each, drawn by their corners on this device.
+TEST_F(BuiltinShaders, TiledTexturesCoverEveryCell) {
+    const int t = Texture(1, 1, {0xFF0000FFu});
+    View_State().left = 0, View_State().top = 0, View_State().right = kWidth, View_State().bottom = kHeight;
+    TexturePageEntry tile{0, 0, 1, 1, 0, 0, 8, 8, 8, 8, int16_t(t)};
+    ASSERT_TRUE(GR_Texture_DrawTPETiled(&tile, 0, 0, 0, 0, 1, 1, true, true, 0xFFFFFF, 1));
+    VertexBuilder_Flush();
+    const auto px = ReadFrame();
+    for (int y = 0; y < kHeight; y += 3)
+        for (int x = 0; x < kWidth; x += 3) ASSERT_EQ(At(px, x, y), 0xFF0000FFu) << x << ", " << y;
 }
 
 // Batches of opaque white vertices draw without the colour; one tinted vertex puts it back for the batch.
