@@ -21,6 +21,7 @@ Batcher& Batch() { return Gfx_State().batcher; }
 
 void CloseBatch() {
     Batch().count = 0;
+    Batch().knownQuads = Batch().knownWhite = 0;
     Batch().type = -1;
     Batch().noAppend = true;
 }
@@ -91,6 +92,7 @@ void CopyVertices(uint8_t* dst, int drawCount) {
 // draw can leave the colour out of the pixel stage.
 bool BatchAllWhite() {
     if (Batch().layout != 24) return false;
+    if (Batch().knownWhite == Batch().count) return true;
     const uint8_t* colour = Batch().staging + 8;
     for (int i = 0; i < Batch().count; ++i, colour += 24) {
         uint32_t c;
@@ -106,6 +108,7 @@ bool BatchAllWhite() {
 bool BatchListsQuads() {
     const Batcher& b = Batch();
     if (b.type != 4 || b.count % 6 != 0) return false;
+    if (b.knownQuads == b.count) return true;
     const size_t s = b.stride;
     for (const uint8_t* q = b.staging; q < b.staging + size_t(b.count) * s; q += 6 * s)
         if (std::memcmp(q + 3 * s, q + 2 * s, s) != 0 || std::memcmp(q + 5 * s, q, s) != 0) return false;
@@ -142,6 +145,9 @@ void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) 
         b.drawn = GR_Texture_ToDraw(texture, &b.dropped);
         b.layout = layout;
         b.stride = VertexBuilder_StrideOf(layout);
+        // What the staging memory holds depends on the stride: one counted for another's would split
+        // batches the memory holds, or hold fewer than it could.
+        b.vertexCapacity = int(std::min<size_t>(b.byteCapacity / b.stride, INT32_MAX));
         b.noAppend = type == 3 || type == 5 || type == 6;
         reserve = overflowed ? previous : 0;
         if (int64_t(reserve) + n > kVertexBuilderMaxVerts) reserve = 0;
@@ -152,6 +158,15 @@ void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) 
     if (bytes > b.byteCapacity) GrowStaging(bytes);
     void* out = b.staging + size_t(b.count) * b.stride;
     b.count += n;
+    return out;
+}
+
+void* VertexBuilder_AllocQuads(GRTexture* texture, int quads, bool white) {
+    void* out = VertexBuilder_AllocVerts(4, texture, 24, quads * 6);
+    Batcher& b = Batch();
+    const int before = b.count - quads * 6;
+    if (b.knownQuads == before) b.knownQuads = b.count;
+    if (white && b.knownWhite == before) b.knownWhite = b.count;
     return out;
 }
 
@@ -168,7 +183,12 @@ void VertexBuilder_ForgetTexture(GRTexture* texture) {
     Batch().texture = Batch().drawn = nullptr;
 }
 
-void VertexBuilder_UnallocVerts(int n) { Batch().count = std::max(0, Batch().count - n); }
+void VertexBuilder_UnallocVerts(int n) {
+    Batcher& b = Batch();
+    b.count = std::max(0, b.count - n);
+    b.knownQuads = std::min(b.knownQuads, b.count);
+    b.knownWhite = std::min(b.knownWhite, b.count);
+}
 
 void VertexBuilder_Flush() {
     Batcher& b = Batch();

@@ -19,6 +19,9 @@ constexpr int kVertexBuilderMaxBytes = 589824;
 
 // Space for n vertices at the end of the open batch (valid until the next batcher call).
 void* VertexBuilder_AllocVerts(int primitiveType, GRTexture* texture, int layout, int n);
+// Space for quads of the textured layout (24) in a triangle list, which the caller writes at once as
+// texture drawing lists them (tl, tr, br, br, bl, tl); white: all their corners are opaque white.
+void* VertexBuilder_AllocQuads(GRTexture* texture, int quads, bool white);
 // Where the drawing built-ins and vertex buffer submits take their vertices: the batcher above, or
 // the store a test installed to read what was drawn (null puts the batcher back).
 using VertexAllocFn = void* (*)(int primitiveType, GRTexture* texture, int layout, int count);

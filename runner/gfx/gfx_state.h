@@ -71,6 +71,10 @@ struct Batcher {
     uint32_t stride = 1;           // bytes per vertex of the layout
     int count = 0;                 // vertices in the open batch
     bool noAppend = true;          // the next allocation opens a new batch (strips and fans, 3, 5, 6, never join)
+    // Leading vertices of the open batch that texture drawing listed as quads (tl, tr, br, br, bl,
+    // tl), and those of them it gave opaque white corners: the flush need not read them back.
+    int knownQuads = 0;
+    int knownWhite = 0;
     uint8_t* staging = nullptr;    // the vertices as they are written (owned; a power of two in size)
     size_t byteCapacity = 0;       // bytes of staging
     int vertexCapacity = 0;        // whole vertices of the stride staging holds

@@ -40,6 +40,8 @@ bool Quad(GRTexture* t, const Pt p[4], float u0, float v0, float u1, float v1, c
                                colours);
 }
 
+bool AllWhite(const uint32_t c[4]) { return (c[0] & c[1] & c[2] & c[3]) == 0xFFFFFFFFu; }
+
 // Packed corner colour: the alpha byte truncated or rounded, with the corner-id tag.
 uint32_t Pack(uint32_t colour, float alpha, bool round, int corner) {
     float a = alpha * 255.0f;
@@ -119,7 +121,7 @@ Pt Within(const Pt p[4], float s, float t) {
 
 bool GR_Texture_DrawQuad(GRTexture* t, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                          float u0, float v0, float u1, float v1, const uint32_t c[4]) {
-    auto* v = static_cast<V*>(VertexBuilder_AllocVerts(4, t, 24, 6));
+    auto* v = static_cast<V*>(VertexBuilder_AllocQuads(t, 1, AllWhite(c)));
     const float z = g_Core.draw.depth;
     const V tl{u0, v0, c[0], x1, y1, z}, tr{u1, v0, c[1], x2, y2, z}, br{u1, v1, c[2], x3, y3, z},
         bl{u0, v1, c[3], x4, y4, z};
@@ -333,6 +335,7 @@ bool GR_Texture_DrawTPETiled(TexturePageEntry* tpe, float xorig, float yorig, fl
     float uv[4];
     PageUV(tpe, e, uv);
     const uint32_t* c = GR_Colour_MakeQuad(colour, alpha);
+    const bool white = AllWhite(c);
     // A mirrored tile mirrors its crop within the tile's cell.
     const float ox = tpe->x_offset * xscale, oy = tpe->y_offset * yscale;
     const float w = tpe->crop_width * xscale, h = tpe->crop_height * yscale, z = g_Core.draw.depth;
@@ -342,7 +345,7 @@ bool GR_Texture_DrawTPETiled(TexturePageEntry* tpe, float xorig, float yorig, fl
     int64_t written = 0, tile = 0;
     while (written < total) {
         const int n = int(std::min<int64_t>(block, total - written));
-        auto* v = static_cast<V*>(VertexBuilder_AllocVerts(4, e->texture, 24, n));
+        auto* v = static_cast<V*>(VertexBuilder_AllocQuads(e->texture, n / 6, white));
         for (int i = 0; i + 6 <= n; i += 6, ++tile) {
             const float px = float(x0 + tw * double(tile % cols)) + ox;
             const float py = float(y0 + th * double(tile / cols)) + oy;
@@ -351,9 +354,9 @@ bool GR_Texture_DrawTPETiled(TexturePageEntry* tpe, float xorig, float yorig, fl
             v[i] = tl;
             v[i + 1] = tr;
             v[i + 2] = br;
-            v[i + 3] = tl;
-            v[i + 4] = br;
-            v[i + 5] = bl;
+            v[i + 3] = br;
+            v[i + 4] = bl;
+            v[i + 5] = tl;
         }
         written += n;
     }

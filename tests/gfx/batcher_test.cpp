@@ -9,6 +9,7 @@
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/texture_draw.h"
 #include "runner/gfx/vertex_format.h"
+#include "runner/gfx/view.h"
 #include "tests/gfx/batcher_fixture.h"
 #include "tests/support/fresh_process.h"
 
@@ -68,6 +69,20 @@ TEST_F(BatcherDeathTest, QuadsWithOneTextureAndLayoutShareADraw) {
         EXPECT_EQ(Null()->CountCalls("Draw 12"), 1);
         EXPECT_EQ(Null()->resources[0], GR_Texture_GetResident(white())->d3d->srv);
         EXPECT_EQ(VertexBuilder_OpenType(), -1);
+    });
+}
+
+// Vertices of another stride count what the staging memory holds anew: grown under a wide layout,
+// it takes a batch of narrow vertices whole.
+TEST_F(BatcherDeathTest, StagingGrownUnderAnotherStrideHoldsABatchWhole) {
+    EXPECT_IN_FRESH_PROCESS({
+        VertexBuilder_AllocVerts(4, nullptr, 36, 3000);  // 108,000 bytes: the memory grows to 131,072
+        VertexBuilder_Flush();
+        Null()->calls.clear();
+        for (int q = 0; q < 1000; ++q) Batch16(4, 6);  // 96,000 bytes, more vertices than 36-byte ones fit
+        VertexBuilder_Flush();
+        EXPECT_EQ(Null()->CountCalls("Draw"), 1);
+        EXPECT_EQ(Null()->CountCalls("Draw 6000"), 1);
     });
 }
 
@@ -139,6 +154,22 @@ TEST_F(Batcher, QuadListsDrawByTheirCornersWhereTheDevicePrefers) {
         EXPECT_EQ(Null()->CountCalls(k.call), 1) << k.name;
         EXPECT_EQ(Null()->CountCalls("Draw"), 1) << k.name;
     }
+
+    // Texture drawing's quad, then six vertices listed by hand that make no quad: drawn as listed.
+    Null()->calls.clear();
+    GR_Texture_DrawQuad(t, 0, 0, 10, 0, 10, 10, 0, 10, 0, 0, 1, 1, c);
+    auto* listed = static_cast<vhgfx::TexturedVertex*>(VertexBuilder_AllocVerts(4, t, 24, 6));
+    for (int i = 0; i < 6; ++i) listed[i] = {0, 0, 0xFFFFFFFFu, float(i), 0, 0};
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("Draw 12"), 1);
+
+    // Tiled texture drawing lists its tiles the same way: 4 columns and 3 rows over a 16 x 8 view.
+    Null()->calls.clear();
+    View_State().left = 0, View_State().top = 0, View_State().right = 16, View_State().bottom = 8;
+    TexturePageEntry tile{0, 0, 1, 1, 0, 0, 8, 8, 8, 8, int16_t(white())};
+    ASSERT_TRUE(GR_Texture_DrawTPETiled(&tile, 0, 0, 0, 0, 1, 1, true, true, 0xFFFFFF, 1));
+    VertexBuilder_Flush();
+    EXPECT_EQ(Null()->CountCalls("DrawIndexed 72"), 1);
 
     // A batch past the indices made so far gets more of them.
     Null()->calls.clear();

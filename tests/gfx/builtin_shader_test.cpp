@@ -4,11 +4,13 @@
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/batcher.h"
+#include "runner/gfx/texture_draw.h"
 #include "runner/gfx/builtin_shader.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/light.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/state_objects.h"
+#include "runner/gfx/view.h"
 #include "runner/gfx/vertex_format.h"
 #include "tests/gfx/batcher_fixture.h"
 
@@ -69,6 +71,18 @@ TEST_F(BuiltinShaders, TexturedQuadIsTexelTimesVertexColour) {
     EXPECT_TRUE(Near(At(px, 28, 28), 0xFF8080FFu));
 }
 
+// Tiles cover their whole cells: both triangles of each, drawn by their corners on this device.
+TEST_F(BuiltinShaders, TiledTexturesCoverEveryCell) {
+    const int t = Texture(1, 1, {0xFF0000FFu});
+    View_State().left = 0, View_State().top = 0, View_State().right = kWidth, View_State().bottom = kHeight;
+    TexturePageEntry tile{0, 0, 1, 1, 0, 0, 8, 8, 8, 8, int16_t(t)};
+    ASSERT_TRUE(GR_Texture_DrawTPETiled(&tile, 0, 0, 0, 0, 1, 1, true, true, 0xFFFFFF, 1));
+    VertexBuilder_Flush();
+    const auto px = ReadFrame();
+    for (int y = 0; y < kHeight; y += 3)
+        for (int x = 0; x < kWidth; x += 3) ASSERT_EQ(At(px, x, y), 0xFF0000FFu) << x << ", " << y;
+}
+
 // Batches of opaque white vertices draw without the colour; one tinted vertex puts it back for the batch.
 TEST_F(BuiltinShaders, WhiteBatchesDrawTheTexelsAndTintedOnesTheProduct) {
     GR_RenderStates().SetRenderState(RS::blendenable, 0);
@@ -89,6 +103,15 @@ TEST_F(BuiltinShaders, WhiteBatchesDrawTheTexelsAndTintedOnesTheProduct) {
     EXPECT_EQ(At(px, 4, 4), 0xC0408020u) << "white batch";
     EXPECT_EQ(At(px, 28, 4), 0xC0408020u) << "white quad of a tinted batch";
     EXPECT_TRUE(Near(At(px, 4, 28), 0x60408020u)) << "tinted quad";
+
+    // Texture drawing's white quad, then a tinted quad listed by hand, in one batch.
+    BatchQuad(t, 0, 0, kWidth, kHeight, 0xFFFFFFFFu);
+    VertexBuilder_Flush();
+    const uint32_t white[4] = {c, c, c, c};
+    GR_Texture_DrawQuad(GR_Texture_GetResident(t), x, 0, w, 0, w, h, x, h, 0, 0, 1, 1, white);
+    std::memcpy(VertexBuilder_AllocVerts(4, GR_Texture_GetResident(t), 24, 6), both + 6, sizeof both / 2);
+    VertexBuilder_Flush();
+    EXPECT_TRUE(Near(At(ReadFrame(), 4, 28), 0x60408020u)) << "tinted quad after a texture-drawn white one";
 
     // Under fog the white batch still goes through the fog.
     GR_RenderStates().SetRenderState(RS::fogenable, 1);
