@@ -40,7 +40,7 @@ constexpr int64_t kSleepAfterUs = 1000000;
 
 struct SweptMap {
     MemberHashMap* map;
-    bool keep;  // emptied for the object's next use; else deleted
+    bool keep;  // retired, its cells kept for the object's next use; else deleted
 };
 
 struct HandOver {
@@ -164,7 +164,8 @@ void ThreadMain(void* argument) {
             }
             for (int i = 0; i < h.mapHandOverCount; ++i) {
                 PrefetchMapsAhead(h.maps, i, h.mapHandOverCount);
-                MemberMap_Release(h.maps[i].map, h.maps[i].keep, &h.deferred);
+                if (h.maps[i].keep) MemberMap_Retire(h.maps[i].map, &h.deferred);
+                else MemberMap_Release(h.maps[i].map, false, &h.deferred);
             }
             ValueCellPool_CountBatch(&h.deferred.cells);
         }
