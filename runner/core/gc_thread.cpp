@@ -232,12 +232,19 @@ QBObjectBase** GCThread_ReserveFreed(int count) {
 
 void GCThread_CommitFreed(int count) { H().freedCount += count; }
 
-void GCThread_QueuePooled(QBObjectBase* object) {
+void GCThread_QueuePooled(QBObjectBase* const* objects, int count) {
     HandOver& h = H();
-    MemberHashMap* map = object->TakeMembersForPool();
-    if (map) Append(h.maps, h.mapCount, h.mapCapacity, SweptMap{map, object->members == map});
-    Chain(h.sweptHead, h.sweptTail, object);
-    ++h.sweptCount;
+    if (h.mapCount + count > h.mapCapacity) {
+        h.mapCapacity = std::max(h.mapCapacity * 2, h.mapCount + count);
+        h.maps = static_cast<SweptMap*>(VH_REALLOC(h.maps, sizeof(SweptMap) * uint64_t(h.mapCapacity)));
+    }
+    for (int i = 0; i < count; ++i) {
+        QBObjectBase* object = objects[i];
+        MemberHashMap* map = object->TakeMembersForPool();
+        if (map) h.maps[h.mapCount++] = SweptMap{map, object->members == map};
+        Chain(h.sweptHead, h.sweptTail, object);
+    }
+    h.sweptCount += count;
 }
 
 bool GCThread_Post(bool now) {
