@@ -194,23 +194,10 @@ bool MemberMap_Release(MemberHashMap* map, bool keep, DeferredFreeList* deferred
 }
 
 void MemberMap_Retire(MemberHashMap* map, DeferredFreeList* deferred) {
-    // Only what holds something is released and written: a member of a plain value is left as it
-    // is, its cell's line only read here, and the cell is set up again when it is handed out.
-    map->ForEachInOrder([&](int32_t, RValue* cell) {
-        const uint32_t k = RValue_Kind(cell);
-        if (deferred && (k == KIND_STRING || k == KIND_ARRAY)) {
-            DeferredFreeList_AddValue(deferred, cell, 0);
-            return;
-        }
-        if (!RValue_IsCountedKind(k) && k != KIND_PTR) return;
-        RValue_Release(cell);
-        cell->i64 = 0;
-        cell->flags = 0;
-        cell->kind = KIND_UNDEFINED;
-    });
+    map->ForEachInOrder([&](int32_t, RValue* cell) { DeferredFreeList_ReleaseKept(deferred, cell); });
     const int used = map->Count();
     map->Retire();
-    ValueCellPool_CountKept(used, deferred ? &deferred->cells : nullptr);
+    ValueCellPool_CountKept(used, &deferred->cells);
 }
 
 void QBObjectBase::ReleaseMemberMap(bool keepMemberMap, DeferredFreeList* deferred) {

@@ -211,8 +211,9 @@ private:
 // Releases the map's cells (strings and arrays to deferred when given), then empties the map for
 // reuse when keep is asked and it is of the usual size (true), else deletes it (false).
 bool MemberMap_Release(MemberHashMap* map, bool keep, DeferredFreeList* deferred);
-// A pooled struct's map of the usual size: releases what its members hold (strings and arrays to
-// deferred when given) and keeps their cells as spares (counted as free cells until handed out).
+// A pooled struct's map of the usual size, on the collector thread: releases what its members
+// hold (strings and arrays to deferred) and keeps their cells as spares (counted as free cells
+// until handed out).
 void MemberMap_Retire(MemberHashMap* map, DeferredFreeList* deferred);
 
 // Links object to its enclosing scope (null clears the link), with the collector's write barrier.
