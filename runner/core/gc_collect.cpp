@@ -2,6 +2,7 @@
 // hand-over to the collector thread, remembered-set shift, compaction with promotion, statistics.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "runner/core/gc_array_thing.h"
@@ -111,6 +112,9 @@ struct SweepResult {
     // Arrays swept on the main thread: their records outlive the sweep, since an object swept
     // later may still hold a reference whose release lowers the record's count.
     std::vector<GCArrayThing*> arrays;
+    // Plain pooled objects swept, queued for the thread a run at a time (one call, not one each).
+    QBObjectBase* pooled[256];
+    int pooledCount = 0;
 };
 
 constexpr int kFreedChunk = 1024;
@@ -134,7 +138,11 @@ void SweepOne(GCState& s, int i, int g, SweepResult& r) {
         GCTable_ReleaseIn(s, i);
         o->gcIndex = -1;
         if (plain && QBObjectBase::IsPooledKind(o->kind)) {
-            GCThread_QueuePooled(o);
+            if (r.pooledCount == int(std::size(r.pooled))) {
+                GCThread_QueuePooled(r.pooled, r.pooledCount);
+                r.pooledCount = 0;
+            }
+            r.pooled[r.pooledCount++] = o;
             ++r.collected;
             return;
         }
@@ -183,6 +191,7 @@ SweepResult Sweep(GCState& s, int g, int liveAtStart) {
         seen += marked;
     }
     GCThread_CommitFreed(r.freedCount);
+    if (r.pooledCount > 0) GCThread_QueuePooled(r.pooled, r.pooledCount);
     // Elements first, all records still there (a swept array may hold another), then the records.
     for (GCArrayThing* a : r.arrays) a->ReleaseElements();
     for (GCArrayThing* a : r.arrays) a->Free(false);

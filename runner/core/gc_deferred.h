@@ -21,4 +21,7 @@ struct DeferredFreeList {
 };
 
 void DeferredFreeList_AddValue(DeferredFreeList* list, RValue* value, int recycle);
+// Releases what a pooled struct's kept member cell holds: a string or an array goes on the list
+// (the cell stays with its map), and a plain value's cell is only read.
+void DeferredFreeList_ReleaseKept(DeferredFreeList* list, RValue* cell);
 void DeferredFreeList_AddArrayHandle(DeferredFreeList* list, GCArrayThing* handle);

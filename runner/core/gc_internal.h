@@ -146,9 +146,9 @@ bool GCThread_Busy();
 // there (objects written but not committed are dropped by the next reserve).
 QBObjectBase** GCThread_ReserveFreed(int count);
 void GCThread_CommitFreed(int count);
-// The sweep's path for a plain pooled object: readies its header here and leaves only the
-// release of its member map to the thread; the object reaches the pool after that batch.
-void GCThread_QueuePooled(QBObjectBase* object);
+// The sweep's path for plain pooled objects: readies their headers here and leaves only the
+// release of their member maps to the thread; the objects reach the pool after that batch.
+void GCThread_QueuePooled(QBObjectBase* const* objects, int count);
 // Posts the objects swept since the last post as a batch: with `now`, whenever there are any,
 // else once they are many or have waited several sweeps; returns whether one was posted.
 bool GCThread_Post(bool now);

@@ -40,7 +40,11 @@ constexpr int64_t kSleepAfterUs = 1000000;
 
 struct SweptMap {
     MemberHashMap* map;
-    bool keep;  // emptied for the object's next use; else deleted
+    // Kept for the object's next use: retired by the sweep, which read the members' count and, of
+    // a map of one member, its cell, so the thread reads neither the map nor its order list then.
+    bool keep;
+    int count;     // members the sweep retired (kept maps)
+    RValue* cell;  // the one member's cell; null: read them from the order list
 };
 
 struct HandOver {
@@ -130,9 +134,26 @@ void PrefetchAhead(QBObjectBase* const* freed, int i, int count) {
 }
 
 void PrefetchMapsAhead(const SweptMap* maps, int i, int count) {
-    if (i + 8 < count) __builtin_prefetch(maps[i + 8].map, 1);
-    if (i + 4 < count) maps[i + 4].map->PrefetchLists();
-    if (i + 2 < count) maps[i + 2].map->PrefetchCells();
+    if (i + 8 < count && !maps[i + 8].cell) __builtin_prefetch(maps[i + 8].map);
+    if (i + 4 < count) {
+        if (maps[i + 4].cell) __builtin_prefetch(maps[i + 4].cell);
+        else maps[i + 4].map->PrefetchLists();
+    }
+    if (i + 2 < count && !maps[i + 2].cell) {
+        const SweptMap& m = maps[i + 2];
+        if (!m.keep) m.map->PrefetchCells();
+        else
+            for (int k = 0; k < m.count && k < 4; ++k) __builtin_prefetch(m.map->At(k).cell);
+    }
+}
+
+// Releases what the members of a map the sweep retired hold; their cells stay with it.
+void ReleaseRetired(const SweptMap& m, DeferredFreeList* deferred) {
+    if (m.cell) {
+        DeferredFreeList_ReleaseKept(deferred, m.cell);
+        return;
+    }
+    for (int k = 0; k < m.count; ++k) DeferredFreeList_ReleaseKept(deferred, m.map->At(k).cell);
 }
 
 void ThreadMain(void* argument) {
@@ -162,10 +183,18 @@ void ThreadMain(void* argument) {
                 PrefetchAhead(h.freed, i, h.handOverCount);
                 if (h.freed[i]->FreeOnThread(false, &h.deferred)) Chain(h.kindHead, h.kindTail, h.freed[i]);
             }
+            int kept = 0;
             for (int i = 0; i < h.mapHandOverCount; ++i) {
                 PrefetchMapsAhead(h.maps, i, h.mapHandOverCount);
-                MemberMap_Release(h.maps[i].map, h.maps[i].keep, &h.deferred);
+                const SweptMap& m = h.maps[i];
+                if (m.keep) {
+                    ReleaseRetired(m, &h.deferred);
+                    kept += m.count;
+                } else {
+                    MemberMap_Release(m.map, false, &h.deferred);
+                }
             }
+            ValueCellPool_CountKept(kept, &h.deferred.cells);
             ValueCellPool_CountBatch(&h.deferred.cells);
         }
         lastWork = Timing_GetTime();
@@ -186,6 +215,19 @@ void DeferredFreeList_AddValue(DeferredFreeList* list, RValue* value, int recycl
     list->values[list->count] = value;
     list->recycle[list->count] = static_cast<uint8_t>(recycle);
     ++list->count;
+}
+
+void DeferredFreeList_ReleaseKept(DeferredFreeList* list, RValue* cell) {
+    const uint32_t k = RValue_Kind(cell);
+    if (k == KIND_STRING || k == KIND_ARRAY) {
+        DeferredFreeList_AddValue(list, cell, 0);
+        return;
+    }
+    if (!RValue_IsCountedKind(k) && k != KIND_PTR) return;
+    RValue_Release(cell);
+    cell->i64 = 0;
+    cell->flags = 0;
+    cell->kind = KIND_UNDEFINED;
 }
 
 void DeferredFreeList_AddArrayHandle(DeferredFreeList* list, GCArrayThing* handle) {
@@ -231,12 +273,26 @@ QBObjectBase** GCThread_ReserveFreed(int count) {
 
 void GCThread_CommitFreed(int count) { H().freedCount += count; }
 
-void GCThread_QueuePooled(QBObjectBase* object) {
+void GCThread_QueuePooled(QBObjectBase* const* objects, int count) {
     HandOver& h = H();
-    MemberHashMap* map = object->TakeMembersForPool();
-    if (map) Append(h.maps, h.mapCount, h.mapCapacity, SweptMap{map, object->members == map});
-    Chain(h.sweptHead, h.sweptTail, object);
-    ++h.sweptCount;
+    if (h.mapCount + count > h.mapCapacity) {
+        h.mapCapacity = std::max(h.mapCapacity * 2, h.mapCount + count);
+        h.maps = static_cast<SweptMap*>(VH_REALLOC(h.maps, sizeof(SweptMap) * uint64_t(h.mapCapacity)));
+    }
+    for (int i = 0; i < count; ++i) {
+        QBObjectBase* object = objects[i];
+        MemberHashMap* map = object->TakeMembersForPool();
+        if (map && object->members == map) {
+            // Emptied here, where its header is in the cache; what the members hold is the thread's.
+            const int members = map->Count();
+            h.maps[h.mapCount++] = SweptMap{map, true, members, members == 1 ? map->At(0).cell : nullptr};
+            map->Retire();
+        } else if (map) {
+            h.maps[h.mapCount++] = SweptMap{map, false, 0, nullptr};
+        }
+        Chain(h.sweptHead, h.sweptTail, object);
+    }
+    h.sweptCount += count;
 }
 
 bool GCThread_Post(bool now) {

@@ -22,7 +22,9 @@ QBObjectBase::~QBObjectBase() {
 }
 
 RValue* QBObjectBase::NewCell() {
-    auto* cell = static_cast<RValue*>(ValueCellPool_Alloc());
+    auto* cell = members ? members->SpareCell() : nullptr;
+    if (cell) ValueCellPool_TakeKept();
+    else cell = static_cast<RValue*>(ValueCellPool_Alloc());
     cell->i64 = 0;
     cell->flags = 0;
     cell->kind = defaultMemberKind;
@@ -182,12 +184,20 @@ bool MemberMap_Release(MemberHashMap* map, bool keep, DeferredFreeList* deferred
         if (batch) ValueCellBatch_Push(batch, cell);
         else ValueCellPool_Free(cell, nullptr);
     });
+    map->ForEachSpare([&](RValue* cell) { ValueCellPool_FreeKept(cell, batch); });
     if (keep && map->Capacity() == 8) {
         map->Clear();
         return true;
     }
     delete map;
     return false;
+}
+
+void MemberMap_Retire(MemberHashMap* map, DeferredFreeList* deferred) {
+    map->ForEachInOrder([&](int32_t, RValue* cell) { DeferredFreeList_ReleaseKept(deferred, cell); });
+    const int used = map->Count();
+    map->Retire();
+    ValueCellPool_CountKept(used, &deferred->cells);
 }
 
 void QBObjectBase::ReleaseMemberMap(bool keepMemberMap, DeferredFreeList* deferred) {
@@ -266,9 +276,11 @@ bool QBObjectBase::FreeOnThread(bool keepMemberMap, DeferredFreeList* deferred) 
         if (base) delete this;
         return false;
     }
-    // A pooled struct keeps its emptied member map of the usual size for its next use: three blocks
-    // fewer to give back here and to take again when it is handed out. Trimming the pool frees it.
-    ReleaseMemberMap(true, deferred);
+    // A pooled struct keeps its member map of the usual size and the cells for its next use:
+    // blocks fewer to give back here and to take again when it is handed out. Trimming the pool
+    // frees them.
+    if (members && members->Capacity() == 8) MemberMap_Retire(members, deferred);
+    else ReleaseMemberMap(false, deferred);
     ClearForPool();
     return true;
 }

@@ -201,6 +201,7 @@ protected:
     void ReleaseMemberMap(bool keepMemberMap, DeferredFreeList* deferred);
 
 private:
+    // A cell for a new member: the map's spare, else one from the pool.
     RValue* NewCell();
     // The own cell for a setter, or null when the object is not extensible.
     RValue* SetterCell(const char* name);
@@ -210,6 +211,10 @@ private:
 // Releases the map's cells (strings and arrays to deferred when given), then empties the map for
 // reuse when keep is asked and it is of the usual size (true), else deletes it (false).
 bool MemberMap_Release(MemberHashMap* map, bool keep, DeferredFreeList* deferred);
+// A pooled struct's map of the usual size, on the collector thread: releases what its members
+// hold (strings and arrays to deferred) and keeps their cells as spares (counted as free cells
+// until handed out).
+void MemberMap_Retire(MemberHashMap* map, DeferredFreeList* deferred);
 
 // Links object to its enclosing scope (null clears the link), with the collector's write barrier.
 void Object_SetOuterScope(QBObjectBase* object, QBObjectBase* scope);

@@ -51,10 +51,13 @@ void MemberHashMap::Place(int32_t h, int32_t id, RValue* cell) {
             carried = resident;
             d = r;
         } else if (r == d && e.hash == carried.hash && e.key == carried.key) {
+            RValue* displaced = e.cell;
             e = carried;
             --m_count;
             for (int k = 0; k < m_count; ++k)
                 if (m_order[k].key == id) m_order[k].cell = cell;
+            // A spare taken for the insert is in use now: the displaced cell is the spare instead.
+            if (m_count < m_cells) m_order[m_count].cell = displaced;
             return;
         }
     }
@@ -77,20 +80,37 @@ void MemberHashMap::Insert(int32_t id, RValue* cell) {
     ++m_count;
     Place(Hash(id), id, cell);
     if (m_count > before) m_order[before] = {id, cell};
+    if (m_count > m_cells) m_cells = m_count;
 }
 
 void MemberHashMap::Clear() {
-    // An entry is empty by its hash alone (nothing reads the rest of an empty one). The collector
-    // thread empties every pooled struct it releases, mostly of a member or two: only their
-    // entries are cleared then, so the table's other lines are not written. All are found before
-    // any is cleared, since a cleared entry ends the probes for the next.
+    ClearEntries(m_count > m_stale ? m_count : m_stale);
+    m_count = m_cells = m_stale = 0;
+}
+
+void MemberHashMap::Retire() {
+    if (m_count > m_cells) m_cells = m_count;
+    m_stale = m_count;
+    m_count = 0;
+}
+
+void MemberHashMap::Reuse() {
+    if (m_stale > 0) ClearEntries(m_stale);
+    m_stale = 0;
+}
+
+void MemberHashMap::ClearEntries(int used) {
+    // An entry is empty by its hash alone (nothing reads the rest of an empty one). Most maps
+    // emptied are pooled structs' of a member or two: only their entries are cleared then, so the
+    // table's other lines are not written. All are found before any is cleared, since a cleared
+    // entry ends the probes for the next.
     constexpr int kFew = 4;
     int at[kFew];
     int found = 0;
-    if (m_count <= kFew)
-        for (; found < m_count; ++found)
+    if (used <= kFew)
+        for (; found < used; ++found)
             if ((at[found] = EntryOf(m_entries, m_mask, Hash(m_order[found].key))) < 0) break;
-    if (found == m_count) {
+    if (found == used) {
         for (int k = 0; k < found; ++k) m_entries[at[k]].hash = 0;
     } else if (m_capacity == 8) {  // the usual size, which a pooled struct keeps: eight stores, no loop
 #pragma GCC unroll 8
@@ -98,5 +118,4 @@ void MemberHashMap::Clear() {
     } else {
         for (int i = 0; i < m_capacity; ++i) m_entries[i].hash = 0;
     }
-    m_count = 0;
 }

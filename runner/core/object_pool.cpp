@@ -31,6 +31,7 @@ QBObjectBase* ObjectPool_Alloc(uint32_t slotCount, uint32_t defaultMemberKind, i
     o->deleteProperty = nullptr;
     o->defineProperty = nullptr;
     if (o->slotCapacity < slotCount) o->slotCapacity = slotCount;
+    if (o->members) o->members->Reuse();
     GC_RegisterNew(o);
     o->flags = OBJECT_FLAG_EXTENSIBLE;
     return o;

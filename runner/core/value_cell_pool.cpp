@@ -42,6 +42,19 @@ void ValueCellPool_Free(void* cell, ValueCellBatch* batch) {
     p.count.fetch_add(1, std::memory_order_relaxed);
 }
 
+void ValueCellPool_CountKept(int n, ValueCellBatch* batch) {
+    if (batch) batch->uncounted += n;
+    else P().count.fetch_add(n, std::memory_order_relaxed);
+}
+
+void ValueCellPool_TakeKept() { P().count.fetch_sub(1, std::memory_order_relaxed); }
+
+void ValueCellPool_FreeKept(void* cell, ValueCellBatch* batch) {
+    ValueCellPool_Free(cell, batch);
+    if (batch) --batch->uncounted;
+    else ValueCellPool_TakeKept();
+}
+
 void ValueCellPool_CountBatch(ValueCellBatch* batch) {
     if (!batch || !batch->uncounted) return;
     P().count.fetch_add(batch->uncounted, std::memory_order_relaxed);

@@ -26,6 +26,12 @@ void* ValueCellPool_Alloc();
 // Gives a cell back: onto the front list, or onto the front of batch when one is given (counted
 // as free when the batch is counted or spliced).
 void ValueCellPool_Free(void* cell, ValueCellBatch* batch);
+// Cells a pooled struct keeps for its next members count as free: n more of them (on the batch
+// when given, else at once), one fewer when one is handed out again, and one given back to the
+// pool from there is already counted.
+void ValueCellPool_CountKept(int n, ValueCellBatch* batch);
+void ValueCellPool_TakeKept();
+void ValueCellPool_FreeKept(void* cell, ValueCellBatch* batch);
 // Counts the batch's cells pushed since its last count as free; by the thread that fills it.
 void ValueCellPool_CountBatch(ValueCellBatch* batch);
 // Counts what is left, puts a whole batch in front of the front list and empties it. Main thread only.

@@ -140,6 +140,30 @@ TEST(GCThread, ARecycledStructStartsEmptyAndItsCellsCountAsFree) {
     GC_CollectAll();
 }
 
+// The cells a recycled struct keeps are its next members': one comes back unset, whatever its last
+// life held there, and trimming the pool gives every kept cell back to the cell pool counted once.
+TEST(GCThread, KeptCellsStartUnsetAndTrimmingCountsThemOnce) {
+    GC_InitGlobals();
+    GC_SetThreadedFreeing(true);
+    GC_CollectAll();
+    ObjectPool_TrimFor(INT64_MAX);
+    const uint64_t freeBefore = ValueCellPool_FreeBytes();
+    QBObjectBase* old = ObjectPool_NewStruct();
+    for (const char* name : {"a", "b", "c"}) old->SetMemberInt(name, 5, 0);
+    GC_CollectAll();
+    EXPECT_EQ(ValueCellPool_FreeBytes(), freeBefore);
+
+    QBObjectBase* reused = ObjectPool_NewStruct();
+    ASSERT_EQ(reused, old);
+    RValue* cell = reused->GetOrAddMember("x");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(RValue_Kind(cell), KIND_UNSET);
+    EXPECT_EQ(ValueCellPool_FreeBytes(), freeBefore - 16);
+    GC_CollectAll();
+    ObjectPool_TrimFor(INT64_MAX);
+    EXPECT_EQ(ValueCellPool_FreeBytes(), freeBefore);
+}
+
 // A batch of the per-frame steps is posted without waking the thread: it must be taken up on the
 // thread's own clock, both while garbage keeps coming and after the thread has slept a while
 // (a lost wake-up would keep the collector busy, and every later cycle waiting, for good).
