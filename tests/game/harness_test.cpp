@@ -226,12 +226,12 @@ TEST_F(Harness, PagesMadeOnTheWorkersGoThroughTheFrameDropLayer) {
     int w = 0, h = 0, kind = 0;
     GRTexture* page = GR_D3D_CreateTextureFromImage(image, uint32_t(png.size()), &w, &h, &kind, false);
     ASSERT_NE(page, nullptr);
-    const int before = frames->TexturesMade();
     TexturePredecode_Need(page);
     ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(page); }));
     PredecodedPixels made = TexturePredecode_Take(page);
     EXPECT_NE(made.texture, nullptr) << "the worker made the page's texture";
-    EXPECT_EQ(frames->TexturesMade(), before + 1);
+    // Asked of this texture: the game's own pages may still be made on the workers meanwhile.
+    EXPECT_TRUE(frames->Made(made.texture));
     Image_Free(made.pixels);
     Gpu_SafeRelease(made.texture);
     delete page;

@@ -10,7 +10,6 @@
 // drawn whole over the last). Reading a stale target into anything that is kept (a surface of the
 // game's, a sprite, the CPU) would hand the game pixels it never drew: each such read is counted,
 // and the harness reports it as an error.
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -57,7 +56,11 @@ public:
         return Fresh(inner_->CreateTexture2DInBands(d, fill, out), out);
     }
     // Textures made through this layer, on any thread.
-    int TexturesMade() const { return made_.load(); }
+    // Whether `t` was made through this layer (asked while `t` lives: a freed one's address may return).
+    bool Made(const GpuTexture* t) const {
+        std::lock_guard<std::recursive_mutex> hold(staleLock_);
+        return made_.count(t) != 0;
+    }
     // The game's page workers make their textures through this layer on the real device's other
     // threads, as they do without it.
     bool ConcurrentCreates() const override { return inner_->ConcurrentCreates(); }
@@ -132,8 +135,8 @@ private:
     // A new texture where a freed one was is not stale; passes the create's result on.
     GpuResult Fresh(GpuResult r, GpuTexture** made) {
         if (made && *made) {
-            made_.fetch_add(1);
             std::lock_guard<std::recursive_mutex> hold(staleLock_);
+            made_.insert(*made);
             stale_.erase(*made);
         }
         return r;
@@ -153,7 +156,7 @@ private:
     mutable std::recursive_mutex staleLock_;
     std::unordered_set<const GpuTexture*> stale_;
     std::vector<std::string> staleReads_;
-    std::atomic<int> made_{0};
+    std::unordered_set<const GpuTexture*> made_;
 };
 
 // The frame-drop device over the display's GL device (installed once per game); null on the null
