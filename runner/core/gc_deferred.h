@@ -24,4 +24,6 @@ void DeferredFreeList_AddValue(DeferredFreeList* list, RValue* value, int recycl
 // Releases what a pooled struct's kept member cell holds: a string or an array goes on the list
 // (the cell stays with its map), and a plain value's cell is only read.
 void DeferredFreeList_ReleaseKept(DeferredFreeList* list, RValue* cell);
+// True when a kept member cell holds nothing that releasing it would give back.
+bool DeferredFreeList_KeptHoldsNothing(const RValue* cell);
 void DeferredFreeList_AddArrayHandle(DeferredFreeList* list, GCArrayThing* handle);

@@ -147,7 +147,8 @@ bool GCThread_Busy();
 QBObjectBase** GCThread_ReserveFreed(int count);
 void GCThread_CommitFreed(int count);
 // The sweep's path for plain pooled objects: readies their headers here and leaves only the
-// release of their member maps to the thread; the objects reach the pool after that batch.
+// release of their member maps to the thread; the objects reach the pool after that batch, or at
+// once when their few members hold nothing to release.
 void GCThread_QueuePooled(QBObjectBase* const* objects, int count);
 // Posts the objects swept since the last post as a batch: with `now`, whenever there are any,
 // else once they are many or have waited several sweeps; returns whether one was posted.

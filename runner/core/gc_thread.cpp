@@ -1,9 +1,11 @@
 // The "GC Thread": releases the members of swept objects, deletes them or queues them for the
 // pools, and defers what needs the main thread. Plain pooled structs, most of the garbage, are
 // readied for the pool by the sweep, which has their headers in its cache: the thread gets only
-// their member maps. The hand-over is two counters (batches posted, batches done) with
-// release/acquire ordering; the main thread touches the shared lists only when done == posted,
-// and both sides block with atomic waits instead of spinning.
+// their member maps, and none of a struct whose few members hold nothing to release (numbers,
+// booleans), which the sweep puts back in the pool itself. The hand-over is two counters
+// (batches posted, batches done) with release/acquire ordering; the main thread touches the
+// shared lists only when done == posted, and both sides block with atomic waits instead of
+// spinning.
 //
 // Waking the thread costs the main thread a system call, more than sweeping a young generation's
 // garbage (tens of microseconds where waking another processor is slow), so swept objects of the
@@ -37,6 +39,9 @@ constexpr int kBatchSweeps = 32;
 // one it sleeps until woken.
 constexpr int64_t kLookUs = 8000;
 constexpr int64_t kSleepAfterUs = 1000000;
+// A kept map of at most this many members has its cells read by the sweep: holding nothing to
+// release, its struct skips the thread.
+constexpr int kFewMembers = 4;
 
 struct SweptMap {
     MemberHashMap* map;
@@ -217,13 +222,18 @@ void DeferredFreeList_AddValue(DeferredFreeList* list, RValue* value, int recycl
     ++list->count;
 }
 
+bool DeferredFreeList_KeptHoldsNothing(const RValue* cell) {
+    const uint32_t k = RValue_Kind(cell);
+    return k != KIND_STRING && k != KIND_ARRAY && k != KIND_PTR && !RValue_IsCountedKind(k);
+}
+
 void DeferredFreeList_ReleaseKept(DeferredFreeList* list, RValue* cell) {
+    if (DeferredFreeList_KeptHoldsNothing(cell)) return;
     const uint32_t k = RValue_Kind(cell);
     if (k == KIND_STRING || k == KIND_ARRAY) {
         DeferredFreeList_AddValue(list, cell, 0);
         return;
     }
-    if (!RValue_IsCountedKind(k) && k != KIND_PTR) return;
     RValue_Release(cell);
     cell->i64 = 0;
     cell->flags = 0;
@@ -279,20 +289,43 @@ void GCThread_QueuePooled(QBObjectBase* const* objects, int count) {
         h.mapCapacity = std::max(h.mapCapacity * 2, h.mapCount + count);
         h.maps = static_cast<SweptMap*>(VH_REALLOC(h.maps, sizeof(SweptMap) * uint64_t(h.mapCapacity)));
     }
+    // Structs whose few members hold nothing to release go back to the pool at once: the thread
+    // would only read their cells, and the next frame's structs are then these, still in the cache.
+    QBObjectBase* readyHead[OBJECT_KIND_COUNT] = {};
+    QBObjectBase* readyTail[OBJECT_KIND_COUNT] = {};
+    int kept = 0;
+    int queued = 0;
     for (int i = 0; i < count; ++i) {
         QBObjectBase* object = objects[i];
         MemberHashMap* map = object->TakeMembersForPool();
         if (map && object->members == map) {
             // Emptied here, where its header is in the cache; what the members hold is the thread's.
             const int members = map->Count();
-            h.maps[h.mapCount++] = SweptMap{map, true, members, members == 1 ? map->At(0).cell : nullptr};
+            bool holdsNothing = members <= kFewMembers;
+            for (int k = 0; k < members && holdsNothing; ++k)
+                holdsNothing = DeferredFreeList_KeptHoldsNothing(map->At(k).cell);
+            if (!holdsNothing)
+                h.maps[h.mapCount++] = SweptMap{map, true, members, members == 1 ? map->At(0).cell : nullptr};
+            else
+                kept += members;
             map->Retire();
+            if (holdsNothing) {
+                Chain(readyHead, readyTail, object);
+                continue;
+            }
         } else if (map) {
             h.maps[h.mapCount++] = SweptMap{map, false, 0, nullptr};
+        } else {
+            Chain(readyHead, readyTail, object);
+            continue;
         }
         Chain(h.sweptHead, h.sweptTail, object);
+        ++queued;
     }
-    h.sweptCount += count;
+    h.sweptCount += queued;
+    if (kept > 0) ValueCellPool_CountKept(kept, nullptr);
+    for (int k = 0; k < OBJECT_KIND_COUNT; ++k)
+        if (readyHead[k]) ObjectPool_Splice(k, readyHead[k], readyTail[k]);
 }
 
 bool GCThread_Post(bool now) {

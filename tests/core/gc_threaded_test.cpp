@@ -140,6 +140,38 @@ TEST(GCThread, ARecycledStructStartsEmptyAndItsCellsCountAsFree) {
     GC_CollectAll();
 }
 
+// A swept struct whose members hold nothing to release is back in the pool after the per-frame
+// step itself; one whose member holds a string waits for the thread, which releases the string,
+// and only then is handed out again.
+TEST(GCThread, StructsHoldingNothingSkipTheThreadAndOthersWaitForIt) {
+    GC_InitGlobals();
+    GC_SetThreadedFreeing(true);
+    QBObjectBase* keeper = ObjectPool_NewStruct();
+    GC_AddRoot(keeper);
+    keeper->SetMemberString("text", "shared", 0);
+    RValue* text = keeper->FindMember("text");
+    GC_CollectAll();
+    ObjectPool_TrimFor(INT64_MAX);
+    QBObjectBase* holder = ObjectPool_NewStruct();
+    holder->SetMemberInt("n", 1, 0);
+    holder->SetMemberValue("s", text, 0);
+    QBObjectBase* plain = ObjectPool_NewStruct();
+    plain->SetMemberInt("x", 1, 0);
+    plain->SetMemberReal("y", 2.5, 0);
+    EXPECT_EQ(text->str->refCount.load(), 2);
+    GC_Step(-1);
+    EXPECT_EQ(ObjectPool_Count(OBJECT_KIND_STRUCT), 1);
+    QBObjectBase* reused = ObjectPool_NewStruct();
+    EXPECT_EQ(reused, plain);
+    EXPECT_EQ(reused->MemberCount(), 0);
+    EXPECT_EQ(reused->FindMember("x"), nullptr);
+    GC_CollectAll();
+    EXPECT_EQ(text->str->refCount.load(), 1);
+    EXPECT_EQ(ObjectPool_Count(OBJECT_KIND_STRUCT), 2);  // the holder and the reused one
+    GC_RemoveRoot(keeper);
+    GC_CollectAll();
+}
+
 // The cells a recycled struct keeps are its next members': one comes back unset, whatever its last
 // life held there, and trimming the pool gives every kept cell back to the cell pool counted once.
 TEST(GCThread, KeptCellsStartUnsetAndTrimmingCountsThemOnce) {
