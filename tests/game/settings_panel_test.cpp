@@ -205,6 +205,8 @@ TEST_F(SettingsPanel, TheEffectsTestSoundRestartsOnlyOnAChangeOfTwoHundredths) {
     K().Move(0, at + 4, y);
     K().Step(2);
     EXPECT_EQ(Played(asset::snd_settings_test, from).size(), 1u);
+    // The menu lets the gameplay sounds go: the test sound is heard all the same.
+    EXPECT_TRUE(K().CallReal("audio_is_playing", {double(asset::snd_settings_test)}));
     K().Release(0);
     K().Step();
 }
@@ -222,6 +224,7 @@ TEST_F(SettingsPanel, TheMusicSliderPreviewsAndDucksTheSongUntilAReleaseAnywhere
     K().Step();
     const int press = K().Steps();
     EXPECT_EQ(Played(asset::snd_settings_music, press), std::vector<int>{press});
+    EXPECT_TRUE(K().CallReal("audio_is_playing", {double(asset::snd_settings_music)}));
     std::vector<RecordLine> duck = Lines("gain", asset::snd_mm_song_en, press);
     ASSERT_FALSE(duck.empty());
     EXPECT_EQ(duck[0].args, (std::vector<double>{asset::snd_mm_song_en, 0, 250}));
