@@ -68,6 +68,7 @@ Builtin b_instance_activate_all{"instance_activate_all"};
 Builtin b_instance_activate_object{"instance_activate_object"};
 Builtin b_instance_create_depth{"instance_create_depth"};
 Builtin b_instance_deactivate_all{"instance_deactivate_all"};
+Builtin b_instance_deactivate_object{"instance_deactivate_object"};
 Builtin b_instance_destroy{"instance_destroy"};
 Builtin b_instance_exists{"instance_exists"};
 Builtin b_instance_find{"instance_find"};
@@ -199,6 +200,7 @@ const VhlVariableLink kLinks[] = {
     b_instance_activate_object.link(),
     b_instance_create_depth.link(),
     b_instance_deactivate_all.link(),
+    b_instance_deactivate_object.link(),
     b_instance_destroy.link(),
     b_instance_exists.link(),
     b_instance_find.link(),

@@ -68,6 +68,7 @@ extern Builtin b_instance_activate_all;
 extern Builtin b_instance_activate_object;
 extern Builtin b_instance_create_depth;
 extern Builtin b_instance_deactivate_all;
+extern Builtin b_instance_deactivate_object;
 extern Builtin b_instance_destroy;
 extern Builtin b_instance_exists;
 extern Builtin b_instance_find;

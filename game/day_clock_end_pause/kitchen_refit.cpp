@@ -2,7 +2,8 @@
 // the clock move as the kitchen's start placed them for a view of this size, and the pause overlay's
 // settings gear keeps to the view's corner (its buttons' row, the view's middle, is the layout's
 // middle at every size). The frozen picture stays where the view stood when it was taken
-// (frozen_kitchen.h).
+// (frozen_kitchen.h); the clock and the counter, put to sleep by the pause, move all the same, so the
+// resumed kitchen has them in their places.
 #include <utility>
 
 #include "game/base/builtins.h"
@@ -11,9 +12,10 @@
 #include "game/shell/screen_fit.h"
 
 namespace {
-int32_t v_x = -1, v_y = -1, v_xstart = -1, v_ystart = -1, v_draw_coins_timeout = -1, g_width = -1, g_height = -1,
-        g_thisisos = -1, g_x1 = -1, g_y1 = -1;
+int32_t v_x = -1, v_y = -1, v_xstart = -1, v_ystart = -1, v_draw_coins_timeout = -1, v_paused = -1, g_width = -1,
+        g_height = -1, g_thisisos = -1, g_x1 = -1, g_y1 = -1;
 const VhlVariableLink kVariables[] = {{"x", &v_x},           {"y", &v_y},           {"xstart", &v_xstart},
+                                      {"paused", &v_paused},
                                       {"ystart", &v_ystart}, {"draw_coins_timeout", &v_draw_coins_timeout},
                                       {"width", &g_width},   {"height", &g_height}, {"thisisos", &g_thisisos},
                                       {"x1", &g_x1},         {"y1", &g_y1}};
@@ -51,8 +53,22 @@ std::pair<double, double> Follow(QBObjectBase* i, Offset offset, const ScreenFit
     return {nx - wx, ny - wy};
 }
 
+// The pause deactivates every instance but its button, and `with` passes deactivated instances by:
+// for the move the clock and the counter are woken, then put back to sleep.
+bool Paused(QBObjectBase* self, QBObjectBase* other) {
+    bool paused = false;
+    game::With(self, other, asset::obj_pause, [&](QBObjectBase* pause) {
+        paused = paused || RValue_ToBool(vhl::Read(pause, v_paused).get());
+    });
+    return paused;
+}
+
 void Refit(QBObjectBase* self, QBObjectBase* other) {
     const ScreenFit_View& before = ScreenFit_Before();
+    const bool paused = Paused(self, other);
+    const double asleep[] = {asset::obj_oclock, asset::obj_coin_icon};
+    if (paused)
+        for (double object : asleep) game::Call(b_instance_activate_object, self, other, {object});
     game::With(self, other, asset::obj_pause, [&](QBObjectBase* pause) {
         // Named members, not a structured binding: clang 14 cannot capture one in the lambda below.
         const auto moved = Follow(pause, PauseOffset, before);
@@ -64,6 +80,8 @@ void Refit(QBObjectBase* self, QBObjectBase* other) {
         });
     });
     game::With(self, other, asset::obj_oclock, [&](QBObjectBase* clock) { Follow(clock, ClockOffset, before); });
+    if (paused)
+        for (double object : asleep) game::Call(b_instance_deactivate_object, self, other, {object});
     Settings_FollowView(self, other, game::GReal(g_x1) - before.x1, game::GReal(g_y1) - before.y1);
 }
 

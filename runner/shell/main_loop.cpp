@@ -67,6 +67,11 @@ void DefaultDisplayReset() {
     if (w.resize.pending && w.resize.width > 0 && w.resize.height > 0) {
         GR_D3D_Display().pendingWidth = w.resize.width;
         GR_D3D_Display().pendingHeight = w.resize.height;
+    } else if (w.appliedFullscreen && !w.fullscreen && w.windowedWidth > 0 && w.windowedHeight > 0) {
+        // Leaving fullscreen with no size asked for: the window takes back its last windowed size,
+        // not the monitor's, which it may never have had (no window manager to grant it).
+        GR_D3D_Display().pendingWidth = w.windowedWidth;
+        GR_D3D_Display().pendingHeight = w.windowedHeight;
     }
     if (GR_D3D_Display().device) GR_D3D_ResetDisplay();
     w.appliedFullscreen = w.fullscreen;

@@ -84,6 +84,24 @@ protected:
             if (!best || i->id > best->id) best = i;
         return best;
     }
+    // The paused day resumed as a player resumes it: the resume button, once it rests, pressed and
+    // let go, then steps until the day runs again and the resume's veil is gone.
+    void Resume(CInstance* pause) {
+        CInstance* resume = nullptr;
+        for (int n = 0; n < 120 && !resume; ++n) {
+            const std::vector<CInstance*> shown = K().Instances(asset::obj_pause_resume);
+            if (shown.empty()) K().Step();
+            else resume = shown[0];
+        }
+        ASSERT_NE(resume, nullptr);
+        for (int n = 0; n < 120 && K().Var(resume, "mode") == 0; ++n) K().Step();
+        K().Press(0, K().Var(resume, "x"), K().Var(resume, "y"));
+        K().Step();
+        K().Release(0);
+        for (int n = 0; n < 120 && K().Var(pause, "paused") == 1; ++n) K().Step();
+        ASSERT_EQ(K().Var(pause, "paused"), 0);
+        K().Step(60);
+    }
     bool Alive(CInstance* i) {
         for (CInstance* live : K().Instances(i->objectIndex))
             if (live == i) return true;

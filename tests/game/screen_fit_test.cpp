@@ -78,26 +78,40 @@ const Room kRooms[] = {
 INSTANTIATE_TEST_SUITE_P(Rooms, ScreenFit, ::testing::ValuesIn(kRooms),
                          [](const ::testing::TestParamInfo<Room>& info) { return std::string(info.param.name); });
 
+class KitchenWindow : public KitchenTest {
+protected:
+    // Day 2's kitchen in a window of `size`, 60 steps in.
+    void Open(Size size) {
+        K().Window(size.width, size.height);
+        K().NullDevice(false);
+        K().Boot();
+        K().SetGlobal("day", 2);
+        K().SetGlobal("lang", 1);
+        K().Start();
+        K().Step(60);
+    }
+    // The pause button pressed until the kitchen is frozen; the button.
+    CInstance* Pause() {
+        CInstance* pause = K().Instances(asset::obj_pause).at(0);
+        for (int tries = 0; tries < 20 && K().Var(pause, "paused") == 0; ++tries) {
+            K().Press(0, K().Var(pause, "x"), K().Var(pause, "y"));
+            K().Step();
+            K().Release(0);
+            K().Step(5);
+        }
+        EXPECT_EQ(K().Var(pause, "paused"), 1);
+        K().Step(30);
+        return pause;
+    }
+};
+
 // The kitchen paused, then its window made wide: the frozen picture is drawn where the view stood
 // when it was taken, at the scale that covers that view, the veil (and the black under it) covers
 // the whole new view, and the overlay's settings gear keeps to the new view's corner.
-TEST_F(KitchenTest, APausedKitchensPictureKeepsToItsViewInAResizedWindow) {
-    K().Window(kFirst.width, kFirst.height);
-    K().NullDevice(false);
-    K().Boot();
-    K().SetGlobal("day", 2);
-    K().SetGlobal("lang", 1);
-    K().Start();
-    K().Step(60);
-    CInstance* pause = K().Instances(asset::obj_pause).at(0);
-    for (int tries = 0; tries < 20 && K().Var(pause, "paused") == 0; ++tries) {
-        K().Press(0, K().Var(pause, "x"), K().Var(pause, "y"));
-        K().Step();
-        K().Release(0);
-        K().Step(5);
-    }
+TEST_F(KitchenWindow, APausedKitchensPictureKeepsToItsViewInAResizedWindow) {
+    Open(kFirst);
+    CInstance* pause = Pause();
     ASSERT_EQ(K().Var(pause, "paused"), 1);
-    K().Step(30);
     const double x1 = K().Global("x1"), y1 = K().Global("y1"), width = K().Global("width"), height = K().Global("height");
     const double picture = K().Var(pause, "spr_surface_1");
     ASSERT_EQ(K().CallReal("sprite_exists", {picture}), 1);
@@ -132,6 +146,32 @@ TEST_F(KitchenTest, APausedKitchensPictureKeepsToItsViewInAResizedWindow) {
     // The overlay's gear keeps to the new view's corner.
     for (CInstance* gear : K().Instances(asset::obj_settings_gear))
         EXPECT_EQ(K().Var(gear, "y"), K().Global("y1") + 10);
+}
+
+// The window resized while the day is paused (the clock and the counter asleep): once resumed, the
+// pause button, the counter beside it and the clock stand where a resize in the running day puts them.
+TEST_F(KitchenWindow, AResizeWhilePausedLeavesTheResumedDaysClockAndCounterInPlace) {
+    const auto places = [&] {
+        std::ostringstream out;
+        for (int object : {asset::obj_pause, asset::obj_coin_icon, asset::obj_oclock})
+            for (CInstance* i : K().Instances(object))
+                out << object << " " << K().Var(i, "x") << " " << K().Var(i, "y") << "\n";
+        return out.str();
+    };
+    Open(kFirst);
+    const std::string first = places();
+    K().ResizeWindow(kThen.width, kThen.height);
+    K().Step();
+    const std::string running = places();
+    ASSERT_NE(running, first);
+    Restart();
+
+    Open(kFirst);
+    CInstance* pause = Pause();
+    K().ResizeWindow(kThen.width, kThen.height);
+    K().Step();
+    Resume(pause);
+    EXPECT_EQ(places(), running);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@
 #include "runner/draw/dialog_prompt.h"
 #include "runner/draw/text_face.h"
 #include "runner/input/dialog_form.h"
+#include "runner/gfx/d3d_display.h"
 #include "runner/shell/main_loop.h"
+#include "runner/shell/window.h"
 
 #include "tests/game/board_fixture.h"
 #include "tests/game/menus_fixture.h"
@@ -205,6 +207,8 @@ TEST_F(SettingsPanel, TheEffectsTestSoundRestartsOnlyOnAChangeOfTwoHundredths) {
     K().Move(0, at + 4, y);
     K().Step(2);
     EXPECT_EQ(Played(asset::snd_settings_test, from).size(), 1u);
+    // The menu lets the gameplay sounds go: the test sound is heard all the same.
+    EXPECT_TRUE(K().CallReal("audio_is_playing", {double(asset::snd_settings_test)}));
     K().Release(0);
     K().Step();
 }
@@ -222,6 +226,7 @@ TEST_F(SettingsPanel, TheMusicSliderPreviewsAndDucksTheSongUntilAReleaseAnywhere
     K().Step();
     const int press = K().Steps();
     EXPECT_EQ(Played(asset::snd_settings_music, press), std::vector<int>{press});
+    EXPECT_TRUE(K().CallReal("audio_is_playing", {double(asset::snd_settings_music)}));
     std::vector<RecordLine> duck = Lines("gain", asset::snd_mm_song_en, press);
     ASSERT_FALSE(duck.empty());
     EXPECT_EQ(duck[0].args, (std::vector<double>{asset::snd_mm_song_en, 0, 250}));
@@ -251,6 +256,28 @@ TEST_F(SettingsPanel, FullscreenFlipsTheWindow) {
         K().RecordDraws(false);
         EXPECT_EQ(K().Lines(frame + (fullscreen ? "1 " : "0 ")).size(), 1u) << fullscreen;
     }
+}
+
+// Back from fullscreen the window takes the size it had before, once the display has reset: the
+// game draws to, and reads presses on, the window the player sees.
+TEST_F(SettingsPanel, LeavingFullscreenGivesTheWindowItsSizeBack) {
+    AtTheMenu();
+    const double width = K().CallReal("window_get_width", {}), height = K().CallReal("window_get_height", {});
+    TapGear();
+    K().Step(14);
+    for (const bool fullscreen : {true, false}) {
+        TapAt(One(asset::obj_settings_full));
+        ASSERT_EQ(K().CallReal("window_get_fullscreen", {}) != 0, fullscreen);
+        K().Step(12);  // the display resets once the countdown has run
+    }
+    int sdlWidth = 0, sdlHeight = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(Window_Handle()), &sdlWidth, &sdlHeight);
+    EXPECT_EQ(K().CallReal("window_get_width", {}), width);
+    EXPECT_EQ(K().CallReal("window_get_height", {}), height);
+    EXPECT_EQ(sdlWidth, int(width));
+    EXPECT_EQ(sdlHeight, int(height));
+    EXPECT_EQ(GR_D3D_Display().windowWidth, int(width));
+    EXPECT_EQ(GR_D3D_Display().windowHeight, int(height));
 }
 
 // The game's end, by the exit button or by closing the window, saves the volumes of an open panel

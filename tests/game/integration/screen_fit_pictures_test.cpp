@@ -158,20 +158,7 @@ TEST_F(PausedKitchenPicture, ResumeDrawsTheWorkerOverTheCounterAsBefore) {
     K().Press(0, K().Var(pause, "x"), K().Var(pause, "y"));
     K().Step();
     K().Release(0);
-    CInstance* resume = nullptr;
-    for (int n = 0; n < 120 && !(resume = K().Instances(asset::obj_pause_resume).empty()
-                                                ? nullptr
-                                                : K().Instances(asset::obj_pause_resume)[0]);
-         ++n)
-        K().Step();
-    ASSERT_NE(resume, nullptr);
-    for (int n = 0; n < 120 && K().Var(resume, "mode") == 0; ++n) K().Step();
-    K().Press(0, K().Var(resume, "x"), K().Var(resume, "y"));
-    K().Step();
-    K().Release(0);
-    for (int n = 0; n < 120 && K().Var(pause, "paused") == 1; ++n) K().Step();
-    ASSERT_EQ(K().Var(pause, "paused"), 0);
-    K().Step(60);  // the resume's veil gone
+    Resume(pause);
     K().StepToPicture(1);
     ASSERT_TRUE(after.Read(K().Shot("kitchen_after_pause")));
 
