@@ -111,10 +111,10 @@ TEST_F(SurfaceGl, TheApplicationSurfaceIsShownLetterboxedInTheWindow) {
     AppSurface_Reset();
 }
 
-// After the fifth and sixth presents the device's own warm-up draws run again, into a throwaway target
+// After the fifth to seventh presents the device's own warm-up draws run again, into a throwaway target
 // with depth as the application surface has it (here none): the frame, its target and the draw state
 // are left as they were, and what is drawn next shows.
-TEST_F(SurfaceGl, TheDeviceWarmUpRunsAgainAfterTheFifthAndSixthPresentsAndLeavesTheFrame) {
+TEST_F(SurfaceGl, TheDeviceWarmUpRunsAgainAfterTheFifthToSeventhPresentsAndLeavesTheFrame) {
     CallBuiltin("surface_depth_disable", {Num(1)});
     LocalValue app = Create(kWidth, kHeight);
     CallBuiltin("surface_depth_disable", {Num(0)});
@@ -124,15 +124,14 @@ TEST_F(SurfaceGl, TheDeviceWarmUpRunsAgainAfterTheFifthAndSixthPresentsAndLeaves
     const uint32_t blendBefore = GR_D3D_StateShadow().block.blendenable;
     // Batches drawn by each present (the frame's copy to the window) and the warm-ups right after it.
     std::map<int64_t, int> drawn;
-    while (GR_D3D_Display().presentCount < 6) {
+    while (GR_D3D_Display().presentCount < 7) {
         GR_D3D_EndFrame(true);
         drawn[GR_D3D_Display().presentCount] = VertexBuilder_Stats().batches;
         GR_D3D_BeginFrame();
         GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
     }
     const int plain = drawn[4];  // nothing warmed there without an SDF font
-    EXPECT_GT(drawn[5], plain) << "after the fifth present";
-    EXPECT_GT(drawn[6], plain) << "after the sixth present";
+    for (int present : {5, 6, 7}) EXPECT_GT(drawn[present], plain) << "after present " << present;
     GRTexture* targets[4] = {};
     GR_D3D_CurrentTargets(targets);
     EXPECT_EQ(targets[0], GR_D3D_FrameInBackBuffer() ? nullptr : GR_D3D_FrameTarget());
