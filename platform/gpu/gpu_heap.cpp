@@ -184,10 +184,13 @@ void ReadyBlock(size_t size, size_t alignment) {
 }  // namespace
 
 void GpuHeap_Ready(size_t bytes) {
-    if (bytes == 0) return;
     // The driver asks for a little more than the pixels (row and height alignment, its own
-    // alignment): a block with room to spare is the one its request is carved from.
-    ReadyBlock(bytes + bytes / 16 + (size_t(256) << 10), 0);
+    // alignment): a block with room to spare is the one its request is carved from. Storage smaller
+    // than that room takes the driver fewer page writes than the block would (a 1 x 1 texture made
+    // in a room's first frame wrote 64 pages given back since, a millisecond in a virtual machine).
+    constexpr size_t kSpare = size_t(256) << 10;
+    if (bytes < kSpare) return;
+    ReadyBlock(bytes + bytes / 16 + kSpare, 0);
 }
 
 void GpuHeap_ReadyTexture(int width, int height, int bytesPerPixel) {

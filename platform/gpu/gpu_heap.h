@@ -24,7 +24,8 @@ void GpuHeap_Warm(size_t bytes);
 // texture): maps a heap block of that size in now, with large pages, writes each of its pages once
 // and gives it back, so the allocation is carved from memory already mapped and written (one fault
 // per large page instead of per 4 KiB, and nothing left for the driver's first write to pay).
-// Nothing for 0, a size that would not come from the heap, or large blocks not kept.
+// Nothing for storage under 256 KiB (the driver's own writes fault it in in fewer pages than the
+// block's), a size that would not come from the heap, or large blocks not kept.
 void GpuHeap_Ready(size_t bytes);
 // GpuHeap_Ready for a texture of one level whose storage the software driver lays out: a block of
 // its storage's size and alignment, which the heap then hands the driver.

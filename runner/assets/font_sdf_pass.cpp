@@ -9,7 +9,6 @@
 #include "runner/core/base/console.h"
 #include "runner/core/gamedata/gamedata_tags.h"
 #include "runner/draw/app_surface.h"
-#include "runner/draw/surface.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
@@ -183,13 +182,6 @@ bool AnSDFFont() {
     return false;
 }
 
-// Text is drawn into the application surface, which has depth only when surfaces got it as it was
-// made (surface_depth_disable): the driver compiles a variant for each.
-bool FrameTargetHasDepth() {
-    const CSurface* s = GR_Surface_Get(AppSurface_Id());
-    return !s || s->depthTexture >= 0;
-}
-
 // One pass's shader drawn as a pass draws it (linear filter, white vertices) over a texture shaped as
 // glyph pages are (power-of-two width, other height), so a software driver compiles that variant
 // here rather than in the frame that first shows such text.
@@ -216,9 +208,9 @@ void WarmUp(int mode) {
 // After the first frames, one pass a present, the costliest (the blurred shadow) first: the
 // game's shaders come with its data, after the device's own warm-up.
 [[maybe_unused]] const bool g_warmUps = [] {
-    GR_D3D_WarmUpAfterPresent(2, [] { WarmUp(2); }, FrameTargetHasDepth);
-    GR_D3D_WarmUpAfterPresent(3, [] { WarmUp(1); }, FrameTargetHasDepth);
-    GR_D3D_WarmUpAfterPresent(4, [] { WarmUp(0); }, FrameTargetHasDepth);
+    GR_D3D_WarmUpAfterPresent(2, [] { WarmUp(2); }, AppSurface_HasDepth);
+    GR_D3D_WarmUpAfterPresent(3, [] { WarmUp(1); }, AppSurface_HasDepth);
+    GR_D3D_WarmUpAfterPresent(4, [] { WarmUp(0); }, AppSurface_HasDepth);
     return true;
 }();
 

@@ -20,6 +20,16 @@ AppSurfaceState& AppSurfaceRecord() { return DrawArea_State().appSurface; }
 // test and stencil.
 constexpr int kPlainCopyStates[] = {8, 1, 21, 13, 12, 5, 25};
 
+// The device's own warm-up draws again, into a target with depth as the surface has it (start-up's
+// had depth, and a game that makes its surfaces without it would compile them in a room's first
+// frames), a part a present: a driver without its compiles cached spends 15-20 ms on each.
+[[maybe_unused]] const bool g_warmUps = [] {
+    GR_D3D_WarmUpAfterPresent(5, [] { GR_D3D_DeviceWarmUpDraws(0); }, AppSurface_HasDepth);
+    GR_D3D_WarmUpAfterPresent(6, [] { GR_D3D_DeviceWarmUpDraws(1); }, AppSurface_HasDepth);
+    GR_D3D_WarmUpAfterPresent(7, [] { GR_D3D_DeviceWarmUpDraws(2); }, AppSurface_HasDepth);
+    return true;
+}();
+
 // Reading application_surface hands the id to game code.
 [[maybe_unused]] const bool g_rowInstalled = ViewVariables_SetAppSurfaceSource([] {
     AppSurfaceDirect_NoteHandedOut();
@@ -28,6 +38,12 @@ constexpr int kPlainCopyStates[] = {8, 1, 21, 13, 12, 5, 25};
 }  // namespace
 
 int32_t AppSurface_Id() { return AppSurfaceRecord().id; }
+
+bool AppSurface_HasDepth() {
+    const CSurface* s = GR_Surface_Get(AppSurfaceRecord().id);
+    return !s || s->depthTexture >= 0;
+}
+
 void AppSurface_SetId(int32_t id) { AppSurfaceRecord().id = id; }
 int32_t AppSurface_StoredWidth() { return AppSurfaceRecord().width; }
 int32_t AppSurface_StoredHeight() { return AppSurfaceRecord().height; }

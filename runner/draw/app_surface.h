@@ -17,6 +17,9 @@ bool AppSurface_TakeResize(int32_t* width, int32_t* height);
 // Where the surface was last shown: the truncated left margin and 0.
 void AppSurface_GetPosition(int32_t* x, int32_t* y);
 void AppSurface_SetPosition(int32_t x, int32_t y);
+// Whether the surface has depth, as surfaces got it when it was made (surface_depth_disable); true
+// before it is made. A software driver compiles a pixel stage for each.
+bool AppSurface_HasDepth();
 // Back to no surface, no size, nothing pending (game restart, tests).
 void AppSurface_Reset();
 

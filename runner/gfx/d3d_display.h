@@ -78,8 +78,11 @@ GpuFeatureLevel GR_D3D_FeatureLevel();
 bool GR_D3D_Init(void* window, int width, int height, uint32_t flags);
 bool GR_D3D_InitDevice(void* window, int width, int height, uint32_t flags);
 // On a software GL driver: draws that make it compile, at start-up, what the first frames of a room
-// would otherwise wait for (GR_D3D_Init calls it).
+// would otherwise wait for (GR_D3D_Init calls it), into a target with depth.
 void GR_D3D_WarmUpDraws();
+// Those draws into the bound target, each part a pixel stage of its own: 0 the opaque white textured
+// quads, 1 a plain colour quad, 2 the tinted textured quads; -1 all.
+void GR_D3D_DeviceWarmUpDraws(int part);
 // Binds a small throwaway target, with depth or without as the frame target has it (the driver
 // compiles a variant for each), for `draws`, then puts the targets back; nothing where the driver
 // does not compile at the first draw (or VH_GL_WARM_UP=0).

@@ -65,17 +65,22 @@ void GR_D3D_WarmUpTexturedQuads(const int (*shapes)[2], int count, const uint32_
     }
 }
 
-void GR_D3D_WarmUpDraws() {
-    GR_D3D_DrawIntoWarmUpTarget([] {
-        // Opaque white vertices and tinted ones draw with different pixel stages.
-        const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-        const uint32_t tinted[4] = {0xFFFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFEu};
-        const int shapes[][2] = {{2, 2}, {3, 2}, {2, 3}, {3, 3}};
-        for (const uint32_t* colours : {white, tinted}) GR_D3D_WarmUpTexturedQuads(shapes, 4, colours);
+void GR_D3D_DeviceWarmUpDraws(int part) {
+    // Opaque white vertices and tinted ones draw with different pixel stages.
+    const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    const uint32_t tinted[4] = {0xFFFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFEu};
+    const int shapes[][2] = {{2, 2}, {3, 2}, {2, 3}, {3, 3}};
+    if (part < 0 || part == 0) GR_D3D_WarmUpTexturedQuads(shapes, 4, white);
+    if (part < 0 || part == 1) {
         struct V { float x, y, z; uint32_t colour; };
         const V quad[4] = {{0, 0, 0, white[0]}, {4, 0, 0, white[0]}, {0, 4, 0, white[0]}, {4, 4, 0, white[0]}};
         if (void* dst = VertexBuilder_AllocVerts(5, nullptr, 16, 4)) std::memcpy(dst, quad, sizeof quad);
-    });
+    }
+    if (part < 0 || part == 2) GR_D3D_WarmUpTexturedQuads(shapes, 4, tinted);
+}
+
+void GR_D3D_WarmUpDraws() {
+    GR_D3D_DrawIntoWarmUpTarget([] { GR_D3D_DeviceWarmUpDraws(-1); });
 }
 
 void GR_D3D_WarmUpAfterPresent(int present, void (*draws)(), bool (*depth)()) {

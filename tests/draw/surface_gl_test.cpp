@@ -1,6 +1,7 @@
 // Surfaces on the GL device under the offscreen driver: drawing into them, reading them back and
 // copying between them, as game code does through the call gate.
 #include <cstring>
+#include <map>
 
 #include "runner/core/builtin_table.h"
 #include "runner/core/draw_state.h"
@@ -10,7 +11,10 @@
 #include "runner/draw/graphics_builtins.h"
 #include "runner/draw/surface.h"
 #include "runner/draw/surface_stack.h"
+#include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/gfx/state_objects.h"
+#include "runner/gfx/texture_device.h"
 #include "runner/gfx/surface_hooks.h"
 #include "tests/draw/camera_fixture.h"
 #include "tests/draw/draw_fixture.h"
@@ -104,6 +108,38 @@ TEST_F(SurfaceGl, TheApplicationSurfaceIsShownLetterboxedInTheWindow) {
     EXPECT_EQ(frame[16 * kWidth + 16] & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(frame[2 * kWidth + 16] & 0xFFFFFF, 0u) << "the top margin";
     EXPECT_EQ(frame[29 * kWidth + 16] & 0xFFFFFF, 0u) << "the bottom margin";
+    AppSurface_Reset();
+}
+
+// After the fifth to seventh presents the device's own warm-up draws run again, into a throwaway target
+// with depth as the application surface has it (here none): the frame, its target and the draw state
+// are left as they were, and what is drawn next shows.
+TEST_F(SurfaceGl, TheDeviceWarmUpRunsAgainAfterTheFifthToSeventhPresentsAndLeavesTheFrame) {
+    CallBuiltin("surface_depth_disable", {Num(1)});
+    LocalValue app = Create(kWidth, kHeight);
+    CallBuiltin("surface_depth_disable", {Num(0)});
+    AppSurface_SetId(int(uint32_t(app->i64)));
+    EXPECT_FALSE(AppSurface_HasDepth());
+    ASSERT_LT(GR_D3D_Display().presentCount, 4);
+    const uint32_t blendBefore = GR_D3D_StateShadow().block.blendenable;
+    // Batches drawn by each present (the frame's copy to the window) and the warm-ups right after it.
+    std::map<int64_t, int> drawn;
+    while (GR_D3D_Display().presentCount < 7) {
+        GR_D3D_EndFrame(true);
+        drawn[GR_D3D_Display().presentCount] = VertexBuilder_Stats().batches;
+        GR_D3D_BeginFrame();
+        GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+    }
+    const int plain = drawn[4];  // nothing warmed there without an SDF font
+    for (int present : {5, 6, 7}) EXPECT_GT(drawn[present], plain) << "after present " << present;
+    GRTexture* targets[4] = {};
+    GR_D3D_CurrentTargets(targets);
+    EXPECT_EQ(targets[0], GR_D3D_FrameInBackBuffer() ? nullptr : GR_D3D_FrameTarget());
+    EXPECT_EQ(GR_D3D_StateShadow().block.blendenable, blendBefore);
+    CallBuiltin("draw_set_colour", {Num(0x0000FF)});
+    CallBuiltin("draw_rectangle", {Num(0), Num(0), Num(kWidth), Num(kHeight), Num(0)});
+    VertexBuilder_Flush();
+    EXPECT_EQ(ReadFrame()[16 * kWidth + 16] & 0xFFFFFF, 0x0000FFu);
     AppSurface_Reset();
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -106,6 +107,29 @@ TEST(GpuHeap, AGiveBackWaitsForAReadyHold) {
         std::free(below);
     }).join();
     EXPECT_TRUE(vhtest::WaitUntil([] { return !GpuHeap_GivingBack(); })) << "the give-back runs once the hold is gone";
+}
+
+// Storage smaller than a readied block's spare room is left to the driver, which faults in fewer pages
+// writing it than the block would: readying a 1 x 1 texture over memory the heap gave back writes
+// next to nothing.
+TEST(GpuHeap, ReadyingATinyTextureWritesNoBlockOfItsOwn) {
+    if (vhtest::kSanitized)
+        GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
+    GpuHeap_KeepLargeBlocks();
+    ASSERT_TRUE(vhtest::WaitUntil([] { return !GpuHeap_GivingBack(); }));
+    std::thread([] {
+        void* room = std::malloc(size_t(4) << 20);  // free memory the heap then gives back
+        void* below = std::malloc(4096);
+        ASSERT_TRUE(room && below);
+        std::free(room);
+        malloc_trim(0);
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        GpuHeap_Ready(4);
+        getrusage(RUSAGE_THREAD, &after);
+        EXPECT_LT(after.ru_minflt - before.ru_minflt, 8) << "page faults readying 4 bytes";
+        std::free(below);
+    }).join();
 }
 
 TEST(GpuHeap, AWarmedHeapHandsOutMemoryAlreadyMappedIn) {
