@@ -91,6 +91,8 @@ void CSprite::Clear() {
 
 int32_t CSprite::WrapFrame(double frame) const {
     if (numFrames <= 0) return 0;
+    // Nearly every draw asks for a frame already in range: no rounding down, no 64-bit division.
+    if (frame >= 0 && frame < numFrames) return int32_t(frame);
     const double f = std::floor(frame);
     // Far-off or non-finite frames would not convert: they wrap from 0.
     const int64_t whole = std::isfinite(f) && std::fabs(f) < 9.2e18 ? int64_t(f) : 0;

@@ -19,16 +19,16 @@ void CornerIds(uint32_t word, uint32_t out[4]) {
 // White is by far the most common tint, so its quads are kept for the last alpha asked for.
 const uint32_t* MakeQuad(uint32_t colour, float alpha) {
     DrawState& s = g_Core.draw;
-    const uint32_t a = Colour_AlphaToByte(alpha);
     if ((colour & 0xFFFFFFu) == 0xFFFFFFu) {
         if (!(std::fabs(alpha - s.whiteAlpha) <= 0.0001f)) {
+            const uint32_t a = Colour_AlphaToByte(alpha);
             s.whiteAlpha = alpha;
             std::fill(s.whiteQuad, s.whiteQuad + 4, a << 24 | 0xFFFFFFu);
             CornerIds(a << 24 | 0xFFFFFFu, s.whiteCornerIdQuad);
         }
         return s.cornerIdMode ? s.whiteCornerIdQuad : s.whiteQuad;
     }
-    const uint32_t word = Colour_SetAlpha(colour, a);
+    const uint32_t word = Colour_SetAlpha(colour, Colour_AlphaToByte(alpha));
     if (s.cornerIdMode) CornerIds(word, s.quad);
     else std::fill(s.quad, s.quad + 4, word);
     return s.quad;

@@ -91,8 +91,9 @@ bool TextureLoadManager::FindQueuedTextureRequest(int textureId) {
     return false;
 }
 
-bool TextureLoadManager::RequestTexture(int id, TextureFetch how) {
-    TexturePage* e = GR_Texture_GetEntry(id);
+bool TextureLoadManager::RequestTexture(int id, TextureFetch how) { return RequestSlot(id, GR_Texture_GetEntry(id), how); }
+
+bool TextureLoadManager::RequestSlot(int id, TexturePage* e, TextureFetch how) {
     if (!e) return false;
     // Every draw asks, and nearly always for a resident page: that answer needs no lock, since
     // entries and group status change only on the main thread, the one that draws. A page of a

@@ -64,6 +64,8 @@ public:
     Mutex& Lock() { return lock_; }
 
     bool RequestTexture(int id, TextureFetch how);
+    // RequestTexture for a caller that has just looked up the slot of id (e, which may be null).
+    bool RequestSlot(int id, TexturePage* e, TextureFetch how);
     bool LoadGroup(int group, bool fetch, bool asynchronous);
     bool UnloadGroup(int group);
     void CancelGroupLoads(int group, bool withTextures);

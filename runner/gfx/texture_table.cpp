@@ -219,7 +219,7 @@ TexturePage* GR_Texture_Fetch(int id, TextureFetch how) {
     TexturePage* e = GR_Texture_GetEntry(id);
     if (!e) return nullptr;
     TextureLoadManager& m = TextureLoadManager_Get();
-    if (m.RequestTexture(id, how)) return e;
+    if (m.RequestSlot(id, e, how)) return e;
     if (e->texture && !e->fallback) {
         Console_PrintfDebug("State error for texture %d\n", id);
         return e;

@@ -153,8 +153,10 @@ const FrustumPlanes* GR_D3D_GetFrustumPlanes() {
 }
 
 const WorldCullPlanes* GR_D3D_GetWorldCullPlanes() {
-    const FrustumPlanes& view = *GR_D3D_GetFrustumPlanes();
     GfxState& g = Gfx_State();
+    // Every sprite drawn asks; between matrix changes the planes stand.
+    if (!g.frustumDirty && !g.worldPlanesDirty) return &g.worldPlanes;
+    const FrustumPlanes& view = *GR_D3D_GetFrustumPlanes();
     if (g.worldPlanesDirty) {
         WorldCullPlanes& w = g.worldPlanes;
         const float* m = GR_Matrix_World(&w.worldScale).m;
