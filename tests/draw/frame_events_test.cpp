@@ -62,6 +62,32 @@ TEST_F(FrameEvents, RoomLayersGetTheirDrawEventsPerViewAndGuiLayersTheirsInTheGu
     EXPECT_FALSE(Draw_InGUIPass());
 }
 
+// The GUI pass runs whenever one source of work is there: a GUI event alone (no GUI-space layer), or
+// a GUI-space layer alone (no GUI event); with neither, nothing runs in it. obj_gui has only a Draw
+// event; the trace is the frame's from Post-Draw on.
+class GuiPassWork : public FrameEvents {
+protected:
+    std::vector<std::string> AfterTheRoom(std::vector<std::pair<int, int>> roomEvents, bool guiLayer) {
+        world->AddObject("obj_room", -1, std::move(roomEvents));
+        world->AddObject("obj_gui", -1, {{8, 0}, {8, 77}});
+        Start(Rooms("0", "[]", guiLayer ? kRoomAndGuiLayers : kOneRoomLayer));
+        EXPECT_TRUE(DrawStep());
+        EXPECT_FALSE(Draw_InGUIPass());
+        const auto post = std::find(Trace().begin(), Trace().end(), "obj_gui:8,77");
+        return post == Trace().end() ? Trace() : std::vector<std::string>(post + 1, Trace().end());
+    }
+    static constexpr const char* kOneRoomLayer =
+        R"([{"name": "Instances", "id": 1, "depth": 100, "instances": [100001, 100002]}])";
+};
+
+TEST_F(GuiPassWork, ADrawGuiEventAloneRuns) {
+    EXPECT_EQ(AfterTheRoom({{8, 64}}, false), (std::vector<std::string>{"obj_room:8,64"}));
+}
+TEST_F(GuiPassWork, AGuiLayerAloneDrawsItsInstances) {
+    EXPECT_EQ(AfterTheRoom({}, true), (std::vector<std::string>{"obj_gui:8,0"}));
+}
+TEST_F(GuiPassWork, WithNeitherNothingRuns) { EXPECT_EQ(AfterTheRoom({}, false), std::vector<std::string>{}); }
+
 TEST_F(FrameEvents, WithNoVisibleViewTheRoomIsNotDrawnButEverythingElseRuns) {
     AddObjects();
     Start(Rooms("1", R"([{"visible": false}])", kRoomAndGuiLayers));
