@@ -141,7 +141,14 @@ void Draw_Frame() {
     // Only what was pushed is popped: a set that failed (no device, the surface's texture gone) would
     // otherwise raise an unbalanced-stack error, and its dialog, every frame.
     const int32_t below = SurfaceStack_Depth();
-    if (FrameRecord().inUse) GR_Surface_SetTargetExt(0, AppSurface_Id(), -1);
+    // Views off, the room's own camera replaces the surface's before anything draws and no game code
+    // runs in between, so the push leaves the camera alone.
+    if (FrameRecord().inUse) {
+        if (room && !room->viewsEnabled)
+            SurfaceStack_SetTargetForView(AppSurface_Id());
+        else
+            GR_Surface_SetTargetExt(0, AppSurface_Id(), -1);
+    }
     const bool pushed = SurfaceStack_Depth() > below;
     Draw_UpdateViews();
     Frame_DrawRoom();

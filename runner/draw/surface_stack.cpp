@@ -80,9 +80,11 @@ const SurfaceHooks kHooks = {GR_Surface_FreeAll, GR_Surface_GetTarget, TargetSho
 
 }  // namespace
 
-// Other stages only bind; stage 0 also pushes what a reset restores and points the frame camera at the
-// whole surface. A push that changes nothing still counts, so every set has its reset.
-bool GR_Surface_SetTargetExt(int32_t stage, int32_t surface, int32_t depth) {
+namespace {
+// Other stages only bind; stage 0 also pushes what a reset restores and, unless the caller sets the
+// view itself, points the frame camera at the whole surface. A push that changes nothing still
+// counts, so every set has its reset.
+bool SetTarget(int32_t stage, int32_t surface, int32_t depth, bool frameCamera) {
     SurfaceTargets& t = TargetsRecord();
     if (stage < 0 || stage > 3) {
         Console_PrintfDebug("surface_set_target failing as stage not valid %d %d\n", stage, t.count);
@@ -137,12 +139,19 @@ bool GR_Surface_SetTargetExt(int32_t stage, int32_t surface, int32_t depth) {
         return false;
     }
     GR_D3D_SetViewport(0, 0, s->width, s->height);
-    Draw_SetFrameCameraView(0, 0, float(s->width), float(s->height), 0);
+    if (frameCamera) Draw_SetFrameCameraView(0, 0, float(s->width), float(s->height), 0);
     t.stage[0] = surface;
     t.depth = depth;
     GR_Matrix_MarkChanged();
     return true;
 }
+}  // namespace
+
+bool GR_Surface_SetTargetExt(int32_t stage, int32_t surface, int32_t depth) {
+    return SetTarget(stage, surface, depth, true);
+}
+
+bool SurfaceStack_SetTargetForView(int32_t surface) { return SetTarget(0, surface, -1, false); }
 
 bool GR_Surface_SetTarget(int32_t surface, int32_t depth) { return GR_Surface_SetTargetExt(0, surface, depth); }
 

@@ -9,6 +9,9 @@ constexpr int kSurfaceStackSize = 17;
 // Binds the surface (and, on stage 0, the depth buffer of depth, -1 meaning the surface itself);
 // stage 0 pushes an entry, also when the target does not change.
 bool GR_Surface_SetTargetExt(int32_t stage, int32_t surface, int32_t depth);
+// Stage 0 as GR_Surface_SetTargetExt(0, surface, -1), but the frame camera is left as it is: for a
+// caller that sets the camera and viewport for the whole surface before anything draws.
+bool SurfaceStack_SetTargetForView(int32_t surface);
 // The compiled code's surface_set_target: stage 0.
 bool GR_Surface_SetTarget(int32_t surface, int32_t depth);
 // Pops the top entry, restoring targets, and the viewport and camera when the targets change.
