@@ -58,7 +58,9 @@ void ParticleStep::SolveViscous() {
     for (size_t k = 0; k < contacts.size(); ++k) {
         const Contact& c = contacts[k];
         if (!(contactInfo[k].flags & kParticleViscous)) continue;
-        const b2Vec2 dv = (kViscousStrength * contactInfo[k].weight * 0.5f) * (v[size_t(c.b)] - v[size_t(c.a)]);
+        // Each particle moves by the strength times the weight of their difference in velocity,
+        // as the library's do: half a diameter apart, an eighth of it each.
+        const b2Vec2 dv = (kViscousStrength * contactInfo[k].weight) * (v[size_t(c.b)] - v[size_t(c.a)]);
         v[size_t(c.a)] += c.moveA * dv;
         v[size_t(c.b)] -= c.moveB * dv;
     }
@@ -180,7 +182,10 @@ void ParticleStep::SolveColourMixing() {
 void ParticleStep::SolveRigid() {
     for (ParticleGroup* g : system->groups) {
         if (!(g->groupFlags & kParticleGroupRigid) || g->first == g->end) continue;
+        g->motionStep = 0;
         const ParticleGroupMotion m = g->Measure();
+        g->stepMotion = m;
+        g->motionStep = system->steps;
         const b2Vec2 centre = m.centre;
         const float angular = m.angularVelocity;
         const b2Rot turn(angular * dt);

@@ -3,6 +3,7 @@
 #include "platform/particle_solver/particle_system.h"
 
 ParticleGroupMotion ParticleGroup::Measure() const {
+    if (motionStep != 0 && motionStep == system->steps && (groupFlags & kParticleGroupRigid)) return stepMotion;
     ParticleGroupMotion m;
     const float particleMass = system->ParticleMass();
     const int32_t count = end - first;

@@ -47,4 +47,9 @@ private:
     float strength = 1;          // from the definition, for the springs and triads of its particles
     bool destroyAutomatically = true;  // freed once emptied; otherwise kept, empty, until the system goes
     intptr_t userData = 0;       // the caller's value
+    // A rigid group's motion as its last step measured it, before the move, and that step's
+    // number: until the next step the group reports it, as the library does (its centre lags the
+    // particles by a step; its angle does not).
+    ParticleGroupMotion stepMotion;
+    uint32_t motionStep = 0;     // 0: none kept
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/particle_solver/particle_shapes.h"
 #include "platform/particle_solver/particle_system.h"
@@ -29,6 +30,19 @@ constexpr float kSolidDistance = 1.0f;
 // fixture, but a little more: the middle of a square of a wall's fill lies 0.53 diameters from its
 // corners, and at a radius a particle pressed into a wall sits there, inside the wall.
 constexpr float kWallDistance = 0.6f;
+
+// A contact's distance as the library weighs it: through the classic approximate inverse square
+// root with one Newton step, within 0.2% of the true distance. The library's viscous transfers
+// fit this to the last digit where the true distance misses by up to 3 parts in a thousand.
+float WeighedDistance(float dist2) {
+    uint32_t bits;
+    std::memcpy(&bits, &dist2, sizeof bits);
+    bits = 0x5f3759dfu - (bits >> 1);
+    float inverse;
+    std::memcpy(&inverse, &bits, sizeof inverse);
+    inverse *= 1.5f - 0.5f * dist2 * inverse * inverse;
+    return dist2 * inverse;
+}
 
 int32_t CellOf(float v) {
     const float c = std::floor(v);
@@ -129,7 +143,7 @@ void ParticleStep::FindContacts() {
             n = b2Vec2(std::cos(angle), std::sin(angle));
         }
         ContactInfo info;
-        info.weight = 1 - dist * invDiameter;
+        info.weight = 1 - WeighedDistance(dist2) * invDiameter;
         info.distance = dist;
         info.flags = fa | fb;
         info.minDistance = MinDistance(a, b, info.flags);

@@ -43,7 +43,7 @@ float ParticleSystem::ParticleMass() const {
 }
 
 int32_t ParticleSystem::AddParticle(const ParticleDef& def, ParticleGroup* group) {
-    if ((maxCount > 0 && GetParticleCount() >= maxCount) || GetParticleCount() >= kCountLimit) return -1;
+    if (GetParticleCount() >= kCountLimit) return -1;
     flags.push_back(def.flags);
     positions.push_back(def.position);
     velocities.push_back(def.velocity);
@@ -58,7 +58,19 @@ int32_t ParticleSystem::CreateParticle(const ParticleDef& def) {
     if (!std::isfinite(def.position.x) || !std::isfinite(def.position.y) || !std::isfinite(def.velocity.x) ||
         !std::isfinite(def.velocity.y))
         return -1;
+    if (maxCount > 0 && GetParticleCount() >= maxCount) DropOldest(GetParticleCount() - maxCount + 1);
     return AddParticle(def, nullptr);
+}
+
+void ParticleSystem::DropOldest(int32_t count) {
+    int32_t zombies = 0;
+    for (uint32_t f : flags) zombies += (f & kParticleZombie) != 0;
+    for (int32_t i = 0; i < GetParticleCount() && zombies < count; ++i) {
+        if (flags[size_t(i)] & kParticleZombie) continue;
+        flags[size_t(i)] |= kParticleZombie;
+        ++zombies;
+    }
+    RemoveZombies();
 }
 
 void ParticleSystem::DestroyParticle(int32_t index) {
@@ -125,8 +137,8 @@ double ParticleSystem::FillBound(const b2Shape& shape) const {
 }
 
 bool ParticleSystem::FillMayPassLimit(const b2Shape& shape) const {
-    const bool capped = maxCount > 0 && maxCount <= kCountLimit;
-    return !capped && double(GetParticleCount()) + FillBound(shape) > double(kCountLimit);
+    // With a maximum count too: the fill walks the whole lattice to keep its newest particles.
+    return double(GetParticleCount()) + FillBound(shape) > double(kCountLimit);
 }
 
 ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def) {
@@ -165,30 +177,55 @@ ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def) 
         // Counted in whole steps: adding the spacing to a large coordinate could leave it unchanged.
         const double y0 = std::floor(double(box.lowerBound.y) / s);
         std::vector<int64_t> rows;
-        bool full = false;
-        for (double row = y0; !full && row * s <= box.upperBound.y; ++row) {
+        // The lattice runs from the box's lower bound up to, not onto, its upper bound (a polygon's
+        // box has its skin around it), and a point belongs to the shape as the library's own point
+        // test says: a circle leaves out the lattice points on its top and right edges, a polygon
+        // keeps the ones on every edge, as the library's fill does.
+        const double x0 = std::floor(double(box.lowerBound.x) / s);
+        for (double row = y0; float(row * s) < box.upperBound.y; ++row) {
             double left, right;
             if (!RowSpan(shape, float(row * s), &left, &right)) continue;
-            for (double column = std::floor(left / s) - 1; column * s <= right + s; ++column) {
+            const double c0 = std::max(std::floor(left / s) - 1, x0);
+            for (double column = c0; float(column * s) < box.upperBound.x && column * s <= right + s; ++column) {
                 const b2Vec2 local(float(column * s), float(row * s));
-                if (!ParticleShape_Contains(shape, identity, local)) continue;
+                if (!shape.TestPoint(identity, local)) continue;
                 pd.position = b2Mul(xf, local);
                 pd.velocity = def.linearVelocity + b2Cross(def.angularVelocity, pd.position - def.position);
                 if (GetParticleCount() >= kCountLimit) {
                     RollBack(group);
                     return nullptr;
                 }
-                if ((full = AddParticle(pd, group) < 0)) break;
+                AddParticle(pd, group);
                 rows.push_back(int64_t(row - y0));
+                // Past the maximum count only the newest particles stay: the group's oldest are
+                // dropped in batches as the fill goes, so it holds at most twice the count.
+                const int32_t made = GetParticleCount() - group->first;
+                if (maxCount > 0 && made > 2 * maxCount) DropGroupFront(group, made - maxCount, &rows);
             }
         }
         group->end = GetParticleCount();
+        if (maxCount > 0 && GetParticleCount() > maxCount) {
+            const int32_t made = group->GetParticleCount();
+            DropOldest(GetParticleCount() - maxCount);
+            rows.erase(rows.begin(), rows.begin() + (made - group->GetParticleCount()));
+        }
         if (def.flags & (kParticleSpring | kParticleElastic)) CreatePairsAndTriads(group->first, rows, def.strength);
     } catch (const std::bad_alloc&) {
         RollBack(group);
         return nullptr;
     }
     return group;
+}
+
+void ParticleSystem::DropGroupFront(ParticleGroup* group, int32_t count, std::vector<int64_t>* rows) {
+    auto drop = [&](auto& v) { v.erase(v.begin() + group->first, v.begin() + group->first + count); };
+    drop(flags);
+    drop(positions);
+    drop(velocities);
+    drop(colours);
+    drop(userData);
+    drop(groupOf);
+    rows->erase(rows->begin(), rows->begin() + count);
 }
 
 void ParticleSystem::RollBack(ParticleGroup* group) {
@@ -262,20 +299,20 @@ void ParticleSystem::Permute(const std::vector<int32_t>& order) {
 }
 
 void ParticleSystem::MakeAdjacent(ParticleGroup* into, ParticleGroup* from) {
-    // The order: everything before into's range except from's particles, into's, from's, the rest.
+    // The order the library's join leaves: every other particle as it was, then into's, then from's.
     const int32_t n = GetParticleCount();
     std::vector<int32_t> order;
     order.reserve(size_t(n));
-    auto inFrom = [&](int32_t i) { return i >= from->first && i < from->end; };
-    for (int32_t i = 0; i < into->first; ++i)
-        if (!inFrom(i)) order.push_back(i);
+    auto inEither = [&](int32_t i) {
+        return (i >= from->first && i < from->end) || (i >= into->first && i < into->end);
+    };
+    for (int32_t i = 0; i < n; ++i)
+        if (!inEither(i)) order.push_back(i);
     for (int32_t i = into->first; i < into->end; ++i) order.push_back(i);
     for (int32_t i = from->first; i < from->end; ++i) order.push_back(i);
-    for (int32_t i = into->end; i < n; ++i)
-        if (!inFrom(i)) order.push_back(i);
     // The joined range is one group's before the permutation fixes the others.
-    const int32_t start = into->first < from->first ? into->first : into->first - from->GetParticleCount();
     const int32_t total = into->GetParticleCount() + from->GetParticleCount();
+    const int32_t start = n - total;
     from->first = from->end = 0;
     into->first = into->end = 0;
     Permute(order);
@@ -286,6 +323,7 @@ void ParticleSystem::MakeAdjacent(ParticleGroup* into, ParticleGroup* from) {
 void ParticleSystem::JoinParticleGroups(ParticleGroup* into, ParticleGroup* from) {
     if (!into || !from || into == from) return;
     MakeAdjacent(into, from);
+    into->motionStep = 0;
     for (int32_t i = into->first; i < into->end; ++i) groupOf[size_t(i)] = into;
     FreeGroup(from);
 }
@@ -351,7 +389,10 @@ void ParticleSystem::RemoveZombies() {
         int32_t first = -1, last = -1;
         for (int32_t i = g->first; i < g->end; ++i) {
             const int32_t m = map[size_t(i)];
-            if (m < 0) continue;
+            if (m < 0) {
+                g->motionStep = 0;  // the kept motion was of particles some of which are gone
+                continue;
+            }
             if (first < 0) first = m;
             last = m;
         }
@@ -372,6 +413,10 @@ void ParticleSystem::RemoveZombies() {
 }
 
 void ParticleSystem::Step(float dt) {
-    if (dt > 0) stepper->Run(dt);
+    if (dt > 0) {
+        // Never 0, which marks a group with no kept motion.
+        if (++steps == 0) steps = 1;
+        stepper->Run(dt);
+    }
     RemoveZombies();
 }

@@ -25,8 +25,9 @@ public:
     // step's buffers, so a runaway group cannot take the machine's memory.
     static constexpr int32_t kCountLimit = 1 << 20;
 
-    // The new particle's index, or -1 when the maximum count is reached or the position or velocity
-    // is not finite.
+    // The new particle's index, or -1 when the position or velocity is not finite or the system
+    // holds kCountLimit. At the maximum count the oldest particle (the lowest index) goes at once to
+    // make room, as the library's do by default; later indices shift down.
     int32_t CreateParticle(const ParticleDef& def);
     // Marks the particle as a zombie; it goes at the end of the next step.
     void DestroyParticle(int32_t index);
@@ -35,15 +36,16 @@ public:
 
     // The group filled from the definition's shape at the lattice spacing; null without a shape
     // (or a shape with fewer than 3 polygon vertices), and null with nothing left behind when the
-    // fill would pass kCountLimit or memory runs out.
+    // fill would pass kCountLimit or memory runs out. Past the maximum count the oldest particles
+    // go at once, those of other groups first, so that the newest of the fill stay.
     ParticleGroup* CreateParticleGroup(const ParticleGroupDef& def);
     // At least as many particles as a group of this shape is filled with (the lattice points of a
     // convex shape number at most its area plus its perimeter, in spacings, plus one).
     double FillBound(const b2Shape& shape) const;
-    // A group of this shape might take the system past kCountLimit (a maximum count at or under
-    // the limit ends a fill before it does).
+    // A group of this shape might take the system past kCountLimit.
     bool FillMayPassLimit(const b2Shape& shape) const;
-    // Moves from's particles into into (the ranges are reordered to stay contiguous); from is freed.
+    // Moves from's particles into into; from is freed. The joined particles go to the end of the
+    // indices, into's then from's, as the library's join leaves them; the others shift down.
     void JoinParticleGroups(ParticleGroup* into, ParticleGroup* from);
     // Marks all of the group's particles; the emptied group goes with them at the end of the step.
     void DestroyParticlesInGroup(ParticleGroup* group);
@@ -87,7 +89,7 @@ private:
     friend class ParticleGroup;
     friend class ParticleStep;
     int32_t AddParticle(const ParticleDef& def, ParticleGroup* group);
-    // Puts from's particles right after into's, moving the particles between them.
+    // Moves into's particles and then from's to the end of the buffers, the others keeping their order.
     void MakeAdjacent(ParticleGroup* into, ParticleGroup* from);
     // Reorders every per-particle array and the index lists by order (new index -> old index).
     void Permute(const std::vector<int32_t>& order);
@@ -96,6 +98,11 @@ private:
     void CreatePairsAndTriads(int32_t first, const std::vector<int64_t>& rows, float strength);
     // Takes back a group being made and every particle, pair and triad made for it (the last ones).
     void RollBack(ParticleGroup* group);
+    // Removes the oldest particles now (the lowest indices; zombies count among them) until count
+    // have gone.
+    void DropOldest(int32_t count);
+    // Takes the first count particles of a group being filled, which has no pairs yet, with their rows.
+    void DropGroupFront(ParticleGroup* group, int32_t count, std::vector<int64_t>* rows);
     // Removes zombies, shifting indices down; frees groups left empty.
     void RemoveZombies();
     void FreeGroup(ParticleGroup* group);
@@ -106,6 +113,7 @@ private:
     float damping = 1.0f;    // how much of the approaching speed a contact takes away, scaled by its weight
     float gravityScale = 1.0f;  // times the world's gravity
     int32_t maxCount = 0;    // 0: no limit
+    uint32_t steps = 0;      // steps run, numbering them for the rigid groups' kept motion
 
     // Per particle, one entry each, all indexed alike: a structure of arrays, so that each solver
     // pass reads only the arrays it needs.

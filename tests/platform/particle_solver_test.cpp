@@ -166,17 +166,25 @@ TEST(ParticleSolver, JoiningKeepsTheMergedGroupContiguousAndTheOthersIntact) {
     for (int32_t i = a->GetBufferIndex(); i < a->GetBufferIndex() + nb; ++i) EXPECT_NEAR(s.ps.Position(i).x, 10, 0.31f);
 }
 
-TEST(ParticleSolver, MaximumCountRefusesNewParticlesAndParametersThatWouldBreakTheStepAreIgnored) {
+TEST(ParticleSolver, MaximumCountDropsTheOldestAndParametersThatWouldBreakTheStepAreIgnored) {
     Scene s;
     s.ps.SetMaxParticleCount(2);
     EXPECT_EQ(s.Particle(b2Vec2(0, 0)), 0);
     EXPECT_EQ(s.Particle(b2Vec2(1, 0)), 1);
-    EXPECT_EQ(s.Particle(b2Vec2(2, 0)), -1);
+    EXPECT_EQ(s.Particle(b2Vec2(2, 0)), 1);
     EXPECT_EQ(s.ps.GetParticleCount(), 2);
-    // A group fills up to the limit and stops.
+    EXPECT_EQ(s.ps.Position(0).x, 1);
+    // A group keeps its newest particles, the other particles going first; its triads join only
+    // particles that stay. Past twice the count the fill drops its own oldest as it goes.
     s.ps.SetMaxParticleCount(12);
-    ParticleGroup* g = s.BoxGroup(b2Vec2(0, 0), 1e4f, 1e4f, kParticleElastic);
-    EXPECT_EQ(g->GetParticleCount(), 10);
+    ParticleGroup* g = s.BoxGroup(b2Vec2(0, 0), 0.5f, 0.5f, kParticleElastic);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetParticleCount(), 12);
+    EXPECT_EQ(s.ps.GetParticleCount(), 12);
+    EXPECT_NEAR(s.ps.Position(11).x, 0.45f, 1e-5f);
+    EXPECT_NEAR(s.ps.Position(11).y, 0.45f, 1e-5f);
+    s.Run(3);
+    EXPECT_EQ(s.ps.GetParticleCount(), 12);
     for (float bad : {0.0f, -1.0f, NAN, INFINITY}) {
         s.ps.SetRadius(bad);
         s.ps.SetDensity(bad);
@@ -247,7 +255,9 @@ TEST(ParticleSolver, RigidGroupKeepsItsShapeWhileItFallsAndTurns) {
     EXPECT_GT(g->GetCenter().y, 4.0f);          // fell about g t^2 / 2 = 5
     EXPECT_NEAR(g->GetAngle(), 2.0f, 0.05f);    // turned 2 rad in 1 s
     EXPECT_NEAR(g->GetAngularVelocity(), 2.0f, 0.05f);
-    EXPECT_NEAR(g->GetPosition().y, g->GetCenter().y, 0.05f);
+    // The centre and velocities are those the last step measured before its move, as the
+    // library's; the placement is after it.
+    EXPECT_NEAR(g->GetPosition().y, g->GetCenter().y + kDt * g->GetLinearVelocity().y, 0.05f);
 }
 
 TEST(ParticleSolver, ParticlesFallingOnADynamicBodyPushIt) {
