@@ -25,17 +25,34 @@ constexpr int kColourMixingShift = 2;  // a quarter of the difference moves each
 }  // namespace
 
 void ParticleStep::SolveDamping() {
-    // Taking away more than the whole approach would throw particles back: the share is capped at 1.
-    const float damping = std::min(system->damping, 1.0f);
+    // Between particles, the library's law as measured: each particle of an approaching pair
+    // (beside a wall particle too) loses a share of the approach, the larger of the strength times
+    // the contact's weight and the approach over the critical velocity, the latter at most a half,
+    // so a fast impact is damped whatever the strength. Between two movable particles the weight's
+    // term is halved: with the closest distance kept by the contact solve, the library's full term
+    // made water sluggish (a box twice as dense took 7 s to sink through 2 m of it, where the
+    // library's sinks in 1.5 s and ours took under 5). A share above 1 would throw a particle back
+    // faster than it came, which only a runaway strength asks for: it is capped there.
     std::vector<b2Vec2>& v = system->velocities;
     for (size_t k = 0; k < contacts.size(); ++k) {
         const Contact& c = contacts[k];
         const float vn = b2Dot(v[size_t(c.b)] - v[size_t(c.a)], c.normal);
         if (vn >= 0) continue;
-        const b2Vec2 f = (damping * contactInfo[k].weight * vn * Share(c)) * c.normal;
+        const ContactInfo& info = contactInfo[k];
+        // The library's normal has the length of its approximate distance over the true one, and
+        // enters twice: in the approach and in the push.
+        const float stretch = info.distance > 0 ? (1 - info.weight) * diameter / info.distance : 1.0f;
+        const float approach = vn * stretch;
+        const float impact = std::min(-approach / criticalVelocity, 0.5f);
+        const float weighed = system->damping * info.weight * (c.moveA * c.moveB > 0 ? 0.5f : 1.0f);
+        const float share = std::min(std::max(weighed, impact), 1.0f);
+        const b2Vec2 f = (share * approach * stretch) * c.normal;
         v[size_t(c.a)] += c.moveA * f;
         v[size_t(c.b)] -= c.moveB * f;
     }
+    // On a fixture, taking away more than the whole approach would throw particles back: the
+    // share is capped at 1.
+    const float damping = std::min(system->damping, 1.0f);
     for (const BodyContact& c : bodyContacts) {
         BodySlot& s = slots[size_t(c.slot)];
         const b2Vec2& p = system->positions[size_t(c.index)];

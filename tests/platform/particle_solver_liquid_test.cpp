@@ -41,7 +41,6 @@ const std::map<std::string, const char*> kOwnModel = {
     {"pair-approaching-damping", "as pair-approaching"},
     {"pair-powder", "ours holds grains apart at the fill's spacing, with friction"},
     {"pair-tensile", "ours pulls a drop towards its centre"},
-    {"pair-wall", "ours stops a particle at a wall particle's distance"},
     {"group-water", "pressure"},
     {"group-water-radius-density", "pressure"},
     {"group-spring", "ours joins lattice neighbours by springs, with its own strength"},

@@ -236,6 +236,7 @@ const cases = [
   ['pair-powder', `system gravity=0,0; particle at=0,0 vel=1,0 flags=${kPowder}; particle at=0.16,0 flags=${kPowder}; ${steps}`],
   ['pair-tensile', `system gravity=0,0; particle at=0,0 flags=${kTensile}; particle at=0.17,0 flags=${kTensile}; ${steps}`],
   ['pair-wall', `system gravity=0,0; particle at=0,0 flags=${kWall}; particle at=0.19,0 vel=-1,0; ${steps}`],
+  ['pair-wall-fast', `system gravity=0,0 damping=0.4; particle at=0,0 flags=${kWall}; particle at=0,0.195 vel=0.3,-5; step; state`],
   ['pair-colour-mixing', `system gravity=0,0; particle at=0,0 flags=${kMixing} colour=200,0,0,255; particle at=0.15,0 flags=${kMixing} colour=0,100,40,255; colours; step; colours; step; colours`],
   ['zombie', `particle at=0,0; particle at=1,0 flags=${kZombie}; particle at=2,0; step; state`],
   ['group-water', `group box=0.2,0.15; ${steps}`],
