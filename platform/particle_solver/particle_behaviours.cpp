@@ -146,9 +146,11 @@ void ParticleStep::SolveSprings() {
         const b2Vec2 d = pb - pa;
         const float len = d.Length();
         if (len <= b2_epsilon) continue;
-        // More than the whole stretch each step would overshoot: the share is capped at 1.
+        // Each particle takes the share of the stretch the step would leave, as the library's do:
+        // a quarter at strength 1, so the pair closes half of it. Past a share of 1 each step would
+        // throw the pair farther out than it was: capped there.
         const float share = std::min(kSpringStrength * p.strength, 1.0f);
-        const b2Vec2 f = (share * (p.distance - len) / len * invDt * 0.5f) * d;
+        const b2Vec2 f = (share * (p.distance - len) / len * invDt) * d;
         if (Movable(p.a)) v[size_t(p.a)] -= f;
         if (Movable(p.b)) v[size_t(p.b)] += f;
     }
@@ -169,10 +171,12 @@ void ParticleStep::SolveElastic() {
             s += b2Cross(rest[k], o);
             c += b2Dot(rest[k], o);
         }
-        const float len = std::sqrt(s * s + c * c);
-        if (len <= b2_epsilon) continue;
+        const float len2 = s * s + c * c;
+        if (len2 <= b2_epsilon * b2_epsilon) continue;
+        // Normalised as the library's is, which the library's triads follow to the last digit.
+        const float inverse = ApproxInvSqrt(len2);
         b2Rot rot;
-        rot.s = s / len, rot.c = c / len;
+        rot.s = s * inverse, rot.c = c * inverse;
         const float k = std::min(kElasticStrength * t.strength, 1.0f) * invDt;
         for (int m = 0; m < 3; ++m) {
             if (!Movable(ids[m])) continue;

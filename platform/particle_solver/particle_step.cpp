@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/particle_solver/particle_shapes.h"
 #include "platform/particle_solver/particle_system.h"
@@ -31,18 +30,10 @@ constexpr float kSolidDistance = 1.0f;
 // corners, and at a radius a particle pressed into a wall sits there, inside the wall.
 constexpr float kWallDistance = 0.6f;
 
-// A contact's distance as the library weighs it: through the classic approximate inverse square
-// root with one Newton step, within 0.2% of the true distance. The library's viscous transfers
-// fit this to the last digit where the true distance misses by up to 3 parts in a thousand.
-float WeighedDistance(float dist2) {
-    uint32_t bits;
-    std::memcpy(&bits, &dist2, sizeof bits);
-    bits = 0x5f3759dfu - (bits >> 1);
-    float inverse;
-    std::memcpy(&inverse, &bits, sizeof inverse);
-    inverse *= 1.5f - 0.5f * dist2 * inverse * inverse;
-    return dist2 * inverse;
-}
+// A contact's distance as the library weighs it, through its approximate inverse square root:
+// the library's viscous transfers fit it to the last digit where the true distance misses by up to
+// 3 parts in a thousand.
+float WeighedDistance(float dist2) { return dist2 * ApproxInvSqrt(dist2); }
 
 int32_t CellOf(float v) {
     const float c = std::floor(v);

@@ -9,12 +9,24 @@
 // from step to step.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <box2d/box2d.h>
 
 #include "platform/particle_solver/particle_system.h"
 #include "platform/particle_solver/particle_types.h"
+
+// 1 / sqrt(x) as the library takes it: the classic bit-level estimate with one Newton step,
+// within 0.2%. Where the library uses it, ours does too, so that its results come out alike.
+inline float ApproxInvSqrt(float x) {
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits = 0x5f3759dfu - (bits >> 1);
+    float y;
+    std::memcpy(&y, &bits, sizeof y);
+    return y * (1.5f - 0.5f * x * y * y);
+}
 
 // A contact within 60 degrees of straight up or down (its cosine) covers a particle or lies on it:
 // a particle with nothing above it is on its pool's open surface.

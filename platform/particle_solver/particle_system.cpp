@@ -176,7 +176,8 @@ ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def) 
         pd.userData = def.userData;
         // Counted in whole steps: adding the spacing to a large coordinate could leave it unchanged.
         const double y0 = std::floor(double(box.lowerBound.y) / s);
-        std::vector<int64_t> rows;
+        // Each particle's lattice cell: its row above the lowest in the high half, its column in the low.
+        std::vector<int64_t> cells;
         // The lattice runs from the box's lower bound up to, not onto, its upper bound (a polygon's
         // box has its skin around it), and a point belongs to the shape as the library's own point
         // test says: a circle leaves out the lattice points on its top and right edges, a polygon
@@ -196,20 +197,20 @@ ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def) 
                     return nullptr;
                 }
                 AddParticle(pd, group);
-                rows.push_back(int64_t(row - y0));
+                cells.push_back(int64_t(row - y0) << 32 | int64_t(column - x0));
                 // Past the maximum count only the newest particles stay: the group's oldest are
                 // dropped in batches as the fill goes, so it holds at most twice the count.
                 const int32_t made = GetParticleCount() - group->first;
-                if (maxCount > 0 && made > 2 * maxCount) DropGroupFront(group, made - maxCount, &rows);
+                if (maxCount > 0 && made > 2 * maxCount) DropGroupFront(group, made - maxCount, &cells);
             }
         }
         group->end = GetParticleCount();
         if (maxCount > 0 && GetParticleCount() > maxCount) {
             const int32_t made = group->GetParticleCount();
             DropOldest(GetParticleCount() - maxCount);
-            rows.erase(rows.begin(), rows.begin() + (made - group->GetParticleCount()));
+            cells.erase(cells.begin(), cells.begin() + (made - group->GetParticleCount()));
         }
-        if (def.flags & (kParticleSpring | kParticleElastic)) CreatePairsAndTriads(group->first, rows, def.strength);
+        if (def.flags & (kParticleSpring | kParticleElastic)) CreatePairsAndTriads(group->first, cells, def.strength);
     } catch (const std::bad_alloc&) {
         RollBack(group);
         return nullptr;
@@ -217,7 +218,7 @@ ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def) 
     return group;
 }
 
-void ParticleSystem::DropGroupFront(ParticleGroup* group, int32_t count, std::vector<int64_t>* rows) {
+void ParticleSystem::DropGroupFront(ParticleGroup* group, int32_t count, std::vector<int64_t>* cells) {
     auto drop = [&](auto& v) { v.erase(v.begin() + group->first, v.begin() + group->first + count); };
     drop(flags);
     drop(positions);
@@ -225,7 +226,7 @@ void ParticleSystem::DropGroupFront(ParticleGroup* group, int32_t count, std::ve
     drop(colours);
     drop(userData);
     drop(groupOf);
-    rows->erase(rows->begin(), rows->begin() + count);
+    cells->erase(cells->begin(), cells->begin() + count);
 }
 
 void ParticleSystem::RollBack(ParticleGroup* group) {
@@ -244,32 +245,37 @@ void ParticleSystem::RollBack(ParticleGroup* group) {
     delete group;
 }
 
-void ParticleSystem::CreatePairsAndTriads(int32_t first, const std::vector<int64_t>& rows, float strength) {
-    // Neighbours of the lattice only: within 1.5 spacings (sides and diagonals), so in the same or
-    // the next row of the fill.
-    const float reach = Spacing() * 1.5f;
-    const float reach2 = reach * reach;
-    const int32_t count = int32_t(rows.size());
-    auto near = [&](int32_t i, int32_t j) {
-        const b2Vec2 d = positions[size_t(first + j)] - positions[size_t(first + i)];
-        return b2Dot(d, d) <= reach2;
+void ParticleSystem::CreatePairsAndTriads(int32_t first, const std::vector<int64_t>& cells, float strength) {
+    // As the library's: springs between particles closer than a diameter (a fill's side
+    // neighbours, not its diagonal ones), and triads that cut each lattice square in two along its
+    // diagonal from (column + 1, row) to (column, row + 1); a half missing a corner is left out.
+    const float reach2 = diameter * diameter;
+    const int32_t count = int32_t(cells.size());
+    auto at = [&](int64_t cell) {
+        const auto it = std::lower_bound(cells.begin(), cells.end(), cell);
+        return it != cells.end() && *it == cell ? first + int32_t(it - cells.begin()) : -1;
     };
+    auto addTriad = [&](int32_t a, int32_t b, int32_t c) {
+        if (b < 0 || c < 0) return;
+        const b2Vec2 centre = (1.0f / 3) * (positions[size_t(a)] + positions[size_t(b)] + positions[size_t(c)]);
+        triads.push_back({a, b, c, strength, positions[size_t(a)] - centre, positions[size_t(b)] - centre,
+                          positions[size_t(c)] - centre});
+    };
+    constexpr int64_t kRow = int64_t(1) << 32;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t a = first + i;
-        for (int32_t j = i + 1; j < count && rows[size_t(j)] <= rows[size_t(i)] + 1; ++j) {
-            if (!near(i, j)) continue;
-            const int32_t b = first + j;
-            if (flags[size_t(a)] & kParticleSpring)
-                pairs.push_back({a, b, strength, (positions[size_t(b)] - positions[size_t(a)]).Length()});
-            if (!(flags[size_t(a)] & kParticleElastic)) continue;
-            for (int32_t k = j + 1; k < count && rows[size_t(k)] <= rows[size_t(i)] + 1; ++k) {
-                if (!near(i, k) || !near(j, k)) continue;
-                const int32_t c = first + k;
-                const b2Vec2 centre = (1.0f / 3) * (positions[size_t(a)] + positions[size_t(b)] + positions[size_t(c)]);
-                triads.push_back({a, b, c, strength, positions[size_t(a)] - centre, positions[size_t(b)] - centre,
-                                  positions[size_t(c)] - centre});
+        const int64_t cell = cells[size_t(i)];
+        if (flags[size_t(a)] & kParticleSpring) {
+            for (int32_t j = i + 1; j < count && (cells[size_t(j)] >> 32) <= (cell >> 32) + 1; ++j) {
+                const int32_t b = first + j;
+                const b2Vec2 d = positions[size_t(b)] - positions[size_t(a)];
+                if (b2Dot(d, d) < reach2) pairs.push_back({a, b, strength, d.Length()});
             }
         }
+        if (!(flags[size_t(a)] & kParticleElastic)) continue;
+        const int32_t up = at(cell + kRow);
+        addTriad(a, at(cell + 1), up);                 // this square's lower left half
+        if (up >= 0) addTriad(a, up, at(cell + kRow - 1));  // the upper right half of the square to the left
     }
 }
 

@@ -94,15 +94,15 @@ private:
     // Reorders every per-particle array and the index lists by order (new index -> old index).
     void Permute(const std::vector<int32_t>& order);
     // Springs and triads between the new group's particles (all of one flag word), from first on;
-    // rows: each particle's lattice row.
-    void CreatePairsAndTriads(int32_t first, const std::vector<int64_t>& rows, float strength);
+    // cells: each particle's lattice cell, row in the high half and column in the low, ascending.
+    void CreatePairsAndTriads(int32_t first, const std::vector<int64_t>& cells, float strength);
     // Takes back a group being made and every particle, pair and triad made for it (the last ones).
     void RollBack(ParticleGroup* group);
     // Removes the oldest particles now (the lowest indices; zombies count among them) until count
     // have gone.
     void DropOldest(int32_t count);
-    // Takes the first count particles of a group being filled, which has no pairs yet, with their rows.
-    void DropGroupFront(ParticleGroup* group, int32_t count, std::vector<int64_t>* rows);
+    // Takes the first count particles of a group being filled, which has no pairs yet, with their cells.
+    void DropGroupFront(ParticleGroup* group, int32_t count, std::vector<int64_t>* cells);
     // Removes zombies, shifting indices down; frees groups left empty.
     void RemoveZombies();
     void FreeGroup(ParticleGroup* group);

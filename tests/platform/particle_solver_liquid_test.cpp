@@ -45,6 +45,10 @@ const std::map<std::string, const char*> kOwnModel = {
     {"group-water-radius-density", "pressure"},
     {"group-spring", "ours joins lattice neighbours by springs, with its own strength"},
     {"group-elastic", "ours joins lattice neighbours in triads, with its own strength"},
+    {"group-elastic-triangle", "as group-elastic"},
+    {"group-spring-elastic-circle", "as group-spring and group-elastic"},
+    {"spring-pair-strength", "ours keeps the pair 0.81 diameters apart, past the springs' rest length of 0.75"},
+    {"elastic-triad", "the library also draws the triad's two unpushed particles together"},
     {"group-tensile", "ours pulls a drop towards its centre"},
     {"group-powder", "ours holds grains apart at the fill's spacing, with friction"},
     {"group-viscous-turning", "pressure"},
@@ -137,6 +141,7 @@ public:
                 def.flags = uint32_t(std::atoi(a["flags"].c_str()));
                 def.groupFlags = uint32_t(std::atoi(a["groupFlags"].c_str()));
                 def.colour = Colour(a["colour"]);
+                if (a.count("strength")) def.strength = F(a["strength"]);
                 groups.push_back(ps->CreateParticleGroup(def));
             } else if (word == "particle") {
                 ParticleDef def;
@@ -164,6 +169,8 @@ public:
                 ps->DestroyParticlesInGroup(groups[size_t(std::atoi(a["group"].c_str()))]);
             } else if (word == "destroyparticle") {
                 ps->DestroyParticle(std::atoi(a["index"].c_str()));
+            } else if (word == "setvel") {
+                ps->SetVelocity(std::atoi(a["index"].c_str()), Vec(a["v"]));
             } else if (word == "step") {
                 for (int i = 0, n = a.count("n") ? std::atoi(a["n"].c_str()) : 1; i < n; ++i) {
                     world->Step(kDt, 8, 3);

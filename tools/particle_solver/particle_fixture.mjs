@@ -151,6 +151,11 @@ function run(scene) {
       case 'destroyparticle':
         ps.DestroyParticle(Number(kv.index));
         break;
+      case 'setvel': {
+        const v = B.getPointer(ps.GetVelocityBuffer()), i = Number(kv.index);
+        [B.HEAPF32[(v >> 2) + 2 * i], B.HEAPF32[(v >> 2) + 2 * i + 1]] = nums(kv.v);
+        break;
+      }
       case 'step':
         for (let i = 0; i < Number(kv.n ?? 1); i++) world.Step(kDt, 8, 3, 1);
         break;
@@ -243,6 +248,11 @@ const cases = [
   ['group-water-radius-density', `system radius=0.2 density=3; group box=0.4,0.3; ${steps}`],
   ['group-spring', `system gravity=0,0; group box=0.2,0.15 flags=${kSpring} av=3; ${steps}`],
   ['group-elastic', `system gravity=0,0; group box=0.2,0.15 flags=${kElastic} av=3; ${steps}`],
+  ['group-elastic-triangle', `system gravity=0,0; group poly=0,0,0.6,0,0,0.45 flags=${kElastic} vel=0,1 av=-2; ${steps}`],
+  ['group-spring-elastic-circle', `group circle=0.3 flags=${kSpring | kElastic} av=1.5; ${steps}`],
+  ['spring-pair-stretched', `system gravity=0,0; group poly=-0.01,-0.01,0.16,-0.01,0.16,0.01,-0.01,0.01 flags=${kSpring}; setvel index=1 v=1.2,0.3; state; step; state; step; state`],
+  ['spring-pair-strength', `system gravity=0,0; group poly=-0.01,-0.01,0.16,-0.01,0.16,0.01,-0.01,0.01 flags=${kSpring} strength=0.4; setvel index=0 v=-0.5,0.2; ${steps}`],
+  ['elastic-triad', `system gravity=0,0; group poly=-0.01,-0.01,0.17,-0.01,-0.01,0.17 flags=${kElastic}; setvel index=1 v=0.6,0.9; ${steps}`],
   ['group-tensile', `system gravity=0,0; group box=0.2,0.2 flags=${kTensile}; ${steps}`],
   ['group-powder', `group box=0.2,0.15 flags=${kPowder}; ${steps}`],
   ['group-viscous-turning', `system gravity=0,0; group box=0.2,0.15 flags=${kViscous} av=2; ${steps}`],
