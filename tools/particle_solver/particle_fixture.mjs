@@ -260,7 +260,8 @@ const cases = [
   ['rigid-falling-turning', `group box=0.3,0.15 at=1,1 angle=0.3 av=2 vel=1,0 groupFlags=${kRigid}; groups; step; groups; step; groups; step n=3; groups; state`],
   ['group-water-motion', `group box=0.2,0.15 at=1,1 angle=0.2 vel=1,0; groups; step; groups; step n=2; groups`],
   ['rigid-zero-gravity', `system gravity=0,0; group circle=0.3 av=-1.5 vel=0.5,0.5 groupFlags=${kRigid}; groups; step n=5; groups`],
-  // Against bodies.
+  // Against bodies; first one alone, for the two Box2D builds' own stepping.
+  ['body-alone', `body type=dynamic box=0.3,0.1 at=0,0 angle=0.3; particle at=5,5; bodies; step; bodies; step n=4; bodies`],
   ['on-static-box', `body type=static box=1,0.1 at=0,0.3; group box=0.2,0.1 at=0,0.05; ${steps}`],
   ['into-static-box-fast', `system gravity=0,0; body type=static box=1,0.1 at=0,0.3; particle at=0,0.1 vel=0,3; particle at=0.3,0.05 vel=0,3; ${steps}`],
   ['on-turned-static-box', `body type=static box=1,0.1 at=0,0.3 angle=0.3; particle at=0,0.08; ${steps}`],
