@@ -32,10 +32,10 @@ constexpr double kOpeningScale = 0.73, kPop = 0.03, kFade = 0.1;
 bool Exists(QBObjectBase* self, double object) { return game::CallBool(b_instance_exists, self, self, {object}); }
 bool Paused(QBObjectBase* self) { return RValue_ToBool(vhl::Read(self, v_paused).get()); }
 
-bool OtherPointersIdle(QBObjectBase* self) {
-    return !game::CallBool(b_device_mouse_check_button, self, self, {1, 1}) &&
-           !game::CallBool(b_device_mouse_check_button, self, self, {2, 1});
+bool PointerIdle(QBObjectBase* self, int device) {
+    return !game::CallBool(b_device_mouse_check_button, self, self, {device, 1});
 }
+bool OtherPointersIdle(QBObjectBase* self) { return PointerIdle(self, 1) && PointerIdle(self, 2); }
 
 // No pause over a fade, an open overlay or a veil, twice, or in the day's last second.
 bool PauseAllowed(QBObjectBase*& self, QBObjectBase*& other) {
@@ -97,10 +97,13 @@ GAME_EVENT(vhl_Object_obj_pause_Step_1) {
     game::Call(b_event_user, self, other, {0});
 }
 
-// Escape pauses as a click would, wherever the pointer is; it never resumes.
+// Escape pauses as a click would, wherever the pointer is; it never resumes. Unlike a click it can
+// come while the mouse's own button is down, dragging a cup, a bag or the knife: the pause would
+// swallow that button's release, and the item would follow the pointer after the resume with no
+// button held. So Escape waits for the mouse too, as a click waits for the other pointers.
 GAME_EVENT(vhl_Object_obj_pause_KeyPress_27) {
     VHL_TRACE("vhl_Object_obj_pause_KeyPress_27");
-    if (!OtherPointersIdle(self) || !PauseAllowed(self, other)) return;
+    if (!PointerIdle(self, 0) || !OtherPointersIdle(self) || !PauseAllowed(self, other)) return;
     game::Call(b_event_user, self, other, {0});
 }
 
