@@ -93,24 +93,30 @@ BoneAxes AxesOf(spTimelineType type, spBone* bone) {
     return a;
 }
 
-// The value at time on the Bézier from (t0, v0) through the controls c to (t1, v1): the curve's
-// parameter is found where its time equals time (the times of a key's curve only grow).
+// The value at time on the Bézier from (t0, v0) through the controls c to (t1, v1). The editor's
+// runtime does not solve the curve: it walks ten straight pieces between the points at parameters
+// 0, 0.1, ... 1 and reads the value on the piece holding time. Content is shaped by that polyline,
+// so it is what we sample too (up to about 1 % of the key's change away from the exact curve).
 float BezierValueAt(float t0, float v0, const float* c, float t1, float v1, float time) {
     auto cubic = [](double p0, double p1, double p2, double p3, double u) {
         const double r = 1 - u;
         return r * r * r * p0 + 3 * r * r * u * p1 + 3 * r * u * u * p2 + u * u * u * p3;
     };
-    // Bisection rather than solving the cubic: the curve's time only grows, so one parameter matches,
-    // and 40 halvings reach double precision without a solver's special cases.
-    double low = 0, high = 1;
-    for (int i = 0; i < 40; ++i) {
-        const double mid = (low + high) / 2;
-        if (cubic(t0, c[0], c[2], t1, mid) < time)
-            low = mid;
-        else
-            high = mid;
+    constexpr int kPieces = 10;
+    double lastTime = t0, lastValue = v0;
+    for (int i = 1; i <= kPieces; ++i) {
+        const double u = static_cast<double>(i) / kPieces;
+        const double pointTime = i == kPieces ? t1 : cubic(t0, c[0], c[2], t1, u);
+        const double pointValue = i == kPieces ? v1 : cubic(v0, c[1], c[3], v1, u);
+        if (time <= pointTime || i == kPieces) {
+            const double span = pointTime - lastTime;
+            const double f = span > 0 ? (time - lastTime) / span : 1.0;
+            return static_cast<float>(lastValue + (pointValue - lastValue) * f);
+        }
+        lastTime = pointTime;
+        lastValue = pointValue;
     }
-    return static_cast<float>(cubic(v0, c[1], c[3], v1, (low + high) / 2));
+    return v1;
 }
 
 }  // namespace
@@ -198,7 +204,10 @@ void spCurveTimeline::apply(spSkeleton* skeleton, float, float time, std::vector
         BoneAxes axes = AxesOf(type, bone);
         for (int i = 0; i < 2 && axes.value[i]; ++i) {
             const float target = Multiplies(type) ? axes.setup[i] * v[i] : axes.setup[i] + v[i];
-            const float from = blend == SP_MIX_BLEND_SETUP ? axes.setup[i] : *axes.value[i];
+            float from = blend == SP_MIX_BLEND_SETUP ? axes.setup[i] : *axes.value[i];
+            // A partial scale key mixes magnitudes on the key's side of zero, as the editor's runtime
+            // does: a flip keyed at alpha < 1 flips at once rather than shrinking through zero.
+            if (Multiplies(type) && alpha < 1) from = std::fabs(from) * static_cast<float>((target > 0) - (target < 0));
             *axes.value[i] = from + (target - from) * alpha;
         }
         return;
