@@ -121,6 +121,13 @@ float BezierValueAt(float t0, float v0, const float* c, float t1, float v1, floa
 
 }  // namespace
 
+void spTimeline::beforeFirstKey(spSkeleton* skeleton, float alpha, spMixBlend blend) const {
+    if (blend == SP_MIX_BLEND_SETUP)
+        setupToward(skeleton, 1);
+    else if (blend == SP_MIX_BLEND_FIRST)
+        setupToward(skeleton, alpha);
+}
+
 // A binary search: timelines are applied every step, and long ones hold hundreds of keys.
 int spTimeline::keyAt(float time) const {
     int low = 0, high = frameCount() - 1, found = -1;
@@ -181,11 +188,11 @@ bool spCurveTimeline::valuesAt(float time, float* out) const {
 }
 
 void spCurveTimeline::apply(spSkeleton* skeleton, float, float time, std::vector<spEvent*>*, float alpha,
-                            spMixBlend blend) const {
+                            spMixBlend blend, spMixDirection direction) const {
     float v[7] = {};  // the most values a key holds: colour and dark colour
     // Before the first key the property is not keyed yet: only the lowest track puts it at setup.
     if (!valuesAt(time, v)) {
-        if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, alpha);
+        beforeFirstKey(skeleton, alpha, blend);
         return;
     }
     if (type == SP_TIMELINE_ROTATE) {
@@ -205,10 +212,18 @@ void spCurveTimeline::apply(spSkeleton* skeleton, float, float time, std::vector
         for (int i = 0; i < 2 && axes.value[i]; ++i) {
             const float target = Multiplies(type) ? axes.setup[i] * v[i] : axes.setup[i] + v[i];
             float from = blend == SP_MIX_BLEND_SETUP ? axes.setup[i] : *axes.value[i];
-            // A partial scale key mixes magnitudes on the key's side of zero, as the editor's runtime
-            // does: a flip keyed at alpha < 1 flips at once rather than shrinking through zero.
-            if (Multiplies(type) && alpha < 1) from = std::fabs(from) * static_cast<float>((target > 0) - (target < 0));
-            *axes.value[i] = from + (target - from) * alpha;
+            // A partial scale key mixes magnitudes on one side of zero, as the editor's runtime does:
+            // mixing in, the key's (a flip keyed at alpha < 1 flips at once rather than shrinking
+            // through zero); mixing out, the pose's.
+            const auto sign = [](float v) { return static_cast<float>((v > 0) - (v < 0)); };
+            float to = target;
+            if (Multiplies(type) && alpha < 1) {
+                if (direction == SP_MIX_OUT)
+                    to = std::fabs(target) * sign(from);
+                else
+                    from = std::fabs(from) * sign(target);
+            }
+            *axes.value[i] = from + (to - from) * alpha;
         }
         return;
     }
@@ -274,12 +289,17 @@ void spCurveTimeline::setupToward(spSkeleton* skeleton, float alpha) const {
 }
 
 void spAttachmentTimeline::apply(spSkeleton* skeleton, float, float time, std::vector<spEvent*>*, float alpha,
-                                 spMixBlend blend) const {
+                                 spMixBlend blend, spMixDirection direction) const {
     spSlot* slot = SlotOf(skeleton, index);
     if (!slot) return;
+    // Mixing out, the keys are let go: setup blending shows the setup attachment.
+    if (direction == SP_MIX_OUT) {
+        if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, 1);
+        return;
+    }
     const int key = keyAt(time);
     if (key < 0) {
-        if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, alpha);
+        beforeFirstKey(skeleton, alpha, blend);
         return;
     }
     const std::string& name = attachmentNames[static_cast<size_t>(key)];
@@ -297,10 +317,14 @@ void spAttachmentTimeline::setupToward(spSkeleton* skeleton, float alpha) const 
 }
 
 void spDrawOrderTimeline::apply(spSkeleton* skeleton, float, float time, std::vector<spEvent*>*, float alpha,
-                                spMixBlend blend) const {
+                                spMixBlend blend, spMixDirection direction) const {
+    if (direction == SP_MIX_OUT) {
+        if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, 1);
+        return;
+    }
     const int key = keyAt(time);
     if (key < 0) {
-        if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, alpha);
+        beforeFirstKey(skeleton, alpha, blend);
         return;
     }
     const std::vector<int>& order = drawOrders[static_cast<size_t>(key)];
@@ -320,7 +344,7 @@ spEventTimeline::~spEventTimeline() {
 }
 
 void spEventTimeline::apply(spSkeleton*, float lastTime, float time, std::vector<spEvent*>* fired, float,
-                            spMixBlend) const {
+                            spMixBlend, spMixDirection) const {
     if (!fired) return;
     for (int i = 0; i < frameCount(); ++i) {
         const float t = frames[static_cast<size_t>(i)];
@@ -354,8 +378,8 @@ bool spAnimation_hasProperty(const spAnimation* animation, int propertyId) {
     return std::binary_search(animation->properties.begin(), animation->properties.end(), propertyId);
 }
 
-void spAnimation_apply(const spAnimation* animation, spSkeleton* skeleton, float lastTime, float time, int loop,
-                       std::vector<spEvent*>* events, float alpha, spMixBlend blend) {
+void spAnimation_events(const spAnimation* animation, float lastTime, float time, int loop,
+                        std::vector<spEvent*>* events) {
     const float duration = animation->duration;
     // Event intervals in animation time: (from, to], twice when a loop boundary was crossed.
     float intervals[4] = {0, 0, 0, 0};
@@ -384,15 +408,19 @@ void spAnimation_apply(const spAnimation* animation, spSkeleton* skeleton, float
             intervalCount = intervals[1] > intervals[0] ? 1 : 0;
         }
     }
-    if (loop && duration > 0) time = std::fmod(time, duration);
-    for (const spTimeline* t : animation->timelines) {
-        if (t->type == SP_TIMELINE_EVENT) {
+    for (const spTimeline* t : animation->timelines)
+        if (t->type == SP_TIMELINE_EVENT)
             for (int i = 0; i < intervalCount; ++i)
-                t->apply(skeleton, intervals[i * 2], intervals[i * 2 + 1], events, alpha, blend);
-            continue;
-        }
-        t->apply(skeleton, lastTime, time, nullptr, alpha, blend);
-    }
+                t->apply(nullptr, intervals[i * 2], intervals[i * 2 + 1], events, 1, SP_MIX_BLEND_SETUP, SP_MIX_IN);
+}
+
+void spAnimation_apply(const spAnimation* animation, spSkeleton* skeleton, float lastTime, float time, int loop,
+                       std::vector<spEvent*>* events, float alpha, spMixBlend blend) {
+    spAnimation_events(animation, lastTime, time, loop, events);
+    const float duration = animation->duration;
+    if (loop && duration > 0) time = std::fmod(time, duration);
+    for (const spTimeline* t : animation->timelines)
+        if (t->type != SP_TIMELINE_EVENT) t->apply(skeleton, lastTime, time, nullptr, alpha, blend, SP_MIX_IN);
 }
 
 spAnimation* spAnimation_empty() {
