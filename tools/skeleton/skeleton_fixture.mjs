@@ -10,6 +10,9 @@
 // The hand-built skeletons and their atlas are tests/platform/fixtures/skeleton_poses/*.json and
 // poses.atlas; each is posed as written and as seeded variants (bone values, constraint settings
 // and modes drawn at random), so the fixture carries every variant's JSON text on its own line.
+// Left out: the additive mix blend (the engine's runtime does not take it), constraints sharing an
+// order (the editor exports distinct ones; its runtime then applies one per order), and poses on a
+// knife edge between the runtimes' float and double arithmetic (see the notes at the cases).
 //
 // Fixture lines (fields split by tabs):
 //   skeleton <id> <json>
@@ -19,7 +22,7 @@
 //   clip <slot> area minX minY maxX maxY   what the clipping attachment leaves of the slot's triangles
 //   color <slot> r g b a [dark r g b]
 //   end
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import vm from 'node:vm';
 import { fileURLToPath } from 'node:url';
