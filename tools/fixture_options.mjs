@@ -2,7 +2,7 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const args = process.argv.slice(2);
+export const args = process.argv.slice(2);  // the script's own arguments
 
 // The value after --name on the command line, else dflt.
 export function opt(name, dflt) {

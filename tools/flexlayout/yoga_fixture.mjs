@@ -16,7 +16,7 @@
 // ";". The test reads both with tests/platform/flexlayout_yoga_trees.h.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { modulesDir, opt } from '../fixture_options.mjs';
+import { args, modulesDir, opt } from '../fixture_options.mjs';
 
 const modules = modulesDir(import.meta.url);
 const Yoga = (await import(path.join(modules, 'yoga-layout/dist/src/index.js'))).default;
