@@ -93,27 +93,40 @@ BoneAxes AxesOf(spTimelineType type, spBone* bone) {
     return a;
 }
 
-// The value at time on the Bézier from (t0, v0) through the controls c to (t1, v1): the curve's
-// parameter is found where its time equals time (the times of a key's curve only grow).
+// The value at time on the Bézier from (t0, v0) through the controls c to (t1, v1). The editor's
+// runtime does not solve the curve: it walks ten straight pieces between the points at parameters
+// 0, 0.1, ... 1 and reads the value on the piece holding time. Content is shaped by that polyline,
+// so it is what we sample too (up to about 1 % of the key's change away from the exact curve).
 float BezierValueAt(float t0, float v0, const float* c, float t1, float v1, float time) {
     auto cubic = [](double p0, double p1, double p2, double p3, double u) {
         const double r = 1 - u;
         return r * r * r * p0 + 3 * r * r * u * p1 + 3 * r * u * u * p2 + u * u * u * p3;
     };
-    // Bisection rather than solving the cubic: the curve's time only grows, so one parameter matches,
-    // and 40 halvings reach double precision without a solver's special cases.
-    double low = 0, high = 1;
-    for (int i = 0; i < 40; ++i) {
-        const double mid = (low + high) / 2;
-        if (cubic(t0, c[0], c[2], t1, mid) < time)
-            low = mid;
-        else
-            high = mid;
+    constexpr int kPieces = 10;
+    double lastTime = t0, lastValue = v0;
+    for (int i = 1; i <= kPieces; ++i) {
+        const double u = static_cast<double>(i) / kPieces;
+        const double pointTime = i == kPieces ? t1 : cubic(t0, c[0], c[2], t1, u);
+        const double pointValue = i == kPieces ? v1 : cubic(v0, c[1], c[3], v1, u);
+        if (time <= pointTime || i == kPieces) {
+            const double span = pointTime - lastTime;
+            const double f = span > 0 ? (time - lastTime) / span : 1.0;
+            return static_cast<float>(lastValue + (pointValue - lastValue) * f);
+        }
+        lastTime = pointTime;
+        lastValue = pointValue;
     }
-    return static_cast<float>(cubic(v0, c[1], c[3], v1, (low + high) / 2));
+    return v1;
 }
 
 }  // namespace
+
+void spTimeline::beforeFirstKey(spSkeleton* skeleton, float alpha, spMixBlend blend) const {
+    if (blend == SP_MIX_BLEND_SETUP)
+        setupToward(skeleton, 1);
+    else if (blend == SP_MIX_BLEND_FIRST)
+        setupToward(skeleton, alpha);
+}
 
 // A binary search: timelines are applied every step, and long ones hold hundreds of keys.
 int spTimeline::keyAt(float time) const {
@@ -175,11 +188,11 @@ bool spCurveTimeline::valuesAt(float time, float* out) const {
 }
 
 void spCurveTimeline::apply(spSkeleton* skeleton, float, float time, std::vector<spEvent*>*, float alpha,
-                            spMixBlend blend) const {
+                            spMixBlend blend, spMixDirection direction) const {
     float v[7] = {};  // the most values a key holds: colour and dark colour
     // Before the first key the property is not keyed yet: only the lowest track puts it at setup.
     if (!valuesAt(time, v)) {
-        if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, alpha);
+        beforeFirstKey(skeleton, alpha, blend);
         return;
     }
     if (type == SP_TIMELINE_ROTATE) {
@@ -198,8 +211,19 @@ void spCurveTimeline::apply(spSkeleton* skeleton, float, float time, std::vector
         BoneAxes axes = AxesOf(type, bone);
         for (int i = 0; i < 2 && axes.value[i]; ++i) {
             const float target = Multiplies(type) ? axes.setup[i] * v[i] : axes.setup[i] + v[i];
-            const float from = blend == SP_MIX_BLEND_SETUP ? axes.setup[i] : *axes.value[i];
-            *axes.value[i] = from + (target - from) * alpha;
+            float from = blend == SP_MIX_BLEND_SETUP ? axes.setup[i] : *axes.value[i];
+            // A partial scale key mixes magnitudes on one side of zero, as the editor's runtime does:
+            // mixing in, the key's (a flip keyed at alpha < 1 flips at once rather than shrinking
+            // through zero); mixing out, the pose's.
+            const auto sign = [](float v) { return static_cast<float>((v > 0) - (v < 0)); };
+            float to = target;
+            if (Multiplies(type) && alpha < 1) {
+                if (direction == SP_MIX_OUT)
+                    to = std::fabs(target) * sign(from);
+                else
+                    from = std::fabs(from) * sign(target);
+            }
+            *axes.value[i] = from + (to - from) * alpha;
         }
         return;
     }
@@ -265,12 +289,17 @@ void spCurveTimeline::setupToward(spSkeleton* skeleton, float alpha) const {
 }
 
 void spAttachmentTimeline::apply(spSkeleton* skeleton, float, float time, std::vector<spEvent*>*, float alpha,
-                                 spMixBlend blend) const {
+                                 spMixBlend blend, spMixDirection direction) const {
     spSlot* slot = SlotOf(skeleton, index);
     if (!slot) return;
+    // Mixing out, the keys are let go: setup blending shows the setup attachment.
+    if (direction == SP_MIX_OUT) {
+        if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, 1);
+        return;
+    }
     const int key = keyAt(time);
     if (key < 0) {
-        if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, alpha);
+        beforeFirstKey(skeleton, alpha, blend);
         return;
     }
     const std::string& name = attachmentNames[static_cast<size_t>(key)];
@@ -288,10 +317,14 @@ void spAttachmentTimeline::setupToward(spSkeleton* skeleton, float alpha) const 
 }
 
 void spDrawOrderTimeline::apply(spSkeleton* skeleton, float, float time, std::vector<spEvent*>*, float alpha,
-                                spMixBlend blend) const {
+                                spMixBlend blend, spMixDirection direction) const {
+    if (direction == SP_MIX_OUT) {
+        if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, 1);
+        return;
+    }
     const int key = keyAt(time);
     if (key < 0) {
-        if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, alpha);
+        beforeFirstKey(skeleton, alpha, blend);
         return;
     }
     const std::vector<int>& order = drawOrders[static_cast<size_t>(key)];
@@ -311,7 +344,7 @@ spEventTimeline::~spEventTimeline() {
 }
 
 void spEventTimeline::apply(spSkeleton*, float lastTime, float time, std::vector<spEvent*>* fired, float,
-                            spMixBlend) const {
+                            spMixBlend, spMixDirection) const {
     if (!fired) return;
     for (int i = 0; i < frameCount(); ++i) {
         const float t = frames[static_cast<size_t>(i)];
@@ -345,8 +378,8 @@ bool spAnimation_hasProperty(const spAnimation* animation, int propertyId) {
     return std::binary_search(animation->properties.begin(), animation->properties.end(), propertyId);
 }
 
-void spAnimation_apply(const spAnimation* animation, spSkeleton* skeleton, float lastTime, float time, int loop,
-                       std::vector<spEvent*>* events, float alpha, spMixBlend blend) {
+void spAnimation_events(const spAnimation* animation, float lastTime, float time, int loop,
+                        std::vector<spEvent*>* events) {
     const float duration = animation->duration;
     // Event intervals in animation time: (from, to], twice when a loop boundary was crossed.
     float intervals[4] = {0, 0, 0, 0};
@@ -375,15 +408,19 @@ void spAnimation_apply(const spAnimation* animation, spSkeleton* skeleton, float
             intervalCount = intervals[1] > intervals[0] ? 1 : 0;
         }
     }
-    if (loop && duration > 0) time = std::fmod(time, duration);
-    for (const spTimeline* t : animation->timelines) {
-        if (t->type == SP_TIMELINE_EVENT) {
+    for (const spTimeline* t : animation->timelines)
+        if (t->type == SP_TIMELINE_EVENT)
             for (int i = 0; i < intervalCount; ++i)
-                t->apply(skeleton, intervals[i * 2], intervals[i * 2 + 1], events, alpha, blend);
-            continue;
-        }
-        t->apply(skeleton, lastTime, time, nullptr, alpha, blend);
-    }
+                t->apply(nullptr, intervals[i * 2], intervals[i * 2 + 1], events, 1, SP_MIX_BLEND_SETUP, SP_MIX_IN);
+}
+
+void spAnimation_apply(const spAnimation* animation, spSkeleton* skeleton, float lastTime, float time, int loop,
+                       std::vector<spEvent*>* events, float alpha, spMixBlend blend) {
+    spAnimation_events(animation, lastTime, time, loop, events);
+    const float duration = animation->duration;
+    if (loop && duration > 0) time = std::fmod(time, duration);
+    for (const spTimeline* t : animation->timelines)
+        if (t->type != SP_TIMELINE_EVENT) t->apply(skeleton, lastTime, time, nullptr, alpha, blend, SP_MIX_IN);
 }
 
 spAnimation* spAnimation_empty() {

@@ -39,9 +39,13 @@ enum spTimelineType {
 // From a key to the next: straight, held, or along a cubic Bézier per value.
 enum spCurveType { SP_CURVE_LINEAR = 0, SP_CURVE_STEPPED = 1, SP_CURVE_BEZIER = 2 };
 
-// How a timeline's value meets the pose: from the setup pose (the lowest track) or from the
-// current pose (higher tracks and mixing), by alpha.
-enum spMixBlend { SP_MIX_BLEND_SETUP = 0, SP_MIX_BLEND_CURRENT = 1 };
+// How a timeline's value meets the pose, by alpha: from the setup pose; from the current pose (the
+// lowest track), which before the timeline's first key moves toward setup; or from the current pose,
+// left alone before the first key (higher tracks).
+enum spMixBlend { SP_MIX_BLEND_SETUP = 0, SP_MIX_BLEND_CURRENT = 1, SP_MIX_BLEND_FIRST = 2 };
+// Whether the animation is mixing in or out; mixing out, a partial scale key keeps the pose's side
+// of zero rather than the key's.
+enum spMixDirection { SP_MIX_IN = 0, SP_MIX_OUT = 1 };
 
 struct spTimeline {
     spTimelineType type;
@@ -55,9 +59,12 @@ struct spTimeline {
     int keyAt(float time) const;
     // Events fire for keys in (lastTime, time]; the others pose the skeleton at time.
     virtual void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
-                       spMixBlend blend) const = 0;
+                       spMixBlend blend, spMixDirection direction) const = 0;
     // Puts the keyed property back toward its setup value by alpha.
     virtual void setupToward(spSkeleton* skeleton, float alpha) const = 0;
+    // Before the first key: setup blending puts the property at setup, first blending moves it
+    // there by alpha, current blending leaves it.
+    void beforeFirstKey(spSkeleton* skeleton, float alpha, spMixBlend blend) const;
     int propertyId() const { return (static_cast<int>(type) << 24) | (index & 0xFFFFFF); }
 };
 
@@ -74,7 +81,7 @@ struct spCurveTimeline : spTimeline {
     // Bézier controls give that fraction as their value (deform keys).
     float fractionAt(int key, float time) const;
     void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
-               spMixBlend blend) const override;
+               spMixBlend blend, spMixDirection direction) const override;
     void setupToward(spSkeleton* skeleton, float alpha) const override;
 };
 
@@ -85,7 +92,7 @@ struct spConstraintTimeline : spCurveTimeline {
     std::vector<unsigned char> bendPositive, compress, stretch;
     using spCurveTimeline::spCurveTimeline;
     void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
-               spMixBlend blend) const override;
+               spMixBlend blend, spMixDirection direction) const override;
     void setupToward(spSkeleton* skeleton, float alpha) const override;
 };
 
@@ -99,7 +106,7 @@ struct spDeformTimeline : spCurveTimeline {
     std::vector<std::vector<float>> vertices;  // per key, starting at its offset
     spDeformTimeline() : spCurveTimeline(SP_TIMELINE_DEFORM, 2) {}
     void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
-               spMixBlend blend) const override;
+               spMixBlend blend, spMixDirection direction) const override;
     void setupToward(spSkeleton* skeleton, float alpha) const override;
 };
 
@@ -107,7 +114,7 @@ struct spAttachmentTimeline : spTimeline {
     std::vector<std::string> attachmentNames;  // per key; empty: no attachment
     spAttachmentTimeline() : spTimeline(SP_TIMELINE_ATTACHMENT, 1) {}
     void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
-               spMixBlend blend) const override;
+               spMixBlend blend, spMixDirection direction) const override;
     void setupToward(spSkeleton* skeleton, float alpha) const override;
 };
 
@@ -115,7 +122,7 @@ struct spDrawOrderTimeline : spTimeline {
     std::vector<std::vector<int>> drawOrders;  // per key: slot indices, first drawn first
     spDrawOrderTimeline() : spTimeline(SP_TIMELINE_DRAWORDER, 1) {}
     void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
-               spMixBlend blend) const override;
+               spMixBlend blend, spMixDirection direction) const override;
     void setupToward(spSkeleton* skeleton, float alpha) const override;
 };
 
@@ -124,7 +131,7 @@ struct spEventTimeline : spTimeline {
     spEventTimeline() : spTimeline(SP_TIMELINE_EVENT, 1) {}
     ~spEventTimeline() override;
     void apply(spSkeleton* skeleton, float lastTime, float time, std::vector<spEvent*>* events, float alpha,
-               spMixBlend blend) const override;
+               spMixBlend blend, spMixDirection direction) const override;
     void setupToward(spSkeleton*, float) const override {}
 };
 
@@ -140,6 +147,9 @@ void spAnimation_dispose(spAnimation* animation);
 // Sorts the property list after the timelines are in place.
 void spAnimation_indexProperties(spAnimation* animation);
 bool spAnimation_hasProperty(const spAnimation* animation, int propertyId);
+// The keyed events in (lastTime, time], across the loop boundary when looping, into events.
+void spAnimation_events(const spAnimation* animation, float lastTime, float time, int loop,
+                        std::vector<spEvent*>* events);
 // Poses the skeleton at time (wrapped into the duration when looping); events in (lastTime, time].
 void spAnimation_apply(const spAnimation* animation, spSkeleton* skeleton, float lastTime, float time, int loop,
                        std::vector<spEvent*>* events, float alpha, spMixBlend blend);

@@ -1,6 +1,7 @@
 #include "platform/skeleton/animation_state.h"
 
 #include "platform/skeleton/animation.h"
+#include "platform/skeleton/animation_mix.h"
 #include "platform/skeleton/skeleton.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ constexpr int kMaxTracks = 1024;
 
 void Queue(spAnimationState* s, spEventType type, spTrackEntry* entry, spEvent* event = nullptr) {
     s->queue.push_back({type, entry, event});
+    if (type == SP_ANIMATION_START || type == SP_ANIMATION_END) s->animationsChanged = true;
 }
 
 // Delivers the queued notifications in order; an entry is freed once its dispose notice is heard.
@@ -51,16 +53,6 @@ std::vector<spTrackEntry*> FromChain(spTrackEntry* entry) {
     return chain;
 }
 
-bool ChainHasProperty(const spTrackEntry* from, int propertyId) {
-    for (; from; from = from->mixingFrom)
-        if (spAnimation_hasProperty(from->animation, propertyId)) return true;
-    return false;
-}
-
-float MixOf(const spTrackEntry* entry) {
-    return entry->mixDuration > 0 ? std::min(1.0f, entry->mixTime / entry->mixDuration) : 1.0f;
-}
-
 bool EnsureTrack(spAnimationState* s, int index) {
     if (index < 0 || index >= kMaxTracks) return false;
     if (static_cast<size_t>(index) >= s->tracks.size()) s->tracks.resize(static_cast<size_t>(index) + 1, nullptr);
@@ -85,6 +77,10 @@ void SetCurrent(spAnimationState* s, int track, spTrackEntry* entry) {
     if (from) {
         from->mixingTo = entry;
         Queue(s, SP_ANIMATION_INTERRUPT, from);
+        // Interrupted part-way through its own mix, from holds only as much as it had reached.
+        if (from->mixingFrom && from->mixDuration > 0)
+            entry->interruptAlpha *= std::min(1.0f, from->mixTime / from->mixDuration);
+        from->timelinesRotation.clear();
     }
     Queue(s, SP_ANIMATION_START, entry);
 }
@@ -93,12 +89,16 @@ spTrackEntry* SetAnimation(spAnimationState* s, int track, spAnimation* animatio
     if (!animation || !EnsureTrack(s, track)) return nullptr;
     spTrackEntry* current = s->tracks[static_cast<size_t>(track)];
     if (current) DisposeNext(s, current);
+    // The mix is the one from the entry replaced, even one never applied (the engine sets an
+    // animation and at once the one it means to mix into).
     spTrackEntry* entry = NewEntry(s, track, animation, loop, current);
     if (mix) entry->mixDuration = *mix;
     if (current && current->trackLast < 0) {
         // Replaced before it was ever applied: it showed nothing to mix from, so it goes and the new
         // entry mixes from what it mixed from. Setting animations in a loop cannot grow the chain.
-        s->tracks[static_cast<size_t>(track)] = current->mixingFrom;
+        spTrackEntry* under = current->mixingFrom;
+        s->tracks[static_cast<size_t>(track)] = under;
+        if (under) under->mixingTo = nullptr;
         current->mixingFrom = nullptr;
         EndEntries(s, {current});
     }
@@ -119,56 +119,42 @@ spTrackEntry* AddAnimation(spAnimationState* s, int track, spAnimation* animatio
         entry->delay = std::max(0.0f, delay);
     } else {
         last->next = entry;
-        if (delay <= 0) delay = std::max(0.0f, last->animation->duration - entry->mixDuration + delay);
+        if (delay <= 0) {
+            // At the end of last's animation (of its current loop when it loops), less the mix.
+            const float duration = last->animation->duration;
+            if (duration != 0) {
+                delay += last->loop ? duration * (1 + std::floor(last->trackTime / duration))
+                                    : std::max(duration, last->trackTime);
+                delay -= entry->mixDuration;
+            } else {
+                delay = last->trackTime;
+            }
+        }
         entry->delay = delay;
     }
     Drain(s);
     return entry;
 }
 
-void AdvanceMixingFrom(spTrackEntry* to, float delta) {
+// Advances the entries the entry mixes from; a mix that is complete (and was applied at its end)
+// lets its entry go. True when nothing below is still mixing.
+bool UpdateMixingFrom(spAnimationState* s, spTrackEntry* to, float delta) {
     spTrackEntry* from = to->mixingFrom;
-    if (!from) return;
-    AdvanceMixingFrom(from, delta);
+    if (!from) return true;
+    const bool finished = UpdateMixingFrom(s, from, delta);
+    if (to->mixTime > 0 && to->mixTime >= to->mixDuration) {
+        if (from->totalAlpha == 0 || to->mixDuration == 0) {
+            to->mixingFrom = from->mixingFrom;
+            if (from->mixingFrom) from->mixingFrom->mixingTo = to;
+            to->interruptAlpha = from->interruptAlpha;
+            from->mixingFrom = nullptr;
+            EndEntries(s, {from});
+        }
+        return finished;
+    }
     from->trackTime += delta * from->timeScale;
     to->mixTime += delta;
-}
-
-// Poses the entry over what its mixing-from chain poses; events only for the top entry.
-void ApplyEntry(spAnimationState* s, spTrackEntry* entry, spSkeleton* skeleton, spMixBlend blend,
-                std::vector<spEvent*>* events) {
-    const spAnimation* animation = entry->animation;
-    spTrackEntry* from = entry->mixingFrom;
-    if (!from) {
-        spAnimation_apply(animation, skeleton, entry->trackLast, entry->trackTime, entry->loop, events, entry->alpha,
-                          blend);
-        return;
-    }
-    const float mix = MixOf(entry);
-    ApplyEntry(s, from, skeleton, blend, nullptr);
-    from->trackLast = from->trackTime;
-    from = entry->mixingFrom;  // the chain below may have finished its own mixes
-    if (blend == SP_MIX_BLEND_SETUP) {
-        // What only the old entries key goes back toward setup; what only this one keys comes from setup.
-        std::vector<int> done;
-        for (const spTrackEntry* f = from; f; f = f->mixingFrom)
-            for (const spTimeline* t : f->animation->timelines) {
-                const int id = t->propertyId();
-                if (t->type == SP_TIMELINE_EVENT || spAnimation_hasProperty(animation, id)) continue;
-                if (std::find(done.begin(), done.end(), id) != done.end()) continue;
-                done.push_back(id);
-                t->setupToward(skeleton, mix);
-            }
-        for (const spTimeline* t : animation->timelines)
-            if (t->type != SP_TIMELINE_EVENT && !ChainHasProperty(from, t->propertyId())) t->setupToward(skeleton, 1);
-    }
-    spAnimation_apply(animation, skeleton, entry->trackLast, entry->trackTime, entry->loop, events,
-                      entry->alpha * mix, SP_MIX_BLEND_CURRENT);
-    if (mix >= 1) {
-        std::vector<spTrackEntry*> finished = FromChain(entry);
-        entry->mixingFrom = nullptr;
-        EndEntries(s, finished);
-    }
+    return false;
 }
 
 bool Completed(const spTrackEntry* e) {
@@ -246,37 +232,52 @@ void spAnimationState_update(spAnimationState* state, float delta) {
             d = -current->delay;
             current->delay = 0;
         }
-        AdvanceMixingFrom(current, delta);
-        current->trackTime += d;
-        // Queued entries whose start this track time reached take over, mixing from the one before.
-        while (current->next && current->trackTime >= current->next->delay) {
-            spTrackEntry* next = current->next;
-            const float over = current->trackTime - next->delay;
-            current->next = nullptr;
-            next->delay = 0;
-            SetCurrent(state, static_cast<int>(i), next);
-            next->trackTime = over * next->timeScale;
-            next->mixTime = over;
-            current = next;
+        // A queued entry takes over once the time last applied has reached its start, keeping the time
+        // left over, and mixes from the one before.
+        if (spTrackEntry* next = current->next) {
+            const float nextTime = current->trackLast - next->delay;
+            if (nextTime >= 0) {
+                current->next = nullptr;
+                next->delay = 0;
+                next->trackTime += current->timeScale == 0 ? 0 : (nextTime / current->timeScale + delta) * next->timeScale;
+                current->trackTime += d;
+                SetCurrent(state, static_cast<int>(i), next);
+                for (; next->mixingFrom; next = next->mixingFrom) next->mixTime += delta;
+                continue;
+            }
         }
+        if (current->mixingFrom && UpdateMixingFrom(state, current, delta)) {
+            // Every entry below has finished mixing: they all go.
+            std::vector<spTrackEntry*> finished = FromChain(current);
+            if (current->mixingFrom) current->mixingFrom->mixingTo = nullptr;
+            current->mixingFrom = nullptr;
+            for (spTrackEntry* f : finished) f->mixingFrom = nullptr;
+            EndEntries(state, finished);
+        }
+        current->trackTime += d;
     }
     Drain(state);
 }
 
 int spAnimationState_apply(spAnimationState* state, spSkeleton* skeleton) {
     if (!state || !skeleton) return 0;
+    if (state->animationsChanged) spAnimationState_computeModes(state);
     int applied = 0;
     std::vector<spEvent*> events;
-    for (spTrackEntry* current : state->tracks) {
+    for (size_t i = 0; i < state->tracks.size(); ++i) {
+        spTrackEntry* current = state->tracks[i];
         if (!current || current->delay > 0) continue;
-        const spMixBlend blend = applied ? SP_MIX_BLEND_CURRENT : SP_MIX_BLEND_SETUP;
+        // The lowest track poses from the current pose, putting back toward setup what its keys
+        // have not reached yet; the ones above lay their keys over it.
+        const spMixBlend blend = i == 0 ? SP_MIX_BLEND_FIRST : SP_MIX_BLEND_CURRENT;
         applied = 1;
         events.clear();
-        ApplyEntry(state, current, skeleton, blend, &events);
+        spAnimationState_applyEntry(state, current, skeleton, blend, &events);
         for (spEvent* e : events) Queue(state, SP_ANIMATION_EVENT, current, e);
         if (Completed(current)) Queue(state, SP_ANIMATION_COMPLETE, current);
         current->trackLast = current->trackTime;
     }
+    spAnimationState_restoreUnkeyedAttachments(state, skeleton);
     Drain(state);
     return applied;
 }

@@ -37,6 +37,16 @@ struct spTrackEntry {
     spTrackEntry* mixingTo = nullptr;    // the entry mixing from this one
     spTrackEntry* next = nullptr;  // queued after this one
     void* rendererObject = nullptr;  // the engine's, untouched here
+    // How the editor's runtime mixes, which this follows: the mix this entry's mixingFrom had
+    // reached when it was interrupted (it scales what the interrupted entries hold), the alpha its
+    // timelines had at the last apply while mixing out, and per timeline how it mixes out (below)
+    // with, for timelines held until a later entry mixes in, that entry.
+    float interruptAlpha = 1, totalAlpha = 0;
+    std::vector<unsigned char> timelineMode;
+    std::vector<spTrackEntry*> timelineHoldMix;
+    // Per rotate timeline: the turn last applied while mixing and its shortest-way difference, so a
+    // mix keeps turning the way it started when the difference crosses half a turn.
+    std::vector<float> timelinesRotation;
 };
 
 using spAnimationStateListener = void (*)(spAnimationState* state, spEventType type, spTrackEntry* entry,
@@ -65,6 +75,11 @@ struct spAnimationState {
     // Set while the queue is delivered: a listener that changes tracks adds to the same pass rather
     // than starting a nested one, so notices keep their order.
     bool draining = false;
+    // An entry started or ended: the timeline modes are worked out again at the next apply.
+    bool animationsChanged = false;
+    // Counts applies, two a time: a slot whose attachmentState is this + 1 after an apply was keyed
+    // only by entries mixing out and goes back to its setup attachment; + 2, a current entry set it.
+    int unkeyedState = 0;
 };
 
 spAnimationStateData* spAnimationStateData_create(spSkeletonData* data);

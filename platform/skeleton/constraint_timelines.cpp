@@ -70,13 +70,13 @@ Fields FieldsOf(const spConstraintTimeline& t, spSkeleton* s) {
 }  // namespace
 
 void spConstraintTimeline::apply(spSkeleton* skeleton, float, float time, std::vector<spEvent*>*, float alpha,
-                                 spMixBlend blend) const {
+                                 spMixBlend blend, spMixDirection) const {
     const Fields f = FieldsOf(*this, skeleton);
     if (f.count == 0) return;
     float v[6] = {};
     if (!valuesAt(time, v)) {
         // Before the first key the constraint keeps its setup values.
-        if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, alpha);
+        beforeFirstKey(skeleton, alpha, blend);
         return;
     }
     // Mixes may be keyed past 0..1: they overshoot rather than clamp.

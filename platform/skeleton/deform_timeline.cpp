@@ -27,12 +27,12 @@ float KeyOffset(const spDeformTimeline& t, size_t k, int i) {
 }  // namespace
 
 void spDeformTimeline::apply(spSkeleton* skeleton, float, float time, std::vector<spEvent*>*, float alpha,
-                             spMixBlend blend) const {
+                             spMixBlend blend, spMixDirection) const {
     spSlot* slot = Driven(*this, skeleton);
     if (!slot) return;
     const int key = keyAt(time);
     if (key < 0) {
-        if (blend == SP_MIX_BLEND_SETUP) setupToward(skeleton, alpha);
+        beforeFirstKey(skeleton, alpha, blend);
         return;
     }
     const size_t k = size_t(key);

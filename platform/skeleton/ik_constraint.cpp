@@ -20,49 +20,50 @@ bool Unproject(const spBoneFrame& p, float x, float y, float* outX, float* outY)
 // The two-bone angles when the parent is scaled differently along its axes: the child's tip moves
 // on an ellipse about the child's origin, (l1, 0) in the parent's unturned frame; find its point at
 // distance |(tx, ty)| from the parent's origin, or the nearest or farthest point when none is.
-void EllipseAngles(float l1, float l2, float psx, float psy, float tx, float ty, int bend, float* a1, float* a2) {
-    const float a = psx * l2, b = psy * l2;
-    const float aa = a * a, bb = b * b, ll = l1 * l1, dd = tx * tx + ty * ty, ta = std::atan2(ty, tx);
-    const float c2 = bb - aa, c1 = -2 * bb * l1, c0 = bb * ll + aa * dd - aa * bb;
-    const float disc = c1 * c1 - 4 * c2 * c0;
+// In double: the quadratic's constant term cancels terms of the order of the lengths to the fourth.
+void EllipseAngles(double l1, double l2, double psx, double psy, double tx, double ty, int bend, float* a1, float* a2) {
+    const double a = psx * l2, b = psy * l2;
+    const double aa = a * a, bb = b * b, ll = l1 * l1, dd = tx * tx + ty * ty, ta = std::atan2(ty, tx);
+    const double c2 = bb - aa, c1 = -2 * bb * l1, c0 = bb * ll + aa * dd - aa * bb;
+    const double disc = c1 * c1 - 4 * c2 * c0;
     if (disc >= 0) {
         // The root of smaller magnitude, found without cancellation.
-        float r = 0;
+        double r = 0;
         bool found = false;
-        if (std::fabs(c2) < 1e-12f) {
+        if (std::fabs(c2) < 1e-12) {
             if (c1 != 0) r = -c0 / c1, found = true;
         } else {
-            const float q = -(c1 + (c1 < 0 ? -1.0f : 1.0f) * std::sqrt(disc)) / 2;
+            const double q = -(c1 + (c1 < 0 ? -1.0 : 1.0) * std::sqrt(disc)) / 2;
             if (q != 0) {
-                const float r0 = q / c2, r1 = c0 / q;
+                const double r0 = q / c2, r1 = c0 / q;
                 r = std::fabs(r0) < std::fabs(r1) ? r0 : r1;
                 found = true;
             }
         }
         if (found && r * r <= dd) {
-            const float y = std::sqrt(dd - r * r) * float(bend);
-            *a1 = ta - std::atan2(y, r);
-            *a2 = std::atan2(y / psy, (r - l1) / psx);
+            const double y = std::sqrt(dd - r * r) * double(bend);
+            *a1 = float(ta - std::atan2(y, r));
+            *a2 = float(std::atan2(y / psy, (r - l1) / psx));
             return;
         }
     }
-    float minAngle = kSkeletonPi, minX = l1 - a, minDist = minX * minX, minY = 0;
-    float maxAngle = 0, maxX = l1 + a, maxDist = maxX * maxX, maxY = 0;
+    double minAngle = kSkeletonPi, minX = l1 - a, minDist = minX * minX, minY = 0;
+    double maxAngle = 0, maxX = l1 + a, maxDist = maxX * maxX, maxY = 0;
     if (aa != bb) {
-        const float cc = -a * l1 / (aa - bb);
+        const double cc = -a * l1 / (aa - bb);
         if (cc >= -1 && cc <= 1) {
-            const float angle = std::acos(cc);
-            const float x = a * std::cos(angle) + l1, y = b * std::sin(angle), d = x * x + y * y;
+            const double angle = std::acos(cc);
+            const double x = a * std::cos(angle) + l1, y = b * std::sin(angle), d = x * x + y * y;
             if (d < minDist) minAngle = angle, minDist = d, minX = x, minY = y;
             if (d > maxDist) maxAngle = angle, maxDist = d, maxX = x, maxY = y;
         }
     }
     if (dd <= (minDist + maxDist) / 2) {
-        *a1 = ta - std::atan2(minY * float(bend), minX);
-        *a2 = minAngle * float(bend);
+        *a1 = float(ta - std::atan2(minY * double(bend), minX));
+        *a2 = float(minAngle * double(bend));
     } else {
-        *a1 = ta - std::atan2(maxY * float(bend), maxX);
-        *a2 = maxAngle * float(bend);
+        *a1 = float(ta - std::atan2(maxY * double(bend), maxX));
+        *a2 = float(maxAngle * double(bend));
     }
 }
 
@@ -152,46 +153,50 @@ void spIkConstraint_apply2(spBone* parent, spBone* child, float targetX, float t
     if (!Unproject(g, cwx - g.worldX, cwy - g.worldY, &dx, &dy) ||
         !Unproject(g, targetX - g.worldX, targetY - g.worldY, &tx, &ty))
         return;
-    dx -= px, dy -= py, tx -= px, ty -= py;
-    const float l1 = std::sqrt(dx * dx + dy * dy), l2 = child->data->length * csx;
-    if (l1 < 0.0001f) {
+    // The solve runs in double: a target at full reach (where softness and stretch put it) leaves
+    // the bend's cosine at 1 within rounding, and acos turns float rounding there into a visible kink.
+    const double ldx = double(dx) - px, ldy = double(dy) - py;
+    double ltx = double(tx) - px, lty = double(ty) - py;
+    const double l1 = std::sqrt(ldx * ldx + ldy * ldy), l2 = double(child->data->length) * csx;
+    if (l1 < 0.0001) {
         // The child sits on the parent's origin: only the parent can aim.
         spIkConstraint_apply1(parent, targetX, targetY, false, stretch, false, mix);
         spBone_updateWorldTransformWith(child, child->ax, child->ay, child->arotation, child->ascaleX, child->ascaleY,
                                         child->ashearX, child->ashearY);
         return;
     }
-    float dd = tx * tx + ty * ty;
+    double dd = ltx * ltx + lty * lty;
     if (softness > 0) {
         // Past (reach - s) the solved distance eases to full reach, which it meets s beyond it.
-        const float s = softness * psx * (csx + 1) / 2, reach = l1 + l2 * psx, d = std::sqrt(dd);
+        const double s = double(softness) * psx * (csx + 1) / 2, reach = l1 + l2 * psx, d = std::sqrt(dd);
         if (s > 0 && d > reach - s && d > 0) {
-            const float eased = d >= reach + s ? reach : reach - (reach + s - d) * (reach + s - d) / (4 * s);
-            tx *= eased / d, ty *= eased / d;
-            dd = tx * tx + ty * ty;
+            const double eased = d >= reach + s ? reach : reach - (reach + s - d) * (reach + s - d) / (4 * s);
+            ltx *= eased / d, lty *= eased / d;
+            dd = ltx * ltx + lty * lty;
         }
     }
     float a1 = 0, a2 = 0;
     if (uniformParent) {
-        const float L2 = l2 * psx;
-        float cosA2 = L2 > 0 ? (dd - l1 * l1 - L2 * L2) / (2 * l1 * L2) : (dd >= l1 * l1 ? 2.0f : -2.0f);
+        const double L2 = l2 * psx;
+        double cosA2 = L2 > 0 ? (dd - l1 * l1 - L2 * L2) / (2 * l1 * L2) : (dd >= l1 * l1 ? 2.0 : -2.0);
+        double bent = 0;
         if (cosA2 < -1) {
             cosA2 = -1;
-            a2 = kSkeletonPi * float(bend);
+            bent = kSkeletonPi * double(bend);
         } else if (cosA2 > 1) {
             cosA2 = 1;
-            a2 = 0;
             if (stretch) {
-                const float k = (std::sqrt(dd) / (l1 + L2) - 1) * mix + 1;
+                const float k = float((std::sqrt(dd) / (l1 + L2) - 1) * mix + 1);
                 sx *= k;
                 if (uniform) sy *= k;
             }
         } else {
-            a2 = std::acos(cosA2) * float(bend);
+            bent = std::acos(cosA2) * double(bend);
         }
-        a1 = std::atan2(ty, tx) - std::atan2(L2 * std::sin(a2), l1 + L2 * cosA2);
+        a2 = float(bent);
+        a1 = float(std::atan2(lty, ltx) - std::atan2(L2 * std::sin(bent), l1 + L2 * cosA2));
     } else {
-        EllipseAngles(l1, l2, psx, psy, tx, ty, bend, &a1, &a2);
+        EllipseAngles(l1, l2, psx, psy, ltx, lty, bend, &a1, &a2);
     }
     const float os = std::atan2(cy, cx) * float(s2);
     const float r1 = SkeletonWrap180((a1 - os) * kSkeletonRadDeg + os1 - parent->arotation);

@@ -41,6 +41,12 @@ bool ReadConstraintKeys(JsonReadContext& ctx, spAnimation* animation, json_objec
         return true;
     };
     if (!ReadCurveKeys(ctx, keys, values, withSwitches, timeline.get(), &animation->duration, where)) return false;
+    // The editor's 4.0 runtime keeps the first key's mixShearY on every transform key (its Bézier
+    // curves still run to the next key's value, which this leaves out), and content is made
+    // against it.
+    if (type == SP_TIMELINE_TRANSFORMCONSTRAINT)
+        for (size_t at = static_cast<size_t>(values + 1); at < timeline->frames.size(); at += static_cast<size_t>(values + 1))
+            timeline->frames[at + static_cast<size_t>(values)] = timeline->frames[static_cast<size_t>(values)];
     if (timeline->frameCount() > 0) animation->timelines.push_back(timeline.release());
     return true;
 }

@@ -10,8 +10,11 @@
 
 namespace {
 
-// Chords a curve is measured with when spacing follows its length: the curve's parameter is found
-// by walking them and interpolating inside one.
+// Chords a curve is measured with when spacing follows its length, as the editor's 4.0 runtime
+// measures (and content is placed by it): 4 per curve for the curves' lengths, which find the curve
+// a distance falls on; 10 inside that curve, onto which the distance's fraction of the curve is
+// laid, the parameter interpolated inside the chord it reaches.
+constexpr int kCurveChords = 4;
 constexpr int kChords = 10;
 constexpr float kMinLength = 0.00001f;
 
@@ -38,19 +41,12 @@ public:
             total_ = curves_.back();
             return;
         }
-        // Per curve the cumulative length at each chord's end, measured on the posed vertices.
-        curves_.assign(size_t(count_) * kChords, 0);
+        // Per curve the cumulative length to its end, measured on the posed vertices.
+        curves_.assign(size_t(count_), 0);
         float sum = 0;
         for (int i = 0; i < count_; ++i) {
-            float px = 0, py = 0;
-            At(i, 0, &px, &py);
-            for (int j = 1; j <= kChords; ++j) {
-                float x = 0, y = 0;
-                At(i, float(j) / kChords, &x, &y);
-                sum += std::sqrt((x - px) * (x - px) + (y - py) * (y - py));
-                curves_[size_t(i * kChords + j - 1)] = sum;
-                px = x, py = y;
-            }
+            sum += ChordLengths(i, kCurveChords, nullptr);
+            curves_[size_t(i)] = sum;
         }
         total_ = sum;
     }
@@ -58,10 +54,13 @@ public:
     bool Empty() const { return count_ == 0; }
     float Length() const { return total_; }
 
-    PathPoint PointAt(float d) const {
+    // d in double: points a whole path length apart on a closed path land on the same spot.
+    PathPoint PointAt(double distance) {
+        float d = float(distance);
         if (path_->closed) {
-            d = total_ > 0 ? std::fmod(d, total_) : 0;
-            if (d < 0) d += total_;
+            double wrapped = total_ > 0 ? std::fmod(distance, double(total_)) : 0;
+            if (wrapped < 0) wrapped += total_;
+            d = float(wrapped);
         } else if (d < 0) {
             // Before the start: straight on along the first point's out-handle.
             return Extend(Point(0), Handle(0, 4), d, false);
@@ -70,20 +69,27 @@ public:
             return Extend(Point(points_ - 1), Handle(points_ - 1, 0), d - total_, true);
         }
         if (!std::isfinite(d)) d = 0;
-        if (!path_->constantSpeed) {
-            int i = 0;
-            while (i < count_ - 1 && curves_[size_t(i)] < d) ++i;
-            const float before = i > 0 ? curves_[size_t(i - 1)] : 0, span = curves_[size_t(i)] - before;
-            return OnCurve(i, span > 0 ? (d - before) / span : 0);
+        // The curve and chord found for the point before are where the search starts, and it only
+        // goes forward: a later point that lands earlier on the same curve (an open path's
+        // negative spacing, or a closed path's whole turn) is placed from there, part-way back.
+        // The editor's 4.0 runtime searches so, and content is placed by it. A closed path starts
+        // its curve search over at each point.
+        if (path_->closed) curve_ = 0;
+        while (curve_ < count_ - 1 && curves_[size_t(curve_)] < d) ++curve_;
+        const float before = curve_ > 0 ? curves_[size_t(curve_ - 1)] : 0, span = curves_[size_t(curve_)] - before;
+        const float share = span > 0 ? (d - before) / span : 0;
+        if (!path_->constantSpeed) return OnCurve(curve_, share);
+        if (curve_ != chordsCurve_) {
+            chordsCurve_ = curve_;
+            chordsLength_ = ChordLengths(curve_, kChords, chords_);
+            chord_ = 0;
         }
-        // The chord whose end reaches d, then the parameter part-way along it.
-        const size_t chords = curves_.size();
-        size_t c = 0;
-        while (c < chords - 1 && curves_[c] < d) ++c;
-        const float before = c > 0 ? curves_[c - 1] : 0, span = curves_[c] - before;
-        const float part = span > 0 ? (d - before) / span : 0;
-        const int curve = int(c / kChords), chord = int(c % kChords);
-        return OnCurve(curve, (float(chord) + std::clamp(part, 0.0f, 1.0f)) / kChords);
+        // The chord whose end reaches d's share of the curve, then the parameter part-way along it.
+        const float at = share * chordsLength_;
+        while (chord_ < kChords - 1 && chords_[chord_] < at) ++chord_;
+        const float start = chord_ > 0 ? chords_[chord_ - 1] : 0, chord = chords_[chord_] - start;
+        const float part = chord > 0 ? (at - start) / chord : 0;
+        return OnCurve(curve_, (float(chord_) + std::min(part, 1.0f)) / kChords);
     }
 
 private:
@@ -95,6 +101,21 @@ private:
     void Controls(int i, const float* c[4]) const {
         const int next = (i + 1) % points_;
         c[0] = Point(i), c[1] = Handle(i, 4), c[2] = Handle(next, 0), c[3] = Point(next);
+    }
+
+    // Curve i's length along n equal steps of its parameter; ends, when given, gets the running sum
+    // at each step's end.
+    float ChordLengths(int i, int n, float* ends) const {
+        float px = 0, py = 0, sum = 0;
+        At(i, 0, &px, &py);
+        for (int j = 1; j <= n; ++j) {
+            float x = 0, y = 0;
+            At(i, float(j) / float(n), &x, &y);
+            sum += std::sqrt((x - px) * (x - px) + (y - py) * (y - py));
+            if (ends) ends[j - 1] = sum;
+            px = x, py = y;
+        }
+        return sum;
     }
 
     void At(int i, float t, float* x, float* y) const {
@@ -151,6 +172,9 @@ private:
     std::vector<float>& curves_;
     int points_ = 0, count_ = 0;
     float total_ = 0;
+    // Where the last point was found: its curve, and the chords of the curve last measured.
+    int curve_ = 0, chordsCurve_ = -1, chord_ = 0;
+    float chords_[kChords] = {}, chordsLength_ = 0;
 };
 
 float WorldLength(const spBone* bone) {
@@ -205,7 +229,7 @@ void spPathConstraint_update(spPathConstraint* k) {
     const spPathConstraintData* d = k->data;
     k->world.resize(size_t(path->worldVerticesLength));
     spVertexAttachment_computeWorldVertices(path, slot, 0, path->worldVerticesLength, k->world.data(), 0, 2);
-    const PathShape shape(path, k->world, k->curves);
+    PathShape shape(path, k->world, k->curves);
     if (shape.Empty()) return;
     const bool tangents = d->rotateMode == SP_ROTATE_MODE_TANGENT;
     const size_t n = k->bones.size(), count = tangents ? n : n + 1;
@@ -213,7 +237,7 @@ void spPathConstraint_update(spPathConstraint* k) {
     k->spaces.assign(count, 0);
     Spaces(k, shape.Length(), k->spaces);
     k->points.resize(count * 3);
-    float distance = d->positionMode == SP_POSITION_MODE_PERCENT ? k->position * shape.Length() : k->position;
+    double distance = d->positionMode == SP_POSITION_MODE_PERCENT ? double(k->position) * shape.Length() : k->position;
     for (size_t i = 0; i < count; ++i) {
         distance += k->spaces[i];
         const PathPoint p = shape.PointAt(distance);

@@ -32,6 +32,7 @@ struct spSlot {
     spAttachment* attachment = nullptr;  // not owned: skins and the engine's custom attachments own them
     // Deform offsets for the vertex attachment shown (spVertexAttachment); empty: its setup vertices.
     std::vector<float> deform;
+    int attachmentState = 0;  // the animation state's mark of who keyed the attachment (unkeyedState)
 };
 
 // Shows the attachment; the deform offsets go unless the new one takes the same deform keys.

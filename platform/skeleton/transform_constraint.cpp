@@ -63,12 +63,9 @@ void RelativeWorld(const spTransformConstraint* k) {
     const spBone* t = k->target;
     const float rs = t->a * t->d - t->b * t->c > 0 ? 1.0f : -1.0f;
     const float targetX = SkeletonAtan2Deg(t->c, t->a), targetY = SkeletonAtan2Deg(t->d, t->b);
-    // The rotation added is the target's as the skeleton sees it: a skeleton mirrored by its scale
-    // (facing left, or y down) turns the bone the mirrored way, not by the mirrored axis's angle.
-    float sx = 1, sy = 1;
-    spSkeleton_worldScale(t->skeleton, &sx, &sy);
-    const float fx = sx < 0 ? -1.0f : 1.0f, fy = sy < 0 ? -1.0f : 1.0f;
-    const float turn = SkeletonAtan2Deg(t->c * fy, t->a * fx) * fx * fy;
+    // The target's world angle is added as it stands, also under a skeleton scale that mirrors:
+    // so the editor's 4.0 runtime poses it.
+    const float turn = targetX;
     for (spBone* bone : k->bones) {
         if (k->mixRotate != 0) spBone_rotateWorld(bone, SkeletonWrap180(turn + d->offsetRotation * rs) * k->mixRotate);
         if (k->mixX != 0 || k->mixY != 0) {
@@ -86,9 +83,10 @@ void RelativeWorld(const spTransformConstraint* k) {
             bone->b *= f, bone->d *= f;
         }
         if (k->mixShearY != 0) {
-            // A square target adds no shear: its axes stand 90 degrees apart, -90 when it is reflected.
+            // The target's turn past square, counted from +90 degrees even when the target is
+            // reflected (its axes then stand -90 apart): so the editor's 4.0 runtime poses it.
             const float r = SkeletonWrap180(targetY - targetX);
-            SetYAxis(bone, spBone_getWorldRotationY(bone) + (r - 90 * rs + d->offsetShearY * rs) * k->mixShearY);
+            SetYAxis(bone, spBone_getWorldRotationY(bone) + (r - 90 + d->offsetShearY * rs) * k->mixShearY);
         }
         spBone_updateAppliedTransform(bone);
     }
@@ -104,8 +102,12 @@ void AbsoluteLocal(const spTransformConstraint* k) {
         if (k->mixRotate != 0) rotation += SkeletonWrap180(t->arotation - rotation + d->offsetRotation) * k->mixRotate;
         if (k->mixX != 0) x += (t->ax - x + d->offsetX) * k->mixX;
         if (k->mixY != 0) y += (t->ay - y + d->offsetY) * k->mixY;
-        if (k->mixScaleX != 0 && scaleX != 0) scaleX += (t->ascaleX - scaleX + d->offsetScaleX) * k->mixScaleX;
-        if (k->mixScaleY != 0 && scaleY != 0) scaleY += (t->ascaleY - scaleY + d->offsetScaleY) * k->mixScaleY;
+        // The editor's 4.0 runtime divides the mixed scale by the bone's own, and content is made
+        // against it: a bone at scale 2 mixed fully to a target at 3 poses at 1.5, not 3.
+        if (k->mixScaleX != 0 && scaleX != 0)
+            scaleX = (scaleX + (t->ascaleX - scaleX + d->offsetScaleX) * k->mixScaleX) / scaleX;
+        if (k->mixScaleY != 0 && scaleY != 0)
+            scaleY = (scaleY + (t->ascaleY - scaleY + d->offsetScaleY) * k->mixScaleY) / scaleY;
         if (k->mixShearY != 0) shearY += SkeletonWrap180(t->ashearY - shearY + d->offsetShearY) * k->mixShearY;
         spBone_updateWorldTransformWith(bone, x, y, rotation, scaleX, scaleY, bone->ashearX, shearY);
     }
@@ -135,9 +137,9 @@ void spTransformConstraint_setToSetupPose(spTransformConstraint* k) {
 
 void spTransformConstraint_update(spTransformConstraint* k) {
     if (!k->target) return;
-    if (k->mixRotate == 0 && k->mixX == 0 && k->mixY == 0 && k->mixScaleX == 0 && k->mixScaleY == 0 &&
-        k->mixShearY == 0)
-        return;
+    // mixScaleY is not among the mixes that wake the constraint: the editor's 4.0 runtime leaves a
+    // constraint that mixes y scale alone idle, and content is made against it.
+    if (k->mixRotate == 0 && k->mixX == 0 && k->mixY == 0 && k->mixScaleX == 0 && k->mixShearY == 0) return;
     if (k->data->local) {
         if (k->data->relative)
             RelativeLocal(k);

@@ -138,19 +138,24 @@ body-alt
 )";
 
 // The value at time t of the 4.0 curve from (t0, v0) through controls (cx1, cy1), (cx2, cy2) to
-// (t1, v1): the curve's parameter where its time is t, by halving de Casteljau's construction.
+// (t1, v1), points on it by de Casteljau's construction.
 double BezierAt(double t0, double v0, double cx1, double cy1, double cx2, double cy2, double t1, double v1, double t) {
     auto point = [&](double u, double a, double b, double c, double d) {
         const double ab = a + (b - a) * u, bc = b + (c - b) * u, cd = c + (d - c) * u;
         const double abc = ab + (bc - ab) * u, bcd = bc + (cd - bc) * u;
         return abc + (bcd - abc) * u;
     };
-    double low = 0, high = 1;
-    for (int i = 0; i < 60; ++i) {
-        const double mid = (low + high) / 2;
-        (point(mid, t0, cx1, cx2, t1) < t ? low : high) = mid;
+    // Along the ten straight pieces between the points at u = 0, 0.1, ... 1, as the editor's runtime
+    // reads it.
+    for (int i = 1; i <= 10; ++i) {
+        const double u0 = (i - 1) / 10.0, u1 = i / 10.0;
+        const double a = point(u0, t0, cx1, cx2, t1), b = point(u1, t0, cx1, cx2, t1);
+        if (t <= b || i == 10) {
+            const double va = point(u0, v0, cy1, cy2, v1), vb = point(u1, v0, cy1, cy2, v1);
+            return va + (vb - va) * (t - a) / (b - a);
+        }
     }
-    return point(low, v0, cy1, cy2, v1);
+    return v1;
 }
 
 class EditorSkeleton : public spritetest::SpriteData<vhgfx::NullDisplayTest> {

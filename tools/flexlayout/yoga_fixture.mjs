@@ -16,15 +16,9 @@
 // ";". The test reads both with tests/platform/flexlayout_yoga_trees.h.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { args, modulesDir, opt } from '../fixture_options.mjs';
 
-const args = process.argv.slice(2);
-const opt = (name, dflt) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : dflt;
-};
-const here = path.dirname(fileURLToPath(import.meta.url));
-const modules = opt('--modules', path.join(here, 'node_modules'));
+const modules = modulesDir(import.meta.url);
 const Yoga = (await import(path.join(modules, 'yoga-layout/dist/src/index.js'))).default;
 
 // --- the tree text ---

@@ -43,7 +43,8 @@ TEST_F(AnimationState, AMixSetForThePairBlendsHalfwayAtHalfItsDuration) {
     s.Step(0.25f);
     EXPECT_NEAR(s.Bone("arm")->rotation, 90, 1e-3);
     EXPECT_NEAR(s.Bone("leg")->x, 3, 1e-3);
-    EXPECT_EQ(b->mixingFrom, nullptr);  // the finished mix lets the old entry go
+    s.Step(0);
+    EXPECT_EQ(b->mixingFrom, nullptr);  // the next update after the finished mix lets the old entry go
 
     // No mix set for the pair: the new entry does not mix in.
     spTrackEntry* a = s.Play("a", true);

@@ -80,8 +80,10 @@ TEST(Deform, ABezierKeyGivesTheFractionItsCurveReaches) {
     ASSERT_NE(s.data, nullptr) << s.error;
     s.Play("ease", false);
     s.Step(0.5f);
-    // Controls (0, 1) and (0, 1): time u^3 and fraction 1 - (1 - u)^3; time 0.5 is u = 0.7937.
-    const double u = std::cbrt(0.5), fraction = 1 - std::pow(1 - u, 3);
+    // Controls (0, 1) and (0, 1): time u^3 and fraction 1 - (1 - u)^3, read as the editor's runtime
+    // reads a curve: along the straight piece between u = 0.7 (time 0.343) and u = 0.8 (time 0.512).
+    const auto fractionAt = [](double u) { return 1 - std::pow(1 - u, 3); };
+    const double fraction = fractionAt(0.7) + (fractionAt(0.8) - fractionAt(0.7)) * (0.5 - 0.343) / (0.512 - 0.343);
     EXPECT_NEAR(World(s, "m")[1], 10 * fraction, 1e-3);
 }
 

@@ -103,11 +103,13 @@ TEST(TransformConstraint, RelativeAndLocalVariantsAddOrCopyWhatTheyShould) {
         // Local, relative: the target's values added (scales multiplied), with the offsets.
         {R"(, "local": true, "relative": true, "rotation": 5, "x": 1, "scaleX": 0.5)",
          R"(, "x": 4, "y": -3, "rotation": 20, "scaleX": 2, "scaleY": 3, "shearY": 7)", 35, 11, -1, 1.2f * 2.5f, 3, 7},
-        // Local, absolute: the target's values with the offsets; halfway at mix 0.5.
+        // Local, absolute: the target's values with the offsets; halfway at mix 0.5. Scales, as the
+        // editor's runtime has them, are then divided by the bone's own (1.2 for x, 1 for y).
         {R"(, "local": true, "rotation": 5, "y": 2, "scaleY": 1)",
-         R"(, "x": 4, "y": -3, "rotation": 20, "scaleX": 2, "scaleY": 3, "shearY": 7)", 25, 4, -1, 2, 4, 7},
+         R"(, "x": 4, "y": -3, "rotation": 20, "scaleX": 2, "scaleY": 3, "shearY": 7)", 25, 4, -1, 2 / 1.2f, 4, 7},
         {R"(, "local": true, "mixRotate": 0.5, "mixX": 0.5, "mixScaleX": 0.5, "mixShearY": 0.5)",
-         R"(, "x": 4, "y": -3, "rotation": 20, "scaleX": 2, "scaleY": 3, "shearY": 7)", 15, 5, -0.5f, 1.6f, 2, 3.5f},
+         R"(, "x": 4, "y": -3, "rotation": 20, "scaleX": 2, "scaleY": 3, "shearY": 7)", 15, 5, -0.5f, 1.6f / 1.2f, 2,
+         3.5f},
     };
     for (const auto& k : cases) {
         // The target's own parent is left out of local values: put it at the identity too.

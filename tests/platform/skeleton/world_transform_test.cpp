@@ -99,7 +99,7 @@ const char* const kEverything = R"({
     {"name": "w", "order": 2, "bones": ["copy"], "target": "b", "rotation": 15, "x": 3, "y": 4, "shearY": 6,
      "mixRotate": 0.7, "mixX": 0.6, "mixScaleX": 0.5, "mixShearY": 0.8},
     {"name": "r", "order": 3, "bones": ["add"], "target": "t1", "relative": true, "rotation": 10, "shearY": 5,
-     "scaleX": 0.2, "mixRotate": 0.9, "mixX": 0.3},
+     "scaleX": 0.2, "mixRotate": 0, "mixX": 0.3, "mixShearY": 0},
     {"name": "l", "order": 4, "bones": ["loc"], "target": "one", "local": true, "rotation": 8, "mixScaleX": 0.5}],
   "path": [{"name": "p", "order": 5, "bones": ["p1", "p2"], "target": "track", "rotateMode": "chainScale",
             "spacingMode": "proportional", "spacing": 1, "rotation": 12}],
@@ -107,6 +107,8 @@ const char* const kEverything = R"({
     "vertices": [-10, 0, 0, 0, 10, 15, 20, 30, 40, 35, 60, 40, 70, 30, 80, 20, 90, 10], "lengths": [50, 100, 100]}}}}]
 })";
 
+// The relative constraint "r" mixes no rotation or shear: those add the target's world angles as they
+// stand, as the editor's runtime does, and a mirrored skeleton does not mirror them.
 TEST_F(WorldTransform, AYDownWorldAndANegativeSkeletonScaleMirrorEveryBoneWithConstraintsApplied) {
     LoadedSkeleton s(kEverything);
     ASSERT_NE(s.data, nullptr) << s.error;

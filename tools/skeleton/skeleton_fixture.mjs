@@ -1,0 +1,280 @@
+// Expected poses from the skeleton editor's own 4.0 runtime: @esotericsoftware/spine-core 4.0.31
+// (npm), seed 407. Regenerate the fixture of tests/platform/skeleton/real_runtime_poses_test.cpp:
+//   npm install --no-save --prefix /tmp/skel @esotericsoftware/spine-core@4.0.31
+//   node tools/skeleton/skeleton_fixture.mjs --modules /tmp/skel/node_modules \
+//        --seed 407 > tests/platform/fixtures/skeleton_poses.txt
+// (--modules defaults to node_modules beside this script, which git ignores.)
+// Another set: write it to a file and run the test on it with
+//   VH_SKELETON_FIXTURE=<file> build/tests/test_platform --gtest_filter='RealRuntimePoses.*'
+//
+// The hand-built skeletons and their atlas are tests/platform/fixtures/skeleton_poses/*.json and
+// poses.atlas; each is posed as written and as seeded variants (bone values, constraint settings
+// and modes drawn at random), so the fixture carries every variant's JSON text on its own line.
+// Left out: the additive mix blend (the engine's runtime does not take it), constraints sharing an
+// order (the editor exports distinct ones; its runtime then applies one per order), and poses on a
+// knife edge between the runtimes' float and double arithmetic (see the notes at the cases).
+//
+// Fixture lines (fields split by tabs):
+//   skeleton <id> <json>
+//   case <name> <skeleton id> <ops>     ops are ';'-separated commands (see runOps)
+//   bone <name> a b c d worldX worldY   every active bone, in data order
+//   verts <slot> x y ...                world vertices of the slot's attachment (draw order)
+//   clip <slot> area minX minY maxX maxY   what the clipping attachment leaves of the slot's triangles
+//   color <slot> r g b a [dark r g b]
+//   end
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import vm from 'node:vm';
+import { fileURLToPath } from 'node:url';
+import { modulesDir, opt } from '../fixture_options.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const modules = modulesDir(import.meta.url);
+const seed = parseInt(opt('--seed', '407'), 10);
+const inputs = path.join(here, '../../tests/platform/fixtures/skeleton_poses');
+// The package's browser bundle defines the global `spine`.
+vm.runInThisContext(readFileSync(path.join(modules, '@esotericsoftware/spine-core/dist/iife/spine-core.js'), 'utf8') +
+                    '\nglobalThis.spine = spine;');
+const spine = globalThis.spine;
+const atlasText = readFileSync(path.join(inputs, 'poses.atlas'), 'utf8');
+
+// --- seeded random numbers (mulberry32) ---
+let state = seed >>> 0;
+function rng() {
+  state = (state + 0x6d2b79f5) >>> 0;
+  let t = state;
+  t = Math.imul(t ^ (t >>> 15), t | 1);
+  t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+  return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+}
+const round2 = x => Math.round(x * 100) / 100;
+const uniform = (lo, hi) => round2(lo + (hi - lo) * rng());
+const chance = p => rng() < p;
+const pick = list => list[Math.floor(rng() * list.length)];
+const scale = () => (chance(0.2) ? -1 : 1) * uniform(0.4, 1.8);
+
+// --- variants ---
+
+function jitterBones(json, spread) {
+  for (const b of json.bones) {
+    if (!b.parent) continue;
+    if (chance(0.8)) b.rotation = round2((b.rotation || 0) + uniform(-120, 120));
+    if (chance(0.6)) b.x = round2((b.x || 0) + uniform(-spread, spread));
+    if (chance(0.6)) b.y = round2((b.y || 0) + uniform(-spread, spread));
+    if (chance(0.6)) b.scaleX = scale();
+    if (chance(0.6)) b.scaleY = scale();
+    if (chance(0.4)) b.shearX = uniform(-40, 40);
+    if (chance(0.4)) b.shearY = uniform(-40, 40);
+  }
+}
+
+function jitterIk(json) {
+  for (const c of json.ik) {
+    c.mix = chance(0.4) ? 1 : uniform(0, 1);
+    c.softness = chance(0.4) ? 0 : uniform(0, 40);
+    c.bendPositive = chance(0.5);
+    c.compress = chance(0.5);
+    c.stretch = chance(0.5);
+    c.uniform = chance(0.5);
+  }
+  for (const b of json.bones)
+    if (b.name.endsWith('target') || b.name === 'look') {
+      b.x = uniform(-160, 160);
+      b.y = uniform(-160, 160);
+    }
+}
+
+function jitterTransform(json) {
+  for (const c of json.transform) {
+    for (const k of ['rotation', 'x', 'y', 'shearY']) c[k] = uniform(-40, 40);
+    for (const k of ['scaleX', 'scaleY']) c[k] = uniform(-0.6, 0.6);
+    for (const k of ['mixRotate', 'mixX', 'mixY', 'mixScaleX', 'mixScaleY', 'mixShearY'])
+      c[k] = chance(0.3) ? pick([0, 1]) : uniform(0, 1);
+  }
+}
+
+function jitterPath(json) {
+  for (const c of json.path) {
+    c.positionMode = pick(['fixed', 'percent']);
+    c.spacingMode = pick(['length', 'fixed', 'percent', 'proportional']);
+    c.rotateMode = pick(['tangent', 'chain', 'chainScale']);
+    c.position = c.positionMode === 'percent' ? uniform(-0.2, 1.1) : uniform(-20, 150);
+    c.spacing = { length: uniform(0, 30), fixed: uniform(0, 50), percent: uniform(0, 0.4), proportional: uniform(0, 1) }[c.spacingMode];
+    c.rotation = uniform(-60, 60);
+    for (const k of ['mixRotate', 'mixX', 'mixY']) c[k] = chance(0.4) ? 1 : uniform(0, 1);
+    // Spacing keys as fractions of the path for the modes that read them so: keyed whole turns of
+    // a closed path put every point on one spot, where the bones' directions are rounding noise.
+    const keys = json.animations.slide.path[c.name]?.spacing;
+    if (keys && (c.spacingMode === 'percent' || c.spacingMode === 'proportional'))
+      for (const key of keys) key.value = round2((key.value || 0) / 20);
+  }
+  for (const slot of Object.values(json.skins[0].attachments))
+    for (const a of Object.values(slot))
+      if (a.type === 'path') {
+        a.closed = chance(0.5);
+        a.constantSpeed = chance(0.5);
+      }
+}
+
+// --- posing ---
+
+function load(jsonText) {
+  const atlas = new spine.TextureAtlas(atlasText);
+  // No pixels: mesh uvs only need the page's size.
+  for (const page of atlas.pages)
+    page.setTexture({ getImage: () => ({ width: page.width, height: page.height }), setFilters() {}, setWraps() {}, dispose() {} });
+  const reader = new spine.SkeletonJson(new spine.AtlasAttachmentLoader(atlas));
+  const data = reader.readSkeletonData(jsonText);
+  const skeleton = new spine.Skeleton(data);
+  const animationState = new spine.AnimationState(new spine.AnimationStateData(data));
+  return { data, skeleton, animationState };
+}
+
+// Commands: skin NAME; flip SX SY; pose ANIM TIME ALPHA (setup pose, then the animation applied
+// from setup at TIME); defaultmix D; mix FROM TO D; set TRACK ANIM LOOP; add TRACK ANIM LOOP DELAY;
+// alpha TRACK A; mixdur TRACK D (on the track's current entry); step DT (update then apply).
+function runOps(s, ops) {
+  for (const op of ops.split(';')) {
+    const [cmd, ...w] = op.trim().split(' ');
+    const n = i => parseFloat(w[i]);
+    if (cmd === 'skin') { s.skeleton.setSkinByName(w[0]); s.skeleton.setSlotsToSetupPose(); }
+    else if (cmd === 'flip') { s.skeleton.scaleX = n(0); s.skeleton.scaleY = n(1); }
+    else if (cmd === 'pose') {
+      s.skeleton.setToSetupPose();
+      s.data.findAnimation(w[0]).apply(s.skeleton, n(1), n(1), false, [], n(2), spine.MixBlend.setup, spine.MixDirection.mixIn);
+    } else if (cmd === 'defaultmix') s.animationState.data.defaultMix = n(0);
+    else if (cmd === 'mix') s.animationState.data.setMix(w[0], w[1], n(2));
+    else if (cmd === 'set') s.animationState.setAnimation(n(0), w[1], w[2] === '1');
+    else if (cmd === 'add') s.animationState.addAnimation(n(0), w[1], w[2] === '1', n(3));
+    else if (cmd === 'alpha') s.animationState.tracks[n(0)].alpha = n(1);
+    else if (cmd === 'mixdur') s.animationState.tracks[n(0)].mixDuration = n(1);
+    else if (cmd === 'step') { s.animationState.update(n(0)); s.animationState.apply(s.skeleton); }
+    else if (cmd !== '') throw new Error(`unknown command ${cmd}`);
+  }
+  s.skeleton.updateWorldTransform();
+}
+
+const num = x => (Math.abs(x) < 5e-7 ? '0' : String(+x.toPrecision(7)));
+const nums = list => Array.from(list, num).join(' ');
+
+// What is left of clipped triangles: their area and bounding box. The convex pieces the clipping
+// polygon is cut into may differ between runtimes while covering the same ground.
+function clippedShape(vertices, stride, triangles) {
+  let area = 0, minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity;
+  for (let i = 0; i < triangles.length; i += 3) {
+    const [a, b, c] = [triangles[i], triangles[i + 1], triangles[i + 2]].map(v => v * stride);
+    area += Math.abs((vertices[b] - vertices[a]) * (vertices[c + 1] - vertices[a + 1]) -
+                     (vertices[c] - vertices[a]) * (vertices[b + 1] - vertices[a + 1])) / 2;
+    for (const v of [a, b, c]) {
+      minX = Math.min(minX, vertices[v]); maxX = Math.max(maxX, vertices[v]);
+      minY = Math.min(minY, vertices[v + 1]); maxY = Math.max(maxY, vertices[v + 1]);
+    }
+  }
+  return triangles.length ? [area, minX, minY, maxX, maxY] : [0];
+}
+
+function describe(s) {
+  const lines = [];
+  for (const b of s.skeleton.bones)
+    if (b.active) lines.push(`bone\t${b.data.name}\t${nums([b.a, b.b, b.c, b.d, b.worldX, b.worldY])}`);
+  const clipper = new spine.SkeletonClipping();
+  const white = new spine.Color(1, 1, 1, 1), black = new spine.Color(0, 0, 0, 1);
+  for (const slot of s.skeleton.drawOrder) {
+    const name = slot.data.name;
+    if (!slot.bone.active) { clipper.clipEndWithSlot(slot); continue; }
+    const c = slot.color;
+    lines.push(`color\t${name}\t${nums([c.r, c.g, c.b, c.a])}` + (slot.darkColor ? ` ${nums([slot.darkColor.r, slot.darkColor.g, slot.darkColor.b])}` : ''));
+    const att = slot.getAttachment();
+    let verts = null, triangles = null;
+    if (att instanceof spine.RegionAttachment) {
+      verts = new Float32Array(8);
+      att.computeWorldVertices(slot.bone, verts, 0, 2);
+      triangles = [0, 1, 2, 2, 3, 0];
+    } else if (att instanceof spine.VertexAttachment) {
+      verts = new Float32Array(att.worldVerticesLength);
+      att.computeWorldVertices(slot, 0, att.worldVerticesLength, verts, 0, 2);
+      if (att instanceof spine.MeshAttachment) triangles = att.triangles;
+    }
+    if (verts) lines.push(`verts\t${name}\t${nums(verts)}`);
+    if (att instanceof spine.ClippingAttachment) clipper.clipStart(slot, att);
+    else if (triangles && clipper.isClipping()) {
+      clipper.clipTriangles(verts, verts.length, triangles, triangles.length, att.uvs, white, black, false);
+      lines.push(`clip\t${name}\t${nums(clippedShape(clipper.clippedVertices, 8, clipper.clippedTriangles))}`);
+    }
+    clipper.clipEndWithSlot(slot);
+  }
+  clipper.clipEnd();
+  return lines;
+}
+
+// --- cases ---
+
+const out = [];
+let skeletonCount = 0, caseCount = 0;
+function emit(baseName, json, caseOps) {
+  const id = `${baseName}.${skeletonCount++}`;
+  const text = JSON.stringify(json);
+  out.push(`skeleton\t${id}\t${text}`);
+  for (const [label, ops] of caseOps) {
+    const s = load(text);
+    runOps(s, ops);
+    out.push(`case\t${id} ${label}\t${id}\t${ops}`, ...describe(s), 'end');
+    caseCount++;
+  }
+}
+const base = name => JSON.parse(readFileSync(path.join(inputs, `${name}.json`), 'utf8'));
+const flips = () => pick(['flip 1 1', 'flip -1 1', 'flip 1 -1', 'flip -1 -1', `flip ${scale()} ${scale()}`]);
+const poseCases = (anim, times) => [['setup', ''], ...times.map(t => [`${anim}@${t}`, `${flips()};pose ${anim} ${t} ${chance(0.3) ? uniform(0.2, 0.9) : 1}`])];
+
+// --skeleton FILE --ops 'OPS[|OPS...]': that skeleton alone, posed by each command list (to look at one
+// behaviour; the test reads such a file through VH_SKELETON_FIXTURE).
+if (opt('--skeleton')) {
+  emit('one', JSON.parse(readFileSync(opt('--skeleton'), 'utf8')), opt('--ops', '').split('|').map((ops, i) => [`${i}`, ops]));
+  process.stdout.write(out.join('\n') + '\n');
+  process.exit(0);
+}
+
+const plans = [
+  ['modes', 24, json => jitterBones(json, 20), 'move', [0.15, 0.45, 0.62, 0.85, 1.25, 3]],
+  ['ik', 36, json => { jitterBones(json, 10); jitterIk(json); }, 'reach', [0.25, 0.5, 0.7, 1.5]],
+  ['transform', 28, json => { jitterBones(json, 15); jitterTransform(json); }, 'drive', [0.3, 0.6, 1.2]],
+  ['path', 40, json => { jitterBones(json, 15); jitterPath(json); }, 'slide', [0.3, 0.55, 0.95, 1.4]],
+  ['clip', 8, json => jitterBones(json, 10), 'turn', [0.4, 1]],
+];
+for (const [name, variants, vary, anim, times] of plans) {
+  emit(name, base(name), poseCases(anim, times));
+  for (let i = 0; i < variants; i++) {
+    const json = base(name);
+    vary(json);
+    emit(name, json, poseCases(anim, times.filter(() => chance(0.5))));
+  }
+}
+
+// Update order and skins: the same poses with each skin, and the skin changed after posing.
+for (let i = 0; i < 6; i++) {
+  const json = base('order');
+  if (i > 0) jitterBones(json, 10);
+  emit('order', json, [['none', ''], ['caped', 'skin caped'], ['hatted', 'skin hatted;pose sway 0.4 1'],
+                       ['caped-sway', 'skin caped;pose sway 0.7 1'], ['caped-hatted', 'skin caped;pose sway 0.2 1;skin hatted']]);
+}
+
+// Animation state: mixes, two tracks, alpha, an entry replaced mid-mix, queued entries.
+// Step times stay off key times, where the runtimes' float and double clocks pick different keys, and
+// off poses half a turn from the mix's other side, where either way round is the shorter.
+const stateScripts = [
+  ['mix', 'defaultmix 0.3;set 0 walk 1;step 0.27;set 0 run 1', [0.05, 0.12, 0.23, 0.41]],
+  ['pairmix', 'mix walk wave 0.5;set 0 walk 1;step 0.65;set 0 wave 0', [0.01, 0.15, 0.33, 0.55, 1.23]],
+  ['interrupt', 'defaultmix 0.4;set 0 walk 1;step 0.33;set 0 run 1;step 0.11;set 0 wave 1', [0.01, 0.13, 0.27, 0.52]],
+  ['tracks', 'set 0 walk 1;set 1 wave 1;alpha 1 0.6', [0.13, 0.35, 0.91, 1.73]],
+  ['tracks-mix', 'defaultmix 0.2;set 0 run 1;set 1 wave 0;alpha 1 0.5;step 0.33;set 1 walk 1;mixdur 1 0.5', [0.11, 0.33, 0.63]],
+  ['queued', 'defaultmix 0.25;set 0 wave 0;add 0 run 1 0;add 0 walk 0 0.3', [0.55, 0.71, 0.93, 1.37, 2.23]],
+  ['alpha', 'set 0 run 1;alpha 0 0.4;step 0.13;set 0 walk 1;mixdur 0 0.3', [0.05, 0.21, 0.53]],
+];
+{
+  const json = base('state');
+  for (const [name, script, steps] of stateScripts)
+    emit('state', json, steps.map(t => [`${name}@${t}`, `${script};step ${t}`]));
+}
+
+process.stdout.write(`# ${caseCount} poses of ${skeletonCount} skeletons from spine-core 4.0.31, seed ${seed}; see tools/skeleton/skeleton_fixture.mjs\n`);
+process.stdout.write(out.join('\n') + '\n');
