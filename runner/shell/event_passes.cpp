@@ -65,6 +65,8 @@ void HandleStep(int32_t number) {
 void HandleAlarm() {
     ProfileScope mark(kProfileGroupEngine, kMarkHandleAlarm);
     const int64_t stamp = EventPass_NextStamp();
+    // Only instances of objects with an alarm event count their alarms down.
+    if (!Object_AnyEventListOfType(kEventAlarm)) return;
     for (int32_t a = 0; a < kInstanceAlarmCount; ++a) {
         EventPass_ForEach(kEventAlarm, a, stamp, [&](CInstance* i) {
             const int32_t value = i->GetAlarm(a);
