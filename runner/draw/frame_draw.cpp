@@ -90,10 +90,11 @@ void SetUpAppSurface() {
     FrameRecord().inUse = sw.enabled;
 }
 
-// The pop is counted with the clears in the profiler's "clear and target" time.
+// The pop is counted with the clears in the profiler's "clear and target" time. The default view
+// replaces the device's matrices right after it.
 void PopTarget() {
     const int64_t start = Timing_GetTime();
-    GR_Surface_ResetTarget();
+    SurfaceStack_ResetTargetForView();
     FrameRecord().clearAndTargetTime += Timing_GetTime() - start;
 }
 

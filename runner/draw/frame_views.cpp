@@ -25,6 +25,11 @@
 namespace {
 CCamera* Camera(int32_t id) { return id == -1 ? nullptr : CameraManager::GetCamera(id); }
 
+CCamera* FrameCamera() {
+    CCamera* frame = CameraManager::GetCamera(CameraManager::FrameCameraId());
+    return frame ? frame : CameraManager::GetDefaultCamera();
+}
+
 void BeginCamera(CCamera* camera) {
     if (!camera) return;
     camera->RunBeginScript();
@@ -123,11 +128,12 @@ void Frame_DrawRoom() {
     Draw_GetAppSurfaceSize(&w, &h);
     GR_D3D_SetViewport(0, 0, w, h);
     Draw_SetFrameCameraView(0, 0, float(room->width), float(room->height), 0);
-    BeginCamera(CameraManager::GetActiveCamera());
+    // The frame camera's matrices are on the device already: only a begin script can change them.
+    if (CCamera* active = CameraManager::GetActiveCamera();
+        active && (active->RunBeginScript() || active != FrameCamera()))
+        active->ApplyMatrices();
     Draw_View(Draw_GetCull());
-    CCamera* frame = CameraManager::GetCamera(CameraManager::FrameCameraId());
-    if (!frame) frame = CameraManager::GetDefaultCamera();
-    if (frame) frame->RunEndScript();
+    if (CCamera* frame = FrameCamera()) frame->RunEndScript();
     CameraManager::SetActiveCamera(-1);
 }
 

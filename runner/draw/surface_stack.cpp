@@ -44,29 +44,33 @@ void Save(SurfaceStackEntry& e) {
     e.depthTarget = t.depth;
 }
 
-// The matrices the entry saved, put back on the camera and the device.
-void ApplySaved(CCamera* camera, const SurfaceStackEntry& e) {
+// The matrices the entry saved, put back on the camera, and on the device unless the caller sets the
+// device's next. A camera whose rectangle moved since its matrices were built rebuilds them in the apply.
+void ApplySaved(CCamera* camera, const SurfaceStackEntry& e, bool toDevice) {
     camera->SetViewMat(e.viewMatrix);
     camera->SetProjMat(e.projection);
-    camera->ApplyMatrices();
+    if (toDevice || camera->viewDirty) camera->ApplyMatrices();
 }
 
-// After a pop that changed the targets: the saved viewport, then the saved view.
-void RestoreView(const SurfaceStackEntry& e) {
+// After a pop that changed the targets: the saved viewport, then the saved view. The frame camera
+// is pointed at the saved rectangle and given the saved matrices after it, so only the last of those
+// steps reaches the device.
+void RestoreView(const SurfaceStackEntry& e, bool toDevice) {
     GR_D3D_SetViewport(e.viewport[0], e.viewport[1], e.viewport[2], e.viewport[3]);
     const int32_t frame = CameraManager::FrameCameraId();
     CCamera* saved = e.camera >= 0 ? CameraManager::GetCamera(e.camera) : nullptr;
     bool byRectangle = e.camera == -1 || (e.camera == -2) || !saved;
     if (saved) {
         CameraManager::SetActiveCamera(saved->id);
-        ApplySaved(saved, e);
         byRectangle = saved->id == frame;
+        ApplySaved(saved, e, toDevice && !byRectangle);
     }
     if (!byRectangle) return;
     CCamera* active = CameraManager::GetActiveCamera();
-    Draw_SetCameraViewRect(e.view[0], e.view[1], e.view[2], e.view[3], e.view[4], active);
     // An entry without a camera holds no matrices.
-    if (e.camera != -1 && active) ApplySaved(active, e);
+    const bool savedMatrices = e.camera != -1 && active;
+    Draw_SetCameraViewRect(e.view[0], e.view[1], e.view[2], e.view[3], e.view[4], active, toDevice && !savedMatrices);
+    if (savedMatrices) ApplySaved(active, e, toDevice);
 }
 
 // The window's own target or the application surface: what ends up on screen.
@@ -155,8 +159,9 @@ bool SurfaceStack_SetTargetForView(int32_t surface) { return SetTarget(0, surfac
 
 bool GR_Surface_SetTarget(int32_t surface, int32_t depth) { return GR_Surface_SetTargetExt(0, surface, depth); }
 
+namespace {
 // Within the GUI pass the last reset brings back the GUI's own view, not the saved one.
-bool GR_Surface_ResetTarget() {
+bool ResetTarget(bool viewToDevice) {
     SurfaceTargets& t = TargetsRecord();
     if (t.count == 0) {
         Error_Raise("Unbalanced surface stack. you are trying to pop a surface that has not been set.");
@@ -183,11 +188,16 @@ bool GR_Surface_ResetTarget() {
     if (Draw_InGUIPass() && t.count == 0) {
         Draw_SetupGUIPass();
     } else if (differ) {
-        RestoreView(e);
+        RestoreView(e, viewToDevice);
     }
     if (differ) GR_Matrix_MarkChanged();
     return true;
 }
+}  // namespace
+
+bool GR_Surface_ResetTarget() { return ResetTarget(true); }
+
+bool SurfaceStack_ResetTargetForView() { return ResetTarget(false); }
 
 int32_t GR_Surface_GetTarget() { return TargetsRecord().stage[0]; }
 int32_t GR_Surface_GetDepthTarget() { return TargetsRecord().depth; }

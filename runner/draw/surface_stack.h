@@ -16,6 +16,9 @@ bool SurfaceStack_SetTargetForView(int32_t surface);
 bool GR_Surface_SetTarget(int32_t surface, int32_t depth);
 // Pops the top entry, restoring targets, and the viewport and camera when the targets change.
 bool GR_Surface_ResetTarget();
+// As GR_Surface_ResetTarget, but the view goes back onto the cameras only: for a caller that sets
+// the device's matrices before anything draws.
+bool SurfaceStack_ResetTargetForView();
 int32_t GR_Surface_GetTarget();
 int32_t GR_Surface_GetDepthTarget();
 // -1 for a stage outside 0..3.

@@ -43,7 +43,7 @@ CameraViewCacheEntry& Victim() {
     return *oldest;
 }
 
-void SetPerspectiveView(float x, float y, float w, float h, float angle, CCamera* camera) {
+void SetPerspectiveView(float x, float y, float w, float h, float angle, CCamera* camera, bool apply) {
     Matrix view, projection;
     Camera_LookAtCentre(&view, x + w / 2, y + h / 2, -w, angle);
     Matrix_BuildPerspective(&projection, 1.0f, -(h / w), 1.0f, 32000.0f);
@@ -51,7 +51,7 @@ void SetPerspectiveView(float x, float y, float w, float h, float angle, CCamera
     camera->SetProjMat(projection);
     // The matrices are new: applying them must not rebuild them from the camera's old rectangle.
     camera->viewDirty = false;
-    camera->ApplyMatrices();
+    if (apply) camera->ApplyMatrices();
     GR_D3D_SetViewRect(x, y, w, h, angle);
 }
 
@@ -60,17 +60,18 @@ void SetPerspectiveView(float x, float y, float w, float h, float angle, CCamera
 // Surfaces and views point cameras at the same few rectangles every frame, and building the
 // matrices (with their inverses) costs more than a lookup, so 2D views are kept in the cache. A
 // perspective camera keeps its projection and is never cached.
-void Draw_SetCameraViewRect(float x, float y, float w, float h, float angle, CCamera* camera) {
+void Draw_SetCameraViewRect(float x, float y, float w, float h, float angle, CCamera* camera, bool apply) {
     if (!camera) return;
     camera->UpdateIs2D();
     if (!camera->Is2D()) {
-        SetPerspectiveView(x, y, w, h, angle, camera);
+        SetPerspectiveView(x, y, w, h, angle, camera, apply);
         return;
     }
     if (CameraViewCacheEntry* hit = Find(x, y, w, h, angle)) {
         hit->stamp = FrameStamp();
         camera->CopyViewFrom(*hit->view);
-        camera->ApplyMatrices();
+        // A camera whose rectangle moved since its matrices were built rebuilds them in the apply.
+        if (apply || camera->viewDirty) camera->ApplyMatrices();
         return;
     }
     camera->viewX = x;
@@ -79,7 +80,7 @@ void Draw_SetCameraViewRect(float x, float y, float w, float h, float angle, CCa
     camera->viewHeight = h;
     camera->angle = angle;
     camera->BuildOrthoMatrices(x + w / 2, y + h / 2);
-    camera->ApplyMatrices();
+    if (apply) camera->ApplyMatrices();
     CameraViewCacheEntry& entry = Victim();
     if (!entry.view) entry.view = std::make_unique<CCamera>();
     entry.view->CopyViewFrom(*camera);

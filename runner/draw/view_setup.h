@@ -11,8 +11,10 @@ constexpr int kCameraViewCacheSize = 16;
 // The frame camera (else the default camera) looks at the rectangle and becomes active; gives the
 // camera that was active before.
 CCamera* Draw_SetFrameCameraView(float x, float y, float width, float height, float angle);
-// Sets and applies the camera's matrices for the rectangle; nothing without a camera.
-void Draw_SetCameraViewRect(float x, float y, float width, float height, float angle, CCamera* camera);
+// Sets and applies the camera's matrices for the rectangle; nothing without a camera. Without apply
+// the device keeps its matrices, for a caller that sets them next.
+void Draw_SetCameraViewRect(float x, float y, float width, float height, float angle, CCamera* camera,
+                            bool apply = true);
 // Game data load: a new camera becomes the frame camera; gives its id.
 int32_t Draw_InitFrameCamera();
 // Room start: the visible ports' extent (at least 8 x 8) with views, else the room's size, each

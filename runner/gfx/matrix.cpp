@@ -11,19 +11,32 @@ Matrix Matrix_Identity() {
     return m;
 }
 
-void Matrix_Multiply(Matrix* out, const Matrix& a, const Matrix& b) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out->m[r * 4 + c] = a.m[r * 4] * b.m[c] + a.m[r * 4 + 1] * b.m[4 + c] + a.m[r * 4 + 2] * b.m[8 + c] +
-                                a.m[r * 4 + 3] * b.m[12 + c];
+namespace {
+using Row = float __attribute__((vector_size(16)));
+
+Row LoadRow(const float* p) {
+    Row r;
+    std::memcpy(&r, p, sizeof r);
+    return r;
 }
 
-Matrix* Matrix_MultiplyAlias(Matrix* out, const Matrix& a, const Matrix& b) {
+// out = a x b four elements at a time, b's rows held before anything is written, so out may be a or
+// b. Each element sums its four products in the order of the plain definition (no fused
+// multiply-add), so the bits are the same as one element at a time.
+void MultiplyRows(float* out, const float* a, const float* b) {
+    const Row b0 = LoadRow(b), b1 = LoadRow(b + 4), b2 = LoadRow(b + 8), b3 = LoadRow(b + 12);
     for (int r = 0; r < 4; ++r) {
-        const float row[4] = {a.m[r * 4], a.m[r * 4 + 1], a.m[r * 4 + 2], a.m[r * 4 + 3]};
-        for (int c = 0; c < 4; ++c)
-            out->m[r * 4 + c] = row[0] * b.m[c] + row[1] * b.m[4 + c] + row[2] * b.m[8 + c] + row[3] * b.m[12 + c];
+        const float* row = a + r * 4;
+        const Row sum = row[0] * b0 + row[1] * b1 + row[2] * b2 + row[3] * b3;
+        std::memcpy(out + r * 4, &sum, sizeof sum);
     }
+}
+}  // namespace
+
+void Matrix_Multiply(Matrix* out, const Matrix& a, const Matrix& b) { MultiplyRows(out->m, a.m, b.m); }
+
+Matrix* Matrix_MultiplyAlias(Matrix* out, const Matrix& a, const Matrix& b) {
+    MultiplyRows(out->m, a.m, b.m);
     return out;
 }
 

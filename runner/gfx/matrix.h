@@ -16,9 +16,9 @@ struct Matrix {
 };
 
 Matrix Matrix_Identity();
-// out = a x b; out must not be a or b.
+// out = a x b; out may be a or b.
 void Matrix_Multiply(Matrix* out, const Matrix& a, const Matrix& b);
-// out = a x b, reading each row of a before writing the same row of out: out may be a, not b.
+// As Matrix_Multiply, giving out.
 Matrix* Matrix_MultiplyAlias(Matrix* out, const Matrix& a, const Matrix& b);
 // Look-at view matrix (views along +z); degenerate input gives non-finite elements.
 void Matrix_BuildLookAt(Matrix* out, const float eye[3], const float target[3], const float up[3]);

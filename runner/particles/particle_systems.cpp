@@ -177,6 +177,8 @@ void ParticleSystem_ApplyPendingDepths() {
     for (int32_t index : pending) ParticleSystem_ApplyDepthChange(index);
 }
 
+bool ParticleSystem_DepthChangesPending() { return !PendingDepths().empty(); }
+
 void ParticleSystem_SetLayer(int32_t index, int32_t layerId) {
     CParticleSystem* s = ParticleSystem_Get(index);
     if (!s) return;

@@ -38,6 +38,7 @@ void ParticleSystem_SetDepth(int32_t index, float depth);
 void ParticleSystem_ApplyDepthChange(int32_t index);
 // The pending pass: every system whose depth was set moves to a new element at its depth.
 void ParticleSystem_ApplyPendingDepths();
+bool ParticleSystem_DepthChangesPending();
 void ParticleSystem_SetLayer(int32_t index, int32_t layerId);
 int32_t ParticleSystem_GetLayer(int32_t index);
 

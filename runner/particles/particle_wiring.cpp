@@ -48,6 +48,7 @@ ParticleHooks Hooks() {
     ParticleHooks h;
     h.updateAll = ParticleSystem_UpdateAll;
     h.applyDepthChanges = ParticleSystem_ApplyPendingDepths;
+    h.depthChangesPending = ParticleSystem_DepthChangesPending;
     h.detachForRoomEnd = ParticleSystem_DetachForRoomEnd;
     h.reattachAfterRoomStart = ReattachAfterRoomStart;
     h.resetAll = ParticleSystem_ResetAll;

@@ -7,6 +7,7 @@
 
 #include "runner/shell/time_sources/time_source.h"
 #include "runner/core/instance.h"
+#include "runner/core/core_state.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/physics_hooks.h"
 #include "runner/core/room_layer_hooks.h"
@@ -64,6 +65,8 @@ void HandleStep(int32_t number) {
 void HandleAlarm() {
     ProfileScope mark(kProfileGroupEngine, kMarkHandleAlarm);
     const int64_t stamp = EventPass_NextStamp();
+    // Only instances of objects with an alarm event count their alarms down.
+    if (!Object_AnyEventListOfType(kEventAlarm)) return;
     for (int32_t a = 0; a < kInstanceAlarmCount; ++a) {
         EventPass_ForEach(kEventAlarm, a, stamp, [&](CInstance* i) {
             const int32_t value = i->GetAlarm(a);
@@ -126,9 +129,14 @@ void Run_UpdateAnimations(CInstance* i) {
 
 void Run_ProcessPendingInstances() {
     ProfileScope mark(kProfileGroupEngine, kMarkUpdateActiveLists);
+    // A frame settles some twenty times and nearly always finds every list empty.
+    const PendingInstanceLists& pending = Core_State().pendingLists;
+    const ParticleHooks& particles = ParticleHooks_Get();
+    if (pending.activation.empty() && pending.change.empty() && pending.depth.empty() &&
+        !(particles.depthChangesPending && particles.depthChangesPending()))
+        return;
     CRoom* room = Room_Current();
     if (room) room->UpdateActiveLists();
-    // Most calls find both lists empty: they then copy nothing.
     std::vector<CInstance*>& changes = Instance_ChangeList();
     if (!changes.empty()) {
         const std::vector<CInstance*> changed = changes;
@@ -143,7 +151,7 @@ void Run_ProcessPendingInstances() {
         if (room)
             for (CInstance* i : moved) RoomLayers_Hooks().depthChanged(room->layers, i);
     }
-    if (ParticleHooks_Get().applyDepthChanges) ParticleHooks_Get().applyDepthChanges();
+    if (particles.applyDepthChanges) particles.applyDepthChanges();
 }
 
 void Run_Update() {

@@ -4,6 +4,7 @@
 struct ParticleHooks {
     void (*updateAll)() = nullptr;               // after the End Step event
     void (*applyDepthChanges)() = nullptr;       // in the pending-instance pass
+    bool (*depthChangesPending)() = nullptr;     // whether applyDepthChanges has anything to do
     void (*detachForRoomEnd)() = nullptr;        // before the ending room lets go of its layers
     void (*reattachAfterRoomStart)() = nullptr;  // once the new room's layers are instantiated
     void (*resetAll)() = nullptr;                // pre-initialisation of a run

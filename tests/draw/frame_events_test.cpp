@@ -10,6 +10,7 @@
 #include "runner/core/script.h"
 #include "runner/draw/app_surface_switches.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/gfx/matrix.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/view_variables.h"
 #include "runner/layers/layer_manager.h"
@@ -188,6 +189,69 @@ TEST_F(FrameEvents, LayerScriptsRunAroundTheirLayerAndSwitchTheEventPassesToTheL
     // Between scripts the instance is on no layer, and the current layer is none again.
     EXPECT_EQ(LayerScriptInstance_Get()->layer, -1);
     EXPECT_EQ(Layer_DrawState().currentLayer, -1);
+    Script_Free();
+}
+
+// The frame camera's begin script moves its view 16 to the right.
+RValue* vhl_Script_camera_move(QBObjectBase*, QBObjectBase*, RValue* result, int, RValue**) {
+    roomgame::Trace().push_back("begin script");
+    // As camera_set_view_pos does.
+    CCamera* c = CameraManager::GetActiveCamera();
+    c->viewX = 16;
+    c->viewY = 0;
+    c->viewDirty = true;
+    return result;
+}
+
+// Views off, the room is drawn with the matrices the frame camera has after its begin script, and
+// the pop after the room gives the frame camera back its rectangle and matrices even when a Draw
+// event moved it.
+TEST_F(FrameEvents, TheFrameCameraDrawsTheRoomAsItsBeginScriptLeftItAndThePopRestoresIt) {
+    world->AddObject("obj_room", -1, {{8, 0}, {8, 77}});
+    world->AddObject("obj_gui", -1, {});
+    Script_Init();
+    const int script = Script_Add("camera_move", CompiledFunctions_Add("vhl_Script_camera_move",
+                                                                       reinterpret_cast<void*>(&vhl_Script_camera_move)));
+    ASSERT_TRUE(Script_Prepare());
+    struct Seen {
+        float deviceX, cameraX, viewX;
+    } draw{}, post{};
+    const auto look = [](Seen* seen) {
+        Matrix view;
+        GR_Matrix_Get(0, &view);
+        const CCamera* c = CameraManager::GetActiveCamera();
+        *seen = {view.m[12], c ? c->GetViewMat().m[12] : -1, c ? c->viewX : -1};
+    };
+    bool moveInDraw = false;
+    Actions()["obj_room:8,0"] = [&](CInstance*) {
+        look(&draw);
+        if (moveInDraw) Call("camera_set_view_pos", {Num(Call("camera_get_active").value->real), Num(8), Num(8)});
+    };
+    const auto frameCamera = [] {
+        CCamera* frame = CameraManager::GetCamera(CameraManager::FrameCameraId());
+        return frame ? frame : CameraManager::GetDefaultCamera();
+    };
+    Actions()["obj_room:8,77"] = [&](CInstance*) {
+        post = {0, frameCamera()->GetViewMat().m[12], frameCamera()->viewX};
+    };
+    Start(Rooms("0", "[]", kRoomAndGuiLayers));
+    ASSERT_TRUE(DrawStep());
+    EXPECT_EQ(draw.viewX, 0);
+    EXPECT_EQ(draw.deviceX, draw.cameraX) << "no begin script: the frame camera's own matrices";
+    const float windowCameraX = post.cameraX;
+    EXPECT_EQ(post.viewX, 0);
+
+    LocalValue index = Num(script);
+    frameCamera()->SetBeginScript(index.get());
+    moveInDraw = true;
+    Trace().clear();
+    ASSERT_TRUE(DrawStep());
+    EXPECT_EQ(Trace().front(), "begin script");
+    EXPECT_EQ(draw.viewX, 16) << "the script ran on the frame camera";
+    EXPECT_EQ(draw.deviceX, draw.cameraX) << "the moved camera's matrices reached the device";
+    EXPECT_NE(draw.deviceX, windowCameraX);
+    EXPECT_EQ(post.viewX, 0) << "the window's rectangle again";
+    EXPECT_EQ(post.cameraX, windowCameraX) << "and the window's matrices";
     Script_Free();
 }
 

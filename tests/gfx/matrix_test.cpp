@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace VH_UNITY_ID {
@@ -114,6 +115,29 @@ TEST_F(Matrices, LookAtAndInverse) {
     Matrix a = Translation(1, 2, 3), b = Translation(10, 0, 0);
     Matrix_MultiplyAlias(&a, a, b);
     ExpectNear(a, Translation(11, 2, 3), 0);
+}
+
+// The product has the bits of the plain definition, each element's four products summed in order,
+// also when the output is either operand.
+TEST_F(Matrices, TheProductHasThePlainDefinitionsBitsAndMayOverwriteEitherOperand) {
+    Matrix a, b;
+    for (int i = 0; i < 16; ++i) a.m[i] = 0.1f * float(i * i) - 3.7f, b.m[i] = 1.0f / float(i + 3) - 0.01f * float(i);
+    Matrix expected;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            float sum = a.m[r * 4] * b.m[c];
+            sum += a.m[r * 4 + 1] * b.m[4 + c];
+            sum += a.m[r * 4 + 2] * b.m[8 + c];
+            sum += a.m[r * 4 + 3] * b.m[12 + c];
+            expected.m[r * 4 + c] = sum;
+        }
+    const auto same = [&](const Matrix& m) { return std::memcmp(m.m, expected.m, sizeof m.m) == 0; };
+    Matrix out;
+    Matrix_Multiply(&out, a, b);
+    EXPECT_TRUE(same(out));
+    Matrix intoA = a, intoB = b;
+    EXPECT_TRUE(same(*Matrix_MultiplyAlias(&intoA, intoA, b)));
+    EXPECT_TRUE(same(*Matrix_MultiplyAlias(&intoB, a, intoB)));
 }
 
 TEST_F(Matrices, MultiplyAndTransformCheckTheirArguments) {
