@@ -128,11 +128,12 @@ void DrawFrame(const CSprite& s, float frame, float x, float y, float xscale, fl
     if (!queued) Refused(s, h, entryLine, textureLine);
 }
 
-// The untransformed path of DrawSimple and DrawInstanceSimple past culling.
-void DrawFrameSimple(const CSprite& s, float skeletonFrame, int32_t f, float x, float y, const char* entryLine,
+// The untransformed path of DrawSimple and DrawInstanceSimple past culling; inlined into both, as
+// every plain sprite takes it.
+[[gnu::always_inline]] inline void DrawFrameSimple(const CSprite& s, float skeletonFrame, int32_t f, float x, float y, const char* entryLine,
                      const char* textureLine) {
     // Nearly every sprite is a bitmap cut from a page: straight to its entry.
-    if (s.spriteType == SPRITE_TYPE_BITMAP && s.tpes && !s.NineSliceEnabled()) {
+    if (s.spriteType == SPRITE_TYPE_BITMAP && s.tpes && !s.CSprite::NineSliceEnabled()) {
         TexturePageEntry* entry = f < s.numTPEs ? s.tpes[f] : nullptr;
         if (!(entry && GR_Texture_DrawTPESimple(entry, x - float(s.xOrigin), y - float(s.yOrigin))))
             Refused(s, {entry, -1, true}, entryLine, textureLine);

@@ -5,6 +5,7 @@
 #include "runner/gfx/active_camera.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/batcher_append.h"
+#include "runner/gfx/drawable_page.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/gfx/texture_table.h"
@@ -49,6 +50,20 @@ inline void WriteQuad(V* v, const V& tl, const V& tr, const V& br, const V& bl) 
     v[3] = br;
     v[4] = bl;
     v[5] = tl;
+}
+
+// A quad of opaque white corners (l, t)-(r, b) straight into the open batch when it is on texture
+// t and takes it as it stands, and the colour quad of white at alpha 1 is plain opaque white. False
+// sends the caller the general way, which makes the colour quad and may open a batch.
+[[gnu::always_inline]] inline bool AppendWhiteQuad(GRTexture* texture, float l, float t, float r, float b, const float uv[4]) {
+    const DrawState& s = g_Core.draw;
+    if (s.whiteAlpha != 1.0f || s.cornerIdMode) return false;
+    auto* v = static_cast<V*>(VertexBuilder_AppendQuads(texture, 1, true));
+    if (!v) return false;
+    const uint32_t c = 0xFFFFFFFFu;
+    WriteQuad(v, {uv[0], uv[1], c, l, t, s.depth}, {uv[2], uv[1], c, r, t, s.depth}, {uv[2], uv[3], c, r, b, s.depth},
+              {uv[0], uv[3], c, l, b, s.depth});
+    return true;
 }
 
 bool AllWhite(const uint32_t c[4]) { return (c[0] & c[1] & c[2] & c[3]) == 0xFFFFFFFFu; }
@@ -231,10 +246,15 @@ bool GR_Texture_DrawTPE(TexturePageEntry* tpe, float xorig, float yorig, float x
     if (!e) return false;
     FixCrop(tpe);
     const float dx0 = (tpe->x_offset - xorig) * xscale, dy0 = (tpe->y_offset - yorig) * yscale;
-    Pt p[4];
-    Corners(x, y, dx0, dy0, dx0 + tpe->crop_width * xscale, dy0 + tpe->crop_height * yscale, angle, 0.001f, p);
+    const float dx1 = dx0 + tpe->crop_width * xscale, dy1 = dy0 + tpe->crop_height * yscale;
     float uv[4];
     PageUV(tpe, e, uv);
+    // Unturned (as Corners takes it), white and opaque: an instance's own sprite, maybe scaled.
+    if (std::fabs(angle) < 0.001f && (colour & 0xFFFFFFu) == 0xFFFFFFu && alpha == 1.0f &&
+        AppendWhiteQuad(e->texture, x + dx0, y + dy0, x + dx1, y + dy1, uv))
+        return true;
+    Pt p[4];
+    Corners(x, y, dx0, dy0, dx1, dy1, angle, 0.001f, p);
     const uint32_t* c = GR_Colour_MakeQuad(colour, alpha);
     return Quad(e->texture, p, uv[0], uv[1], uv[2], uv[3], c);
 }
@@ -248,20 +268,9 @@ bool GR_Texture_DrawTPESimple(TexturePageEntry* tpe, float x, float y) {
     const float r = l + tpe->crop_width, b = t + tpe->crop_height;
     float uv[4];
     PageUV(tpe, e, uv);
-    const DrawState& s = g_Core.draw;
-    // Nearly every sprite is drawn in opaque white onto the open batch: the colour quad of white at
-    // alpha 1 is 0xFFFFFFFF on every corner, and the vertices go straight into the batch.
-    if (s.AlphaByte() == 255 && s.whiteAlpha == 1.0f && !s.cornerIdMode) {
-        if (auto* v = static_cast<V*>(VertexBuilder_AppendQuads(e->texture, 1, true))) {
-            const uint32_t c = 0xFFFFFFFFu;
-            const float z = s.depth;
-            WriteQuad(v, {uv[0], uv[1], c, l, t, z}, {uv[2], uv[1], c, r, t, z}, {uv[2], uv[3], c, r, b, z},
-                      {uv[0], uv[3], c, l, b, z});
-            return true;
-        }
-    }
+    if (g_Core.draw.AlphaByte() == 255 && AppendWhiteQuad(e->texture, l, t, r, b, uv)) return true;
     const Pt p[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
-    return Quad(e->texture, p, uv[0], uv[1], uv[2], uv[3], GR_Colour_MakeQuad(0xFFFFFF, s.Alpha()));
+    return Quad(e->texture, p, uv[0], uv[1], uv[2], uv[3], GR_Colour_MakeQuad(0xFFFFFF, g_Core.draw.Alpha()));
 }
 
 bool GR_Texture_DrawTPEPart(TexturePageEntry* tpe, float left, float top, float width, float height, float x, float y,

@@ -2,6 +2,7 @@
 // and embedded images.
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/gfx_state.h"
+#include "runner/gfx/drawable_page.h"
 
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/sprite_frames.h"
@@ -215,18 +216,6 @@ TexturePage* GR_Texture_GetEntry(int id) {
 // The slot with a drawable texture, asking the load manager for it. While it is not loaded the
 // fallback sprite's first frame, else the game data's fallback image, lends its texture; null when
 // neither can.
-TexturePage* GR_Texture_DrawablePage(int id) {
-    const GfxState& g = Gfx_State();
-    if (id < 0 || id >= g.textures.count) return nullptr;
-    TexturePage* e = g.textures.slots[id];
-    if (!e->inUse || !e->texture || e->fallback) return nullptr;
-    if (e->group >= 0 && size_t(e->group) < g.textureGroups.size()) {
-        const TextureGroup& group = g.textureGroups[size_t(e->group)];
-        if (group.type == 1 && !group.status[0]) return nullptr;
-    }
-    return e;
-}
-
 TexturePage* GR_Texture_Fetch(int id, TextureFetch how) {
     // What the load manager would answer at once for a drawable page, without asking it.
     if (TexturePage* drawable = GR_Texture_DrawablePage(id)) return drawable;

@@ -60,9 +60,6 @@ void GR_Texture_FreeAll();
 void GR_Texture_ResetTable();
 TexturePage* GR_Texture_GetEntry(int id);
 TexturePage* GR_Texture_Fetch(int id, TextureFetch how);
-// The slot a draw may use as it stands, asking nothing: resident with its own texture and not in a
-// dynamic group still to load whole. Null sends the draw to GR_Texture_Fetch.
-TexturePage* GR_Texture_DrawablePage(int id);
 GRTexture* GR_Texture_GetResident(int id);
 void GR_Texture_Prefetch(int id);
 void GR_Texture_SetPriority(int id, int priority);

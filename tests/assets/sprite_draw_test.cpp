@@ -280,6 +280,9 @@ TEST_F(SpriteDraw, SpritesJoiningTheOpenBatchDrawWhatTheyDrawAlone) {
             GR_Draw_SetAlpha(1);
         },
         [] { GR_Draw_Sprite(nullptr, 0, 2, 15, 34); },
+        [] { GR_Draw_SpriteExt(nullptr, 0, 1, 16.5f, 35, 2, -0.5f, 0, 0xFFFFFF, 1); },  // scaled
+        [] { GR_Draw_SpriteExt(nullptr, 0, 2, 17, 36, 1.5f, 1, 0, 0xFFFFFF, 0.99f); },  // translucent
+        [] { GR_Draw_SpriteExt(nullptr, 0, 0, 18, 37, 3, 3, 0, 0xFFFFFF, 1); },
     };
     // Each on its own opens a batch, which sends it the general way.
     std::vector<vhgfx::DrawnVertex> alone;
