@@ -24,20 +24,23 @@
 
 bool Sprite_IsVisible(const float point[3], float radius) {
     // Four planes a step: every sprite drawn asks, and the build does not vectorise loops itself.
+    // The lanes are told apart only once, at the end.
     using Four = float __attribute__((vector_size(16)));
+    using FourMask = int __attribute__((vector_size(16)));
     const WorldCullPlanes& p = *GR_D3D_GetWorldCullPlanes();
     const float reach = -(p.worldScale * radius);
-    int outside = 0;
+    FourMask outside = {};
     for (int i = 0; i < 8; i += 4) {
         Four a, b, c, d;
         std::memcpy(&a, p.a + i, sizeof a);
         std::memcpy(&b, p.b + i, sizeof b);
         std::memcpy(&c, p.c + i, sizeof c);
         std::memcpy(&d, p.d + i, sizeof d);
-        const auto out = a * point[0] + b * point[1] + c * point[2] + d < reach;
-        outside |= out[0] | out[1] | out[2] | out[3];
+        outside |= a * point[0] + b * point[1] + c * point[2] + d < reach;
     }
-    return outside == 0;
+    outside |= __builtin_shufflevector(outside, outside, 2, 3, 0, 1);
+    outside |= __builtin_shufflevector(outside, outside, 1, 0, 3, 2);
+    return outside[0] == 0;
 }
 
 namespace {
@@ -125,9 +128,17 @@ void DrawFrame(const CSprite& s, float frame, float x, float y, float xscale, fl
     if (!queued) Refused(s, h, entryLine, textureLine);
 }
 
-// The untransformed path of DrawSimple and DrawInstanceSimple past culling.
-void DrawFrameSimple(const CSprite& s, float skeletonFrame, int32_t f, float x, float y, const char* entryLine,
+// The untransformed path of DrawSimple and DrawInstanceSimple past culling; inlined into both, as
+// every plain sprite takes it.
+[[gnu::always_inline]] inline void DrawFrameSimple(const CSprite& s, float skeletonFrame, int32_t f, float x, float y, const char* entryLine,
                      const char* textureLine) {
+    // Nearly every sprite is a bitmap cut from a page: straight to its entry.
+    if (s.spriteType == SPRITE_TYPE_BITMAP && s.tpes && !s.CSprite::NineSliceEnabled()) {
+        TexturePageEntry* entry = f < s.numTPEs ? s.tpes[f] : nullptr;
+        if (!(entry && GR_Texture_DrawTPESimple(entry, x - float(s.xOrigin), y - float(s.yOrigin))))
+            Refused(s, {entry, -1, true}, entryLine, textureLine);
+        return;
+    }
     if (s.spriteType == SPRITE_TYPE_VECTOR) {
         s.DrawVectorFrame(f, float(s.xOrigin), float(s.yOrigin), x, y, 1, 1, 0, 0xFFFFFFFFu, 1);
         return;

@@ -1,5 +1,6 @@
 // VertexBuilder: batching into staging memory and flushing through the ring of vertex buffers.
 #include "runner/gfx/batcher.h"
+#include "runner/gfx/batcher_append.h"
 #include "runner/gfx/gfx_state.h"
 
 #include "platform/gpu/gpu_device.h"
@@ -162,11 +163,9 @@ void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) 
 }
 
 void* VertexBuilder_AllocQuads(GRTexture* texture, int quads, bool white) {
+    if (void* out = VertexBuilder_AppendQuads(texture, quads, white)) return out;
     void* out = VertexBuilder_AllocVerts(4, texture, 24, quads * 6);
-    Batcher& b = Batch();
-    const int before = b.count - quads * 6;
-    if (b.knownQuads == before) b.knownQuads = b.count;
-    if (white && b.knownWhite == before) b.knownWhite = b.count;
+    VertexBuilder_NoteQuads(Batch(), Batch().count - quads * 6, white);
     return out;
 }
 

@@ -4,6 +4,8 @@
 #include "runner/core/draw_state.h"
 #include "runner/gfx/active_camera.h"
 #include "runner/gfx/batcher.h"
+#include "runner/gfx/batcher_append.h"
+#include "runner/gfx/drawable_page.h"
 #include "runner/gfx/texture_device.h"
 #include "runner/gfx/texture_load_manager.h"
 #include "runner/gfx/texture_table.h"
@@ -40,6 +42,30 @@ bool Quad(GRTexture* t, const Pt p[4], float u0, float v0, float u1, float v1, c
                                colours);
 }
 
+// A quad as texture drawing lists it: tl, tr, br, br, bl, tl.
+inline void WriteQuad(V* v, const V& tl, const V& tr, const V& br, const V& bl) {
+    v[0] = tl;
+    v[1] = tr;
+    v[2] = br;
+    v[3] = br;
+    v[4] = bl;
+    v[5] = tl;
+}
+
+// A quad of opaque white corners (l, t)-(r, b) straight into the open batch when it is on texture
+// t and takes it as it stands, and the colour quad of white at alpha 1 is plain opaque white. False
+// sends the caller the general way, which makes the colour quad and may open a batch.
+[[gnu::always_inline]] inline bool AppendWhiteQuad(GRTexture* texture, float l, float t, float r, float b, const float uv[4]) {
+    const DrawState& s = g_Core.draw;
+    if (s.whiteAlpha != 1.0f || s.cornerIdMode) return false;
+    auto* v = static_cast<V*>(VertexBuilder_AppendQuads(texture, 1, true));
+    if (!v) return false;
+    const uint32_t c = 0xFFFFFFFFu;
+    WriteQuad(v, {uv[0], uv[1], c, l, t, s.depth}, {uv[2], uv[1], c, r, t, s.depth}, {uv[2], uv[3], c, r, b, s.depth},
+              {uv[0], uv[3], c, l, b, s.depth});
+    return true;
+}
+
 bool AllWhite(const uint32_t c[4]) { return (c[0] & c[1] & c[2] & c[3]) == 0xFFFFFFFFu; }
 
 // Packed corner colour: the alpha byte truncated or rounded, with the corner-id tag.
@@ -59,6 +85,7 @@ TexturePage* EntryForId(int id) {
 
 TexturePage* EntryForTpe(const TexturePageEntry* tpe) {
     if (!tpe) return nullptr;
+    if (TexturePage* drawable = GR_Texture_DrawablePage(tpe->texture)) return drawable;
     TexturePage* e = GR_Texture_Fetch(tpe->texture, {.viaGroup = true});
     return e && e->texture ? e : nullptr;
 }
@@ -121,16 +148,12 @@ Pt Within(const Pt p[4], float s, float t) {
 
 bool GR_Texture_DrawQuad(GRTexture* t, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                          float u0, float v0, float u1, float v1, const uint32_t c[4]) {
-    auto* v = static_cast<V*>(VertexBuilder_AllocQuads(t, 1, AllWhite(c)));
+    const bool white = AllWhite(c);
+    void* out = VertexBuilder_AppendQuads(t, 1, white);
+    if (!out) out = VertexBuilder_AllocQuads(t, 1, white);
     const float z = g_Core.draw.depth;
-    const V tl{u0, v0, c[0], x1, y1, z}, tr{u1, v0, c[1], x2, y2, z}, br{u1, v1, c[2], x3, y3, z},
-        bl{u0, v1, c[3], x4, y4, z};
-    v[0] = tl;
-    v[1] = tr;
-    v[2] = br;
-    v[3] = br;
-    v[4] = bl;
-    v[5] = tl;
+    WriteQuad(static_cast<V*>(out), {u0, v0, c[0], x1, y1, z}, {u1, v0, c[1], x2, y2, z}, {u1, v1, c[2], x3, y3, z},
+              {u0, v1, c[3], x4, y4, z});
     return true;
 }
 
@@ -223,10 +246,15 @@ bool GR_Texture_DrawTPE(TexturePageEntry* tpe, float xorig, float yorig, float x
     if (!e) return false;
     FixCrop(tpe);
     const float dx0 = (tpe->x_offset - xorig) * xscale, dy0 = (tpe->y_offset - yorig) * yscale;
-    Pt p[4];
-    Corners(x, y, dx0, dy0, dx0 + tpe->crop_width * xscale, dy0 + tpe->crop_height * yscale, angle, 0.001f, p);
+    const float dx1 = dx0 + tpe->crop_width * xscale, dy1 = dy0 + tpe->crop_height * yscale;
     float uv[4];
     PageUV(tpe, e, uv);
+    // Unturned (as Corners takes it), white and opaque: an instance's own sprite, maybe scaled.
+    if (std::fabs(angle) < 0.001f && (colour & 0xFFFFFFu) == 0xFFFFFFu && alpha == 1.0f &&
+        AppendWhiteQuad(e->texture, x + dx0, y + dy0, x + dx1, y + dy1, uv))
+        return true;
+    Pt p[4];
+    Corners(x, y, dx0, dy0, dx1, dy1, angle, 0.001f, p);
     const uint32_t* c = GR_Colour_MakeQuad(colour, alpha);
     return Quad(e->texture, p, uv[0], uv[1], uv[2], uv[3], c);
 }
@@ -235,12 +263,14 @@ bool GR_Texture_DrawTPESimple(TexturePageEntry* tpe, float x, float y) {
     TexturePage* e = EntryForTpe(tpe);
     if (!e) return false;
     FixCrop(tpe);
-    Pt p[4];
-    Corners(x + tpe->x_offset, y + tpe->y_offset, 0, 0, tpe->crop_width, tpe->crop_height, 0, 1, p);
+    // The corners as Corners gives them unrotated (l + 0 is l: l is never -0).
+    const float l = x + tpe->x_offset, t = y + tpe->y_offset;
+    const float r = l + tpe->crop_width, b = t + tpe->crop_height;
     float uv[4];
     PageUV(tpe, e, uv);
-    const uint32_t* c = GR_Colour_MakeQuad(0xFFFFFF, g_Core.draw.Alpha());
-    return Quad(e->texture, p, uv[0], uv[1], uv[2], uv[3], c);
+    if (g_Core.draw.AlphaByte() == 255 && AppendWhiteQuad(e->texture, l, t, r, b, uv)) return true;
+    const Pt p[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
+    return Quad(e->texture, p, uv[0], uv[1], uv[2], uv[3], GR_Colour_MakeQuad(0xFFFFFF, g_Core.draw.Alpha()));
 }
 
 bool GR_Texture_DrawTPEPart(TexturePageEntry* tpe, float left, float top, float width, float height, float x, float y,

@@ -2,6 +2,7 @@
 // and embedded images.
 #include "runner/gfx/texture_table.h"
 #include "runner/gfx/gfx_state.h"
+#include "runner/gfx/drawable_page.h"
 
 #include "runner/core/memory_manager.h"
 #include "runner/gfx/sprite_frames.h"
@@ -216,6 +217,8 @@ TexturePage* GR_Texture_GetEntry(int id) {
 // fallback sprite's first frame, else the game data's fallback image, lends its texture; null when
 // neither can.
 TexturePage* GR_Texture_Fetch(int id, TextureFetch how) {
+    // What the load manager would answer at once for a drawable page, without asking it.
+    if (TexturePage* drawable = GR_Texture_DrawablePage(id)) return drawable;
     TexturePage* e = GR_Texture_GetEntry(id);
     if (!e) return nullptr;
     TextureLoadManager& m = TextureLoadManager_Get();

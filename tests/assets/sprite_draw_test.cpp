@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "runner/core/runtime_errors.h"
 #include "runner/core/object.h"
 #include "runner/core/variable_names.h"
+#include "runner/draw/draw_state.h"
 #include "runner/draw/graphics_builtins.h"
 #include "runner/gfx/matrix.h"
 #include "runner/shell/event_passes.h"
@@ -252,6 +255,51 @@ TEST_F(SpriteDraw, ColourWordsReachTheDeviceMaskedByTheFastPathOnly) {
     ASSERT_EQ(handler.size(), 6u);
     EXPECT_EQ(fast[0].colour & 0xFFFFFFu, 0x0000FFu);
     EXPECT_EQ(fast[0].colour >> 24, 0x7Fu);
+}
+
+TEST_F(SpriteDraw, SpritesJoiningTheOpenBatchDrawWhatTheyDrawAlone) {
+    // Frame 3 cut from a page of its own.
+    const std::vector<uint32_t> white(16, 0xFFFFFFFFu);
+    TexturePageEntry elsewhere = *Four()->tpes[3];
+    elsewhere.texture = GR_Texture_CreateFromPixels(4, 4, white.data(), 64, 6);
+    elsewhere.x = 0;
+    TexturePageEntry* saved = Four()->tpes[3];
+    Four()->tpes[3] = &elsewhere;
+    const std::vector<std::function<void()>> draws = {
+        [] { GR_Draw_Sprite(nullptr, 0, 0, 10, 10); },
+        [] { GR_Draw_Sprite(nullptr, 0, 1, 20.5f, 10.25f); },
+        [] { GR_Draw_SpriteExt(nullptr, 0, 0, 30, 12, 1, 1, 30, 0xFFFFFF, 1); },  // turned
+        [] { GR_Draw_Sprite(nullptr, 0, 2, 11, 30); },
+        [] { GR_Draw_SpriteExt(nullptr, 0, 1, 40, 20, 1, 1, 0, 0x00FF00, 1); },  // tinted
+        [] { GR_Draw_Sprite(nullptr, 0, 0, -0.0f, 31); },
+        [] { GR_Draw_Sprite(nullptr, 0, 3, 50, 40); },  // the other page
+        [] { GR_Draw_Sprite(nullptr, 0, 0, 13, 32); },
+        [] {
+            GR_Draw_SetAlpha(0.5f);
+            GR_Draw_Sprite(nullptr, 0, 1, 14, 33);
+            GR_Draw_SetAlpha(1);
+        },
+        [] { GR_Draw_Sprite(nullptr, 0, 2, 15, 34); },
+        [] { GR_Draw_SpriteExt(nullptr, 0, 1, 16.5f, 35, 2, -0.5f, 0, 0xFFFFFF, 1); },  // scaled
+        [] { GR_Draw_SpriteExt(nullptr, 0, 2, 17, 36, 1.5f, 1, 0, 0xFFFFFF, 0.99f); },  // translucent
+        [] { GR_Draw_SpriteExt(nullptr, 0, 0, 18, 37, 3, 3, 0, 0xFFFFFF, 1); },
+    };
+    // Each on its own opens a batch, which sends it the general way.
+    std::vector<vhgfx::DrawnVertex> alone;
+    for (const auto& draw : draws)
+        for (const auto& v : Drawn(draw)) alone.push_back(v);
+    const auto all = [&] {
+        for (const auto& draw : draws) draw();
+    };
+    Drawn(all);  // grows the staging memory as a running game's has grown: no batch breaks for room
+    const int batches = VertexBuilder_Stats().batches;
+    const auto together = Drawn(all);
+    Four()->tpes[3] = saved;
+    ASSERT_EQ(together.size(), 6 * draws.size());
+    ASSERT_EQ(alone.size(), together.size());
+    for (size_t i = 0; i < alone.size(); ++i)
+        EXPECT_EQ(std::memcmp(&alone[i], &together[i], sizeof alone[i]), 0) << "vertex " << i;
+    EXPECT_EQ(VertexBuilder_Stats().batches - batches, 3) << "the other page alone breaks the batch";
 }
 
 TEST_F(SpriteDraw, SkeletonSpritesAreRefusedByNameAndTiledDrawingNeedsARoom) {

@@ -1,0 +1,25 @@
+#pragma once
+// Appending quads to the open batch without a call: the per-sprite path of texture drawing.
+#include "runner/gfx/gfx_state.h"
+
+// The quads just allocated at vertex `before` are listed (tl, tr, br, br, bl, tl), white if so.
+inline void VertexBuilder_NoteQuads(Batcher& b, int before, bool white) {
+    if (b.knownQuads == before) b.knownQuads = b.count;
+    if (white && b.knownWhite == before) b.knownWhite = b.count;
+}
+
+// Space for quads of the textured layout when the open batch takes them as it stands: the same
+// texture, an open triangle list of that layout, no render state pending and room left. Null when
+// VertexBuilder_AllocQuads must draw or open a batch first.
+inline void* VertexBuilder_AppendQuads(GRTexture* texture, int quads, bool white) {
+    GfxState& g = Gfx_State();
+    Batcher& b = g.batcher;
+    const int n = quads * 6;
+    if (texture != b.texture || b.type != 4 || b.layout != 24 || b.noAppend || g.renderStates.AnyDirty() ||
+        b.count > b.vertexCapacity - n)
+        return nullptr;
+    void* out = b.staging + size_t(b.count) * b.stride;
+    b.count += n;
+    VertexBuilder_NoteQuads(b, b.count - n, white);
+    return out;
+}
