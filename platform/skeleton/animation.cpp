@@ -97,7 +97,9 @@ BoneAxes AxesOf(spTimelineType type, spBone* bone) {
 // runtime does not solve the curve: it walks ten straight pieces between the points at parameters
 // 0, 0.1, ... 1 and reads the value on the piece holding time. Content is shaped by that polyline,
 // so it is what we sample too (up to about 1 % of the key's change away from the exact curve).
-float BezierValueAt(float t0, float v0, const float* c, float t1, float v1, float time) {
+// The inner points are those of the curve ending at toward, which is v1 but where a key's
+// stored value is not the one its curve was drawn to (see spCurveTimeline::bezierToward).
+float BezierValueAt(float t0, float v0, const float* c, float t1, float toward, float v1, float time) {
     auto cubic = [](double p0, double p1, double p2, double p3, double u) {
         const double r = 1 - u;
         return r * r * r * p0 + 3 * r * r * u * p1 + 3 * r * u * u * p2 + u * u * u * p3;
@@ -107,7 +109,7 @@ float BezierValueAt(float t0, float v0, const float* c, float t1, float v1, floa
     for (int i = 1; i <= kPieces; ++i) {
         const double u = static_cast<double>(i) / kPieces;
         const double pointTime = i == kPieces ? t1 : cubic(t0, c[0], c[2], t1, u);
-        const double pointValue = i == kPieces ? v1 : cubic(v0, c[1], c[3], v1, u);
+        const double pointValue = i == kPieces ? v1 : cubic(v0, c[1], c[3], toward, u);
         if (time <= pointTime || i == kPieces) {
             const double span = pointTime - lastTime;
             const double f = span > 0 ? (time - lastTime) / span : 1.0;
@@ -151,7 +153,7 @@ float spCurveTimeline::fractionAt(int key, float time) const {
         case SP_CURVE_STEPPED: return 0;
         case SP_CURVE_BEZIER:
             return BezierValueAt(t0, 0, &bezier[static_cast<size_t>(key) * static_cast<size_t>(frameEntries - 1) * 4], t1,
-                                 1, time);
+                                 1, 1, time);
         default: return t1 > t0 ? (time - t0) / (t1 - t0) : 1.0f;
     }
 }
@@ -171,9 +173,10 @@ bool spCurveTimeline::valuesAt(float time, float* out) const {
     const float t0 = frames[at], t1 = frames[next];
     if (curves[static_cast<size_t>(key)] == SP_CURVE_BEZIER) {
         for (int i = 0; i < values; ++i) {
-            const float* c = &bezier[(static_cast<size_t>(key) * static_cast<size_t>(values) + static_cast<size_t>(i)) * 4];
-            out[i] = BezierValueAt(t0, frames[at + 1 + static_cast<size_t>(i)], c, t1,
-                                   frames[next + 1 + static_cast<size_t>(i)], time);
+            const size_t v = static_cast<size_t>(key) * static_cast<size_t>(values) + static_cast<size_t>(i);
+            const float end = frames[next + 1 + static_cast<size_t>(i)];
+            out[i] = BezierValueAt(t0, frames[at + 1 + static_cast<size_t>(i)], &bezier[v * 4], t1,
+                                   bezierToward.empty() ? end : bezierToward[v], end, time);
         }
         return true;
     }

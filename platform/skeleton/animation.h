@@ -74,6 +74,9 @@ struct spCurveTimeline : spTimeline {
     // Per key and value: the Bézier's control points (time, value, time, value), absolute; the curve
     // runs from (key time, value) through them to (next key time, next value). Unused unless BEZIER.
     std::vector<float> bezier;
+    // Per key and value, when set: the value the Bézier's inner points run toward, where it is not
+    // the next key's stored one (4.0 transform keys store the first key's mixShearY throughout).
+    std::vector<float> bezierToward;
     using spTimeline::spTimeline;
     // The interpolated values at time into out (frameEntries - 1 floats); false before the first key.
     bool valuesAt(float time, float* out) const;

@@ -41,12 +41,19 @@ bool ReadConstraintKeys(JsonReadContext& ctx, spAnimation* animation, json_objec
         return true;
     };
     if (!ReadCurveKeys(ctx, keys, values, withSwitches, timeline.get(), &animation->duration, where)) return false;
-    // The editor's 4.0 runtime keeps the first key's mixShearY on every transform key (its Bézier
-    // curves still run to the next key's value, which this leaves out), and content is made
-    // against it.
-    if (type == SP_TIMELINE_TRANSFORMCONSTRAINT)
-        for (size_t at = static_cast<size_t>(values + 1); at < timeline->frames.size(); at += static_cast<size_t>(values + 1))
-            timeline->frames[at + static_cast<size_t>(values)] = timeline->frames[static_cast<size_t>(values)];
+    // The editor's 4.0 runtime keeps the first key's mixShearY on every transform key, yet draws
+    // each key's Bézier toward the next key's own value; content is made against it.
+    if (type == SP_TIMELINE_TRANSFORMCONSTRAINT) {
+        const size_t entries = static_cast<size_t>(values + 1), n = static_cast<size_t>(values);
+        std::vector<float>& frames = timeline->frames;
+        std::vector<float>& toward = timeline->bezierToward;
+        toward.resize(frames.size() / entries * n);
+        for (size_t key = 0, at = 0; at < frames.size(); ++key, at += entries) {
+            const size_t next = at + entries < frames.size() ? at + entries : at;
+            for (size_t i = 0; i < n; ++i) toward[key * n + i] = frames[next + 1 + i];
+        }
+        for (size_t at = entries; at < frames.size(); at += entries) frames[at + n] = frames[n];
+    }
     if (timeline->frameCount() > 0) animation->timelines.push_back(timeline.release());
     return true;
 }

@@ -276,5 +276,16 @@ const stateScripts = [
     emit('state', json, steps.map(t => [`${name}@${t}`, `${script};step ${t}`]));
 }
 
+// Bézier curves on transform mixShearY keys: that runtime stores the first key's mixShearY on every
+// key yet draws each curve toward the next key's own value.
+{
+  const times = [0.2, 0.45, 0.8, 1.1, 1.35, 1.7, 2.1];
+  for (let i = 0; i < 4; i++) {
+    const json = base('transform');
+    if (i > 0) { jitterBones(json, 15); jitterTransform(json); }
+    emit('ease', json, times.map(t => [`ease@${t}`, `${flips()};pose ease ${t} ${i === 3 ? 0.6 : 1}`]));
+  }
+}
+
 process.stdout.write(`# ${caseCount} poses of ${skeletonCount} skeletons from spine-core 4.0.31, seed ${seed}; see tools/skeleton/skeleton_fixture.mjs\n`);
 process.stdout.write(out.join('\n') + '\n');
