@@ -368,17 +368,37 @@ void spAnimation_dispose(spAnimation* animation) {
     delete animation;
 }
 
+int spTimeline::propertyIds(int out[2]) const {
+    auto id = [this](spTimelineType as) { return (static_cast<int>(as) << 24) | (index & 0xFFFFFF); };
+    spTimelineType x = type, y = type;
+    switch (type) {
+        case SP_TIMELINE_TRANSLATE: x = SP_TIMELINE_TRANSLATEX, y = SP_TIMELINE_TRANSLATEY; break;
+        case SP_TIMELINE_SCALE: x = SP_TIMELINE_SCALEX, y = SP_TIMELINE_SCALEY; break;
+        case SP_TIMELINE_SHEAR: x = SP_TIMELINE_SHEARX, y = SP_TIMELINE_SHEARY; break;
+        default: break;
+    }
+    out[0] = id(x);
+    out[1] = id(y);
+    return x == y ? 1 : 2;
+}
+
 void spAnimation_indexProperties(spAnimation* animation) {
     animation->properties.clear();
-    for (const spTimeline* t : animation->timelines)
-        if (t->type != SP_TIMELINE_EVENT) animation->properties.push_back(t->propertyId());
+    for (const spTimeline* t : animation->timelines) {
+        if (t->type == SP_TIMELINE_EVENT) continue;
+        int ids[2];
+        const int count = t->propertyIds(ids);
+        animation->properties.insert(animation->properties.end(), ids, ids + count);
+    }
     std::sort(animation->properties.begin(), animation->properties.end());
     animation->properties.erase(std::unique(animation->properties.begin(), animation->properties.end()),
                                 animation->properties.end());
 }
 
-bool spAnimation_hasProperty(const spAnimation* animation, int propertyId) {
-    return std::binary_search(animation->properties.begin(), animation->properties.end(), propertyId);
+bool spAnimation_hasProperty(const spAnimation* animation, const int* ids, int count) {
+    return std::any_of(ids, ids + count, [animation](int id) {
+        return std::binary_search(animation->properties.begin(), animation->properties.end(), id);
+    });
 }
 
 void spAnimation_events(const spAnimation* animation, float lastTime, float time, int loop,

@@ -65,7 +65,9 @@ struct spTimeline {
     // Before the first key: setup blending puts the property at setup, first blending moves it
     // there by alpha, current blending leaves it.
     void beforeFirstKey(spSkeleton* skeleton, float alpha, spMixBlend blend) const;
-    int propertyId() const { return (static_cast<int>(type) << 24) | (index & 0xFFFFFF); }
+    // The properties it keys, into out; translate, scale and shear key each of their two axes, so
+    // that mixes see an entry keying translate and one keying translateX meet on x.
+    int propertyIds(int out[2]) const;
 };
 
 // Rotate, translate, scale and colour timelines: values interpolated between keys.
@@ -149,7 +151,8 @@ spAnimation* spAnimation_create(const char* name, float duration);
 void spAnimation_dispose(spAnimation* animation);
 // Sorts the property list after the timelines are in place.
 void spAnimation_indexProperties(spAnimation* animation);
-bool spAnimation_hasProperty(const spAnimation* animation, int propertyId);
+// Whether the animation keys any of the count properties ids.
+bool spAnimation_hasProperty(const spAnimation* animation, const int* ids, int count);
 // The keyed events in (lastTime, time], across the loop boundary when looping, into events.
 void spAnimation_events(const spAnimation* animation, float lastTime, float time, int loop,
                         std::vector<spEvent*>* events);

@@ -22,18 +22,25 @@ void ComputeHold(spTrackEntry* entry, std::vector<int>& claimed) {
     entry->timelineHoldMix.assign(timelines.size(), nullptr);
     for (size_t i = 0; i < timelines.size(); ++i) {
         const spTimeline* t = timelines[i];
-        const int id = t->propertyId();
-        if (std::find(claimed.begin(), claimed.end(), id) != claimed.end()) {
+        int ids[2];
+        const int count = t->propertyIds(ids);
+        // Subsequent only when an entry below has keyed every axis it keys.
+        bool fresh = false;
+        for (int k = 0; k < count; ++k) {
+            if (std::find(claimed.begin(), claimed.end(), ids[k]) != claimed.end()) continue;
+            claimed.push_back(ids[k]);
+            fresh = true;
+        }
+        if (!fresh) {
             entry->timelineMode[i] = kSubsequent;
             continue;
         }
-        claimed.push_back(id);
         if (!to || t->type == SP_TIMELINE_ATTACHMENT || t->type == SP_TIMELINE_DRAWORDER ||
-            t->type == SP_TIMELINE_EVENT || !spAnimation_hasProperty(to->animation, id))
+            t->type == SP_TIMELINE_EVENT || !spAnimation_hasProperty(to->animation, ids, count))
             continue;
         entry->timelineMode[i] = kHoldFirst;
         for (spTrackEntry* next = to->mixingTo; next; next = next->mixingTo) {
-            if (spAnimation_hasProperty(next->animation, id)) continue;
+            if (spAnimation_hasProperty(next->animation, ids, count)) continue;
             if (entry->mixDuration > 0) {
                 entry->timelineMode[i] = kHoldMix;
                 entry->timelineHoldMix[i] = next;

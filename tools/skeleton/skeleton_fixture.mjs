@@ -269,6 +269,13 @@ const stateScripts = [
   ['tracks-mix', 'defaultmix 0.2;set 0 run 1;set 1 wave 0;alpha 1 0.5;step 0.33;set 1 walk 1;mixdur 1 0.5', [0.11, 0.33, 0.63]],
   ['queued', 'defaultmix 0.25;set 0 wave 0;add 0 run 1 0;add 0 walk 0 0.3', [0.55, 0.71, 0.93, 1.37, 2.23]],
   ['alpha', 'set 0 run 1;alpha 0 0.4;step 0.13;set 0 walk 1;mixdur 0 0.3', [0.05, 0.21, 0.53]],
+  // One entry keys both axes of translate, scale or shear and the next one axis, or the reverse: the
+  // axis both key holds the entry mixing out.
+  ['axes', 'defaultmix 0.4;set 0 hop 1;step 0.23;set 0 sidestep 1', [0.07, 0.19, 0.33]],
+  ['axes-back', 'defaultmix 0.4;set 0 sidestep 1;step 0.23;set 0 hop 1', [0.07, 0.19, 0.33]],
+  ['axes-chain', 'defaultmix 0.5;set 0 hop 1;step 0.17;set 0 sidestep 1;step 0.12;set 0 walk 1', [0.06, 0.21, 0.43]],
+  ['axes-tracks', 'defaultmix 0.3;set 0 walk 1;set 1 sidestep 1;alpha 1 0.7;step 0.31;set 1 hop 1', [0.09, 0.22]],
+  ['axes-over', 'set 0 sidestep 1;set 1 hop 1;alpha 1 0.7', [0.13, 0.36]],
 ];
 {
   const json = base('state');
