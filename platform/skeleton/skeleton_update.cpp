@@ -8,6 +8,7 @@
 #include "platform/skeleton/transform_constraint.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -124,27 +125,41 @@ private:
 void spSkeleton_updateCache(spSkeleton* s) {
     s->updateCache.clear();
     UpdateActivity(s);
-    // Constraints of all three kinds in their shared order; for one order, ik, then transform, then
-    // path, each in data order.
+    // Constraints of all three kinds in their shared order. As in the editor's 4.0 runtime, each
+    // order from 0 below the count of constraints takes one: the first of ik, then transform, then
+    // path, in data order, active or not; the others are never applied. The editor exports the
+    // orders 0, 1, ... once each, which this leaves as they are.
     std::vector<spUpdateItem> constraints;
-    for (spIkConstraint* k : s->ikConstraints)
-        if (k->active) constraints.push_back({spUpdateItem::IK, k});
-    for (spTransformConstraint* k : s->transformConstraints)
-        if (k->active) constraints.push_back({spUpdateItem::TRANSFORM, k});
-    for (spPathConstraint* k : s->pathConstraints)
-        if (k->active) constraints.push_back({spUpdateItem::PATH, k});
-    auto order = [](const spUpdateItem& item) {
+    for (spIkConstraint* k : s->ikConstraints) constraints.push_back({spUpdateItem::IK, k});
+    for (spTransformConstraint* k : s->transformConstraints) constraints.push_back({spUpdateItem::TRANSFORM, k});
+    for (spPathConstraint* k : s->pathConstraints) constraints.push_back({spUpdateItem::PATH, k});
+    // A constraint's order, and whether it is active.
+    auto about = [](const spUpdateItem& item) -> std::pair<int, bool> {
         switch (item.kind) {
-            case spUpdateItem::IK: return static_cast<spIkConstraint*>(item.item)->data->order;
-            case spUpdateItem::TRANSFORM: return static_cast<spTransformConstraint*>(item.item)->data->order;
-            case spUpdateItem::PATH: return static_cast<spPathConstraint*>(item.item)->data->order;
-            default: return 0;
+            case spUpdateItem::IK: {
+                const auto* k = static_cast<spIkConstraint*>(item.item);
+                return {k->data->order, k->active};
+            }
+            case spUpdateItem::TRANSFORM: {
+                const auto* k = static_cast<spTransformConstraint*>(item.item);
+                return {k->data->order, k->active};
+            }
+            case spUpdateItem::PATH: {
+                const auto* k = static_cast<spPathConstraint*>(item.item);
+                return {k->data->order, k->active};
+            }
+            default: return {0, false};
         }
     };
+    auto order = [&](const spUpdateItem& item) { return about(item).first; };
     std::stable_sort(constraints.begin(), constraints.end(),
                      [&](const spUpdateItem& a, const spUpdateItem& b) { return order(a) < order(b); });
+    const int count = static_cast<int>(constraints.size());
     CacheBuilder build(s);
-    for (const spUpdateItem& item : constraints) {
+    for (size_t i = 0; i < constraints.size(); ++i) {
+        const spUpdateItem& item = constraints[i];
+        if (order(item) >= count || (i > 0 && order(constraints[i - 1]) == order(item)) || !about(item).second)
+            continue;
         if (item.kind == spUpdateItem::IK) build.Ik(static_cast<spIkConstraint*>(item.item));
         if (item.kind == spUpdateItem::TRANSFORM) build.Transform(static_cast<spTransformConstraint*>(item.item));
         if (item.kind == spUpdateItem::PATH) build.Path(static_cast<spPathConstraint*>(item.item));

@@ -10,9 +10,8 @@
 // The hand-built skeletons and their atlas are tests/platform/fixtures/skeleton_poses/*.json and
 // poses.atlas; each is posed as written and as seeded variants (bone values, constraint settings
 // and modes drawn at random), so the fixture carries every variant's JSON text on its own line.
-// Left out: the additive mix blend (the engine's runtime does not take it), constraints sharing an
-// order (the editor exports distinct ones; its runtime then applies one per order), and poses on a
-// knife edge between the runtimes' float and double arithmetic (see the notes at the cases).
+// Left out: the additive mix blend (the engine's runtime does not take it), and poses on a knife
+// edge between the runtimes' float and double arithmetic (see the notes at the cases).
 //
 // Fixture lines (fields split by tabs):
 //   skeleton <id> <json>
@@ -292,6 +291,15 @@ const stateScripts = [
     if (i > 0) { jitterBones(json, 15); jitterTransform(json); }
     emit('ease', json, times.map(t => [`ease@${t}`, `${flips()};pose ease ${t} ${i === 3 ? 0.6 : 1}`]));
   }
+}
+
+// Constraint orders the editor does not export: each order below the count of constraints takes the
+// first constraint (ik, then transform, then path) that has it, even one its skin leaves off; the
+// rest, and orders at or past the count, are never applied.
+for (const orders of [[0, 0, 0, 0], [3, 1, 1, 2], [7, 1, 0, 2], [2, 1, 2, 0], [1, 4, 0, 2]]) {
+  const json = base('order');
+  [...json.ik, ...json.transform].forEach((c, i) => { c.order = orders[i]; });
+  emit('orders', json, [['none', ''], ['caped-sway', 'skin caped;pose sway 0.7 1']]);
 }
 
 process.stdout.write(`# ${caseCount} poses of ${skeletonCount} skeletons from spine-core 4.0.31, seed ${seed}; see tools/skeleton/skeleton_fixture.mjs\n`);

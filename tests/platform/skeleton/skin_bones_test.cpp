@@ -18,7 +18,7 @@ const char* const kArmed = R"({
             {"name": "eye", "parent": "root", "length": 4}],
   "slots": [{"name": "blade", "bone": "sword", "attachment": "box"}],
   "transform": [{"name": "grip", "skin": true, "bones": ["hand"], "target": "sword", "mixRotate": 0, "mixY": 0}],
-  "ik": [{"name": "aim", "bones": ["eye"], "target": "tip"}],
+  "ik": [{"name": "aim", "order": 1, "bones": ["eye"], "target": "tip"}],
   "skins": [{"name": "default", "attachments": {"blade": {"box": {"type": "boundingbox", "vertexCount": 3,
               "vertices": [0, 0, 4, 0, 0, 4]}}}},
             {"name": "armed", "bones": ["sword"], "transform": ["grip"]}],
@@ -68,7 +68,7 @@ const char* const kKeyed = R"({
             {"name": "t", "parent": "root", "x": 12}, {"name": "rider", "parent": "root", "length": 5}],
   "slots": [{"name": "track", "bone": "root", "attachment": "track"}],
   "ik": [{"name": "leg", "bones": ["p", "c"], "target": "t", "mix": 0.2, "softness": 3}],
-  "path": [{"name": "ride", "bones": ["rider"], "target": "track", "positionMode": "fixed"}],
+  "path": [{"name": "ride", "order": 1, "bones": ["rider"], "target": "track", "positionMode": "fixed"}],
   "skins": [{"name": "default", "attachments": {"track": {"track": {"type": "path", "vertexCount": 6,
     "vertices": [-30, 0, 0, 0, 30, 0, 60, 0, 90, 0, 120, 0], "lengths": [90, 90]}}}}],
   "animations": {"walk": {
