@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -246,14 +247,17 @@ void spCurveTimeline::apply(spSkeleton* skeleton, float, float time, std::vector
             break;
         case SP_TIMELINE_RGB:
         case SP_TIMELINE_RGB2:
-            // Alpha is not keyed: it stays as the pose has it (setup when mixing from setup).
-            light = spColor{v[0], v[1], v[2], blend == SP_MIX_BLEND_SETUP ? slot->data->color.a : slot->color.a};
+            // Alpha is not keyed: it stays as the pose has it, even mixing from setup, where an
+            // alpha timeline applied before this one has set it.
+            light = spColor{v[0], v[1], v[2], slot->color.a};
             dark = spColor{v[3], v[4], v[5], 1};
             break;
         default:
             return;
     }
-    MixColor(slot->color, light, slot->data->color, alpha, blend);
+    spColor setup = slot->data->color;
+    if (type == SP_TIMELINE_RGB || type == SP_TIMELINE_RGB2) setup.a = slot->color.a;
+    MixColor(slot->color, light, setup, alpha, blend);
     if ((type == SP_TIMELINE_RGBA2 || type == SP_TIMELINE_RGB2) && slot->hasDarkColor)
         MixColor(slot->darkColor, dark, slot->data->darkColor, alpha, blend);
 }
@@ -368,25 +372,30 @@ void spAnimation_dispose(spAnimation* animation) {
     delete animation;
 }
 
-int spTimeline::propertyIds(int out[2]) const {
+int spTimeline::propertyIds(int out[3]) const {
     auto id = [this](spTimelineType as) { return (static_cast<int>(as) << 24) | (index & 0xFFFFFF); };
-    spTimelineType x = type, y = type;
+    auto list = [&](std::initializer_list<spTimelineType> parts) {
+        int n = 0;
+        for (spTimelineType part : parts) out[n++] = id(part);
+        return n;
+    };
     switch (type) {
-        case SP_TIMELINE_TRANSLATE: x = SP_TIMELINE_TRANSLATEX, y = SP_TIMELINE_TRANSLATEY; break;
-        case SP_TIMELINE_SCALE: x = SP_TIMELINE_SCALEX, y = SP_TIMELINE_SCALEY; break;
-        case SP_TIMELINE_SHEAR: x = SP_TIMELINE_SHEARX, y = SP_TIMELINE_SHEARY; break;
-        default: break;
+        case SP_TIMELINE_TRANSLATE: return list({SP_TIMELINE_TRANSLATEX, SP_TIMELINE_TRANSLATEY});
+        case SP_TIMELINE_SCALE: return list({SP_TIMELINE_SCALEX, SP_TIMELINE_SCALEY});
+        case SP_TIMELINE_SHEAR: return list({SP_TIMELINE_SHEARX, SP_TIMELINE_SHEARY});
+        // Colour parts: rgb, alpha, and the dark colour (as keyed by rgb2).
+        case SP_TIMELINE_RGBA: return list({SP_TIMELINE_RGB, SP_TIMELINE_ALPHA});
+        case SP_TIMELINE_RGBA2: return list({SP_TIMELINE_RGB, SP_TIMELINE_ALPHA, SP_TIMELINE_RGB2});
+        case SP_TIMELINE_RGB2: return list({SP_TIMELINE_RGB, SP_TIMELINE_RGB2});
+        default: return list({type});
     }
-    out[0] = id(x);
-    out[1] = id(y);
-    return x == y ? 1 : 2;
 }
 
 void spAnimation_indexProperties(spAnimation* animation) {
     animation->properties.clear();
     for (const spTimeline* t : animation->timelines) {
         if (t->type == SP_TIMELINE_EVENT) continue;
-        int ids[2];
+        int ids[3];
         const int count = t->propertyIds(ids);
         animation->properties.insert(animation->properties.end(), ids, ids + count);
     }

@@ -65,9 +65,10 @@ struct spTimeline {
     // Before the first key: setup blending puts the property at setup, first blending moves it
     // there by alpha, current blending leaves it.
     void beforeFirstKey(spSkeleton* skeleton, float alpha, spMixBlend blend) const;
-    // The properties it keys, into out; translate, scale and shear key each of their two axes, so
-    // that mixes see an entry keying translate and one keying translateX meet on x.
-    int propertyIds(int out[2]) const;
+    // The properties it keys, into out; translate, scale and shear key each of their two axes and
+    // colours their parts, so that mixes see an entry keying translate and one keying translateX
+    // meet on x, or rgba and alpha on alpha.
+    int propertyIds(int out[3]) const;
 };
 
 // Rotate, translate, scale and colour timelines: values interpolated between keys.

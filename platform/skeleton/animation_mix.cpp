@@ -22,9 +22,9 @@ void ComputeHold(spTrackEntry* entry, std::vector<int>& claimed) {
     entry->timelineHoldMix.assign(timelines.size(), nullptr);
     for (size_t i = 0; i < timelines.size(); ++i) {
         const spTimeline* t = timelines[i];
-        int ids[2];
+        int ids[3];
         const int count = t->propertyIds(ids);
-        // Subsequent only when an entry below has keyed every axis it keys.
+        // Subsequent only when entries below have keyed every part it keys.
         bool fresh = false;
         for (int k = 0; k < count; ++k) {
             if (std::find(claimed.begin(), claimed.end(), ids[k]) != claimed.end()) continue;

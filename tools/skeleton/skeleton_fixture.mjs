@@ -302,5 +302,27 @@ for (const orders of [[0, 0, 0, 0], [3, 1, 1, 2], [7, 1, 0, 2], [2, 1, 2, 0], [1
   emit('orders', json, [['none', ''], ['caped-sway', 'skin caped;pose sway 0.7 1']]);
 }
 
+// Colour keys meet in mixes part by part (rgb, alpha, dark colour), as the axes of translate do.
+{
+  const json = base('state');
+  json.slots.find(slot => slot.name === 's_head').dark = '204060';
+  json.animations = {
+    tint: { slots: { s_body: { rgba: [{ color: 'ff000080' }, { time: 1, color: '00ff00ff' }] },
+                     s_head: { alpha: [{ value: 0.2 }, { time: 1, value: 0.9 }],
+                               rgb2: [{ light: 'ff8040', dark: '000000' }, { time: 1, light: '40ff80', dark: 'a0a0a0' }] } } },
+    fade: { slots: { s_body: { alpha: [{ value: 0.1 }, { time: 1, value: 0.6 }] },
+                     s_head: { rgba2: [{ light: '2040ff40', dark: 'ffffff' }, { time: 1, light: 'ff8000ff', dark: '102030' }] } } },
+    shade: { slots: { s_body: { rgb: [{ color: '8080ff' }, { time: 1, color: 'ff8080' }] },
+                      s_head: { rgb: [{ color: '00ffff' }, { time: 1, color: 'ffff00' }] } } },
+  };
+  emit('colors', json, [
+    ['tint-fade', 'defaultmix 0.5;set 0 tint 1;step 0.2;set 0 fade 1;step 0.15'],
+    ['fade-tint', 'defaultmix 0.5;set 0 fade 1;step 0.2;set 0 tint 1;step 0.15'],
+    ['fade-shade', 'defaultmix 0.5;set 0 fade 1;step 0.2;set 0 shade 1;step 0.15'],
+    ['tracks', 'set 0 shade 1;set 1 fade 1;alpha 1 0.6;step 0.3'],
+    ['tracks-back', 'set 0 fade 1;set 1 tint 1;alpha 1 0.6;step 0.3'],
+  ]);
+}
+
 process.stdout.write(`# ${caseCount} poses of ${skeletonCount} skeletons from spine-core 4.0.31, seed ${seed}; see tools/skeleton/skeleton_fixture.mjs\n`);
 process.stdout.write(out.join('\n') + '\n');
