@@ -136,8 +136,7 @@ uint32_t VertexBuilder_StrideOf(int layout) {
 void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) {
     Batcher& b = Batch();
     int reserve;
-    if (texture != b.texture || type != b.type || layout != b.layout || Gfx_State().renderStates.AnyDirty() || b.noAppend ||
-        int64_t(b.count) + n > b.vertexCapacity) {
+    if (!VertexBuilder_Takes(Gfx_State(), texture, type, layout, n)) {
         const int previous = b.count;
         const bool overflowed = int64_t(previous) + n > b.vertexCapacity;
         VertexBuilder_Flush();
