@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -412,38 +413,23 @@ bool spAnimation_hasProperty(const spAnimation* animation, const int* ids, int c
 
 void spAnimation_events(const spAnimation* animation, float lastTime, float time, int loop,
                         std::vector<spEvent*>* events) {
+    if (!events) return;
     const float duration = animation->duration;
-    // Event intervals in animation time: (from, to], twice when a loop boundary was crossed.
-    float intervals[4] = {0, 0, 0, 0};
-    int intervalCount = 0;
-    if (events && time >= lastTime) {
-        if (loop && duration > 0) {
-            const float wrappedTime = std::fmod(time, duration);
-            if (lastTime < 0) {
-                intervals[0] = -1;
-                intervals[1] = wrappedTime;
-                intervalCount = 1;
-            } else if (std::floor(time / duration) > std::floor(lastTime / duration)) {
-                intervals[0] = std::fmod(lastTime, duration);
-                intervals[1] = duration;
-                intervals[2] = -1;
-                intervals[3] = wrappedTime;
-                intervalCount = 2;
-            } else {
-                intervals[0] = std::fmod(lastTime, duration);
-                intervals[1] = wrappedTime;
-                intervalCount = 1;
-            }
-        } else {
-            intervals[0] = lastTime < 0 ? -1 : std::min(lastTime, duration);
-            intervals[1] = std::min(time, duration);
-            intervalCount = intervals[1] > intervals[0] ? 1 : 0;
-        }
+    if (loop && duration != 0) {
+        time = std::fmod(time, duration);
+        if (lastTime > 0) lastTime = std::fmod(lastTime, duration);
     }
-    for (const spTimeline* t : animation->timelines)
-        if (t->type == SP_TIMELINE_EVENT)
-            for (int i = 0; i < intervalCount; ++i)
-                t->apply(nullptr, intervals[i * 2], intervals[i * 2 + 1], events, 1, SP_MIX_BLEND_SETUP, SP_MIX_IN);
+    for (const spTimeline* t : animation->timelines) {
+        if (t->type != SP_TIMELINE_EVENT) continue;
+        float from = lastTime;
+        // A last time past the time is a wrap, from a loop or a time set back, as the editor's runtime
+        // takes it: the keys after it fire, then those from the start.
+        if (from > time) {
+            t->apply(nullptr, from, std::numeric_limits<float>::max(), events, 1, SP_MIX_BLEND_SETUP, SP_MIX_IN);
+            from = -1;
+        }
+        t->apply(nullptr, from, time, events, 1, SP_MIX_BLEND_SETUP, SP_MIX_IN);
+    }
 }
 
 void spAnimation_apply(const spAnimation* animation, spSkeleton* skeleton, float lastTime, float time, int loop,

@@ -154,7 +154,9 @@ void spAnimation_dispose(spAnimation* animation);
 void spAnimation_indexProperties(spAnimation* animation);
 // Whether the animation keys any of the count properties ids.
 bool spAnimation_hasProperty(const spAnimation* animation, const int* ids, int count);
-// The keyed events in (lastTime, time], across the loop boundary when looping, into events.
+// The keyed events in (lastTime, time] into events; looping, both times are wrapped into the
+// animation first (lastTime only when positive), and a lastTime past time fires the keys after it
+// and then those up to time.
 void spAnimation_events(const spAnimation* animation, float lastTime, float time, int loop,
                         std::vector<spEvent*>* events);
 // Poses the skeleton at time (wrapped into the duration when looping); events in (lastTime, time].

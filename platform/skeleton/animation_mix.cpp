@@ -50,6 +50,26 @@ void ComputeHold(spTrackEntry* entry, std::vector<int>& claimed) {
     }
 }
 
+// Queues the entry's keyed events and its completion, as the editor's runtime decides them from the
+// track time of the last apply wrapped into the animation: a loop is complete when that wrapped time
+// is past the wrapped track time (a step of a whole loop or more may complete none), events before
+// the wrap go ahead of the completion and those after it follow.
+void QueueEvents(spAnimationState* s, spTrackEntry* entry, float animationTime, const std::vector<spEvent*>& events) {
+    const float duration = entry->animation->duration;
+    const bool wraps = duration != 0;
+    const float lastWrapped = wraps ? std::fmod(entry->trackLast, duration) : 0;
+    size_t i = 0;
+    for (; i < events.size(); ++i) {
+        if (wraps && events[i]->time < lastWrapped) break;
+        if (events[i]->time <= duration) s->queue.push_back({SP_ANIMATION_EVENT, entry, events[i]});
+    }
+    const bool complete = entry->loop ? !wraps || lastWrapped > std::fmod(entry->trackTime, duration)
+                                      : animationTime >= duration && entry->animationLast < duration;
+    if (complete) s->queue.push_back({SP_ANIMATION_COMPLETE, entry, nullptr});
+    for (; i < events.size(); ++i)
+        if (events[i]->time >= 0) s->queue.push_back({SP_ANIMATION_EVENT, entry, events[i]});
+}
+
 constexpr int kAttachmentSetup = 1, kAttachmentCurrent = 2;
 
 void ShowAttachment(spAnimationState* s, spSkeleton* skeleton, spSlot* slot, const std::string& name, bool current) {
@@ -167,6 +187,9 @@ float ApplyMixingFrom(spAnimationState* s, spTrackEntry* to, spSkeleton* skeleto
         else
             t->apply(skeleton, from->trackLast, time, nullptr, alpha, timelineBlend, SP_MIX_OUT);
     }
+    // An entry mixing out fires no keyed events but still completes.
+    if (to->mixDuration > 0) QueueEvents(s, from, time, {});
+    from->animationLast = time;
     from->trackLast = from->trackTime;
     return mix;
 }
@@ -183,13 +206,13 @@ void spAnimationState_computeModes(spAnimationState* s) {
     }
 }
 
-void spAnimationState_applyEntry(spAnimationState* s, spTrackEntry* current, spSkeleton* skeleton, spMixBlend blend,
-                                 std::vector<spEvent*>* events) {
+void spAnimationState_applyEntry(spAnimationState* s, spTrackEntry* current, spSkeleton* skeleton, spMixBlend blend) {
     float mix = current->alpha;
     if (current->mixingFrom) mix *= ApplyMixingFrom(s, current, skeleton, blend);
     const spAnimation* animation = current->animation;
-    spAnimation_events(animation, current->trackLast, current->trackTime, current->loop, events);
     const float time = spTrackEntry_getAnimationTime(current);
+    std::vector<spEvent*> events;
+    spAnimation_events(animation, current->animationLast, time, 0, &events);
     const std::vector<spTimeline*>& timelines = animation->timelines;
     const bool whole = blend == SP_MIX_BLEND_FIRST && mix == 1;
     const bool firstFrame = current->timelinesRotation.size() != timelines.size() * 2;
@@ -212,6 +235,9 @@ void spAnimationState_applyEntry(spAnimationState* s, spTrackEntry* current, spS
         else
             t->apply(skeleton, current->trackLast, time, nullptr, mix, timelineBlend, SP_MIX_IN);
     }
+    QueueEvents(s, current, time, events);
+    current->animationLast = time;
+    current->trackLast = current->trackTime;
 }
 
 

@@ -14,8 +14,9 @@ struct spEvent;
 
 // Works out how each entry's timelines mix, over every track (after entries start or end).
 void spAnimationState_computeModes(spAnimationState* state);
-// Poses the track's current entry over the entries it mixes from; its keyed events go to events.
+// Poses the track's current entry over the entries it mixes from, and queues the keyed events the
+// current entry crossed and the completions of it and of entries mixing out.
 void spAnimationState_applyEntry(spAnimationState* state, spTrackEntry* current, spSkeleton* skeleton,
-                                 spMixBlend blend, std::vector<spEvent*>* events);
+                                 spMixBlend blend);
 // After every track: slots that only entries mixing out keyed show their setup attachment again.
 void spAnimationState_restoreUnkeyedAttachments(spAnimationState* state, spSkeleton* skeleton);

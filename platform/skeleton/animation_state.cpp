@@ -68,15 +68,16 @@ spTrackEntry* NewEntry(spAnimationState* s, int track, spAnimation* animation, i
     return e;
 }
 
-// Makes entry the track's current one, mixing from the one it replaces.
-void SetCurrent(spAnimationState* s, int track, spTrackEntry* entry) {
+// Makes entry the track's current one, mixing from the one it replaces (interrupted unless it was
+// already, by the entry that went before it was ever applied).
+void SetCurrent(spAnimationState* s, int track, spTrackEntry* entry, bool interrupt = true) {
     spTrackEntry* from = s->tracks[static_cast<size_t>(track)];
     s->tracks[static_cast<size_t>(track)] = entry;
     entry->mixingFrom = from;
     entry->mixTime = 0;
     if (from) {
         from->mixingTo = entry;
-        Queue(s, SP_ANIMATION_INTERRUPT, from);
+        if (interrupt) Queue(s, SP_ANIMATION_INTERRUPT, from);
         // Interrupted part-way through its own mix, from holds only as much as it had reached.
         if (from->mixingFrom && from->mixDuration > 0)
             entry->interruptAlpha *= std::min(1.0f, from->mixTime / from->mixDuration);
@@ -88,21 +89,27 @@ void SetCurrent(spAnimationState* s, int track, spTrackEntry* entry) {
 spTrackEntry* SetAnimation(spAnimationState* s, int track, spAnimation* animation, int loop, const float* mix) {
     if (!animation || !EnsureTrack(s, track)) return nullptr;
     spTrackEntry* current = s->tracks[static_cast<size_t>(track)];
-    if (current) DisposeNext(s, current);
-    // The mix is the one from the entry replaced, even one never applied (the engine sets an
-    // animation and at once the one it means to mix into).
-    spTrackEntry* entry = NewEntry(s, track, animation, loop, current);
-    if (mix) entry->mixDuration = *mix;
+    bool interrupt = true;
     if (current && current->trackLast < 0) {
         // Replaced before it was ever applied: it showed nothing to mix from, so it goes and the new
-        // entry mixes from what it mixed from. Setting animations in a loop cannot grow the chain.
+        // entry mixes from what it mixed from, over the mix between those two animations (as content
+        // made for the editor's runtime expects). Setting animations in a loop cannot grow the chain.
         spTrackEntry* under = current->mixingFrom;
         s->tracks[static_cast<size_t>(track)] = under;
         if (under) under->mixingTo = nullptr;
         current->mixingFrom = nullptr;
-        EndEntries(s, {current});
+        Queue(s, SP_ANIMATION_INTERRUPT, current);
+        Queue(s, SP_ANIMATION_END, current);
+        DisposeNext(s, current);
+        Queue(s, SP_ANIMATION_DISPOSE, current);
+        current = under;
+        interrupt = false;
+    } else if (current) {
+        DisposeNext(s, current);
     }
-    SetCurrent(s, track, entry);
+    spTrackEntry* entry = NewEntry(s, track, animation, loop, current);
+    if (mix) entry->mixDuration = *mix;
+    SetCurrent(s, track, entry, interrupt);
     Drain(s);
     return entry;
 }
@@ -155,13 +162,6 @@ bool UpdateMixingFrom(spAnimationState* s, spTrackEntry* to, float delta) {
     from->trackTime += delta * from->timeScale;
     to->mixTime += delta;
     return false;
-}
-
-bool Completed(const spTrackEntry* e) {
-    const float duration = e->animation->duration;
-    if (e->loop && duration > 0)
-        return e->trackLast >= 0 && std::floor(e->trackTime / duration) > std::floor(e->trackLast / duration);
-    return e->trackLast < duration && e->trackTime >= duration;
 }
 
 }  // namespace
@@ -263,7 +263,6 @@ int spAnimationState_apply(spAnimationState* state, spSkeleton* skeleton) {
     if (!state || !skeleton) return 0;
     if (state->animationsChanged) spAnimationState_computeModes(state);
     int applied = 0;
-    std::vector<spEvent*> events;
     for (size_t i = 0; i < state->tracks.size(); ++i) {
         spTrackEntry* current = state->tracks[i];
         if (!current || current->delay > 0) continue;
@@ -271,11 +270,7 @@ int spAnimationState_apply(spAnimationState* state, spSkeleton* skeleton) {
         // have not reached yet; the ones above lay their keys over it.
         const spMixBlend blend = i == 0 ? SP_MIX_BLEND_FIRST : SP_MIX_BLEND_CURRENT;
         applied = 1;
-        events.clear();
-        spAnimationState_applyEntry(state, current, skeleton, blend, &events);
-        for (spEvent* e : events) Queue(state, SP_ANIMATION_EVENT, current, e);
-        if (Completed(current)) Queue(state, SP_ANIMATION_COMPLETE, current);
-        current->trackLast = current->trackTime;
+        spAnimationState_applyEntry(state, current, skeleton, blend);
     }
     spAnimationState_restoreUnkeyedAttachments(state, skeleton);
     Drain(state);

@@ -28,6 +28,7 @@ struct spTrackEntry {
     float delay = 0;      // seconds before a queued entry starts, counted on the entry before it
     float trackTime = 0;  // seconds played (times timeScale)
     float trackLast = -1; // the track time of the last apply; -1 before the first
+    float animationLast = -1;  // likewise the time within the animation, which keyed events start from
     float timeScale = 1;  // times the state's: speeds up or slows this entry alone
     float alpha = 1;      // 0..1: how much of this entry's pose is laid over the tracks below
     // Seconds since the mix began, and how long it takes; the pose is mixTime / mixDuration this

@@ -70,7 +70,7 @@ Fields FieldsOf(const spConstraintTimeline& t, spSkeleton* s) {
 }  // namespace
 
 void spConstraintTimeline::apply(spSkeleton* skeleton, float, float time, std::vector<spEvent*>*, float alpha,
-                                 spMixBlend blend, spMixDirection) const {
+                                 spMixBlend blend, spMixDirection direction) const {
     const Fields f = FieldsOf(*this, skeleton);
     if (f.count == 0) return;
     float v[6] = {};
@@ -84,7 +84,15 @@ void spConstraintTimeline::apply(spSkeleton* skeleton, float, float time, std::v
         const float from = blend == SP_MIX_BLEND_SETUP ? f.setup[i] : *f.value[i];
         *f.value[i] = from + (v[i] - from) * alpha;
     }
-    if (f.ik) {
+    if (f.ik && direction == SP_MIX_OUT) {
+        // An entry mixing out lets the switches go: back to setup where it poses from setup, left
+        // to the entries above otherwise (as the editor's runtime does).
+        if (blend == SP_MIX_BLEND_SETUP) {
+            f.ik->bendDirection = f.ik->data->bendDirection;
+            f.ik->compress = f.ik->data->compress;
+            f.ik->stretch = f.ik->data->stretch;
+        }
+    } else if (f.ik) {
         // The switches cannot be part-way: the key at or before the time decides.
         const size_t key = size_t(keyAt(time));
         f.ik->bendDirection = bendPositive[key] ? 1 : -1;

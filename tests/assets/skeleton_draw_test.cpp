@@ -493,7 +493,10 @@ TEST_F(SkeletonSprites, AnimationBuiltinsDriveTheInstancesSkeleton) {
     EXPECT_EQ(ArrayText(Call("skeleton_animation_get_event_frames", {"walk", "step"})), "-1");
 
     // Into an animation that mixes in, image_index keeps its place: half of idle is half of walk.
+    // Idle is drawn first: an entry replaced before it was ever applied gives no mix, the new one
+    // mixing from the entry below it (walk to walk, none).
     Call("skeleton_animation_set", {"idle"});
+    DrawInstance();
     Call("skeleton_animation_mix", {"idle", "walk", 0.2});
     inst->GetImageIndex();  // the count it last saw is idle's
     inst->imageIndex = 15;
@@ -501,6 +504,13 @@ TEST_F(SkeletonSprites, AnimationBuiltinsDriveTheInstancesSkeleton) {
     Call("skeleton_animation_set", {"walk"});
     EXPECT_FLOAT_EQ(inst->GetImageIndex(), 7.5f);
     EXPECT_FLOAT_EQ(inst->GetImageNumber(), 15);
+    // Walk shown, then idle set and replaced with nothing drawn between: idle never showed, so walk
+    // follows walk, with no mix, and starts over.
+    DrawInstance();
+    Call("skeleton_animation_set", {"idle"});
+    inst->imageIndex = 15;
+    Call("skeleton_animation_set", {"walk"});
+    EXPECT_EQ(inst->GetImageIndex(), 0);
 
     // An instance whose sprite is not a skeleton sprite.
     CInstance plain(0, 0, 100901, 0, false);

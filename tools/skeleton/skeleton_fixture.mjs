@@ -10,8 +10,10 @@
 // The hand-built skeletons and their atlas are tests/platform/fixtures/skeleton_poses/*.json and
 // poses.atlas; each is posed as written and as seeded variants (bone values, constraint settings
 // and modes drawn at random), so the fixture carries every variant's JSON text on its own line.
-// Left out: the additive mix blend (the engine's runtime does not take it), and poses on a knife
-// edge between the runtimes' float and double arithmetic (see the notes at the cases).
+// Left out: what the engine never sets on a track entry (the additive mix blend, attachment, draw
+// order and event thresholds, hold previous, reverse, animation start and end, per-entry time scale),
+// and poses on a knife edge between the runtimes' float and double arithmetic (see the notes at the
+// cases).
 //
 // Fixture lines (fields split by tabs):
 //   skeleton <id> <json>
@@ -20,6 +22,7 @@
 //   verts <slot> x y ...                world vertices of the slot's attachment (draw order)
 //   clip <slot> area minX minY maxX maxY   what the clipping attachment leaves of the slot's triangles
 //   color <slot> r g b a [dark r g b]
+//   heard <name:track:int | complete:track:animation> ...   what the state's listener heard, in order
 //   end
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -126,12 +129,20 @@ function load(jsonText) {
   const data = reader.readSkeletonData(jsonText);
   const skeleton = new spine.Skeleton(data);
   const animationState = new spine.AnimationState(new spine.AnimationStateData(data));
-  return { data, skeleton, animationState };
+  // Keyed events and completions, in the order the listener hears them.
+  const heard = [];
+  animationState.addListener({
+    event: (entry, e) => heard.push(`${e.data.name}:${entry.trackIndex}:${e.intValue}`),
+    complete: entry => heard.push(`complete:${entry.trackIndex}:${entry.animation.name}`),
+  });
+  return { data, skeleton, animationState, heard };
 }
 
 // Commands: skin NAME; flip SX SY; pose ANIM TIME ALPHA (setup pose, then the animation applied
 // from setup at TIME); defaultmix D; mix FROM TO D; set TRACK ANIM LOOP; add TRACK ANIM LOOP DELAY;
-// alpha TRACK A; mixdur TRACK D (on the track's current entry); step DT (update then apply).
+// alpha TRACK A; mixdur TRACK D (on the track's current entry); step DT (update then apply);
+// empty TRACK D (mix out to setup over D); clear TRACK; time TRACK T (the current entry's track time,
+// as the engine sets a frame).
 function runOps(s, ops) {
   for (const op of ops.split(';')) {
     const [cmd, ...w] = op.trim().split(' ');
@@ -148,6 +159,9 @@ function runOps(s, ops) {
     else if (cmd === 'alpha') s.animationState.tracks[n(0)].alpha = n(1);
     else if (cmd === 'mixdur') s.animationState.tracks[n(0)].mixDuration = n(1);
     else if (cmd === 'step') { s.animationState.update(n(0)); s.animationState.apply(s.skeleton); }
+    else if (cmd === 'empty') s.animationState.setEmptyAnimation(n(0), n(1));
+    else if (cmd === 'clear') s.animationState.clearTrack(n(0));
+    else if (cmd === 'time') s.animationState.tracks[n(0)].trackTime = n(1);
     else if (cmd !== '') throw new Error(`unknown command ${cmd}`);
   }
   s.skeleton.updateWorldTransform();
@@ -174,6 +188,7 @@ function clippedShape(vertices, stride, triangles) {
 
 function describe(s) {
   const lines = [];
+  if (s.heard.length) lines.push(`heard\t-\t${s.heard.join(' ')}`);
   for (const b of s.skeleton.bones)
     if (b.active) lines.push(`bone\t${b.data.name}\t${nums([b.a, b.b, b.c, b.d, b.worldX, b.worldY])}`);
   const clipper = new spine.SkeletonClipping();
@@ -321,6 +336,134 @@ for (const orders of [[0, 0, 0, 0], [3, 1, 1, 2], [7, 1, 0, 2], [2, 1, 2, 0], [1
     ['fade-shade', 'defaultmix 0.5;set 0 fade 1;step 0.2;set 0 shade 1;step 0.15'],
     ['tracks', 'set 0 shade 1;set 1 fade 1;alpha 1 0.6;step 0.3'],
     ['tracks-back', 'set 0 fade 1;set 1 tint 1;alpha 1 0.6;step 0.3'],
+  ]);
+}
+
+// Mixes of what real content keys besides bones: deform keys on weighted and unweighted meshes
+// (before their first key too), draw order and attachment keys, events and completions, on one
+// track and over another, mixing out to setup, cleared tracks, track times set back, and an entry
+// replaced before it was ever applied (the next one mixes from the entry below it, over their mix).
+{
+  const json = base('modes');
+  json.events = { step: { int: 7 }, land: {} };
+  json.animations.bend = {
+    bones: { p1: { rotate: [{ value: 150 }, { time: 1, value: 100 }] },
+             p2: { rotate: [{ time: 0.15, value: 160 }, { time: 0.9, value: 120 }] } },
+    slots: { s_normal: { attachment: [{ time: 0.25, name: null }, { time: 0.6, name: 'square' }] } },
+    deform: { default: {
+      s_weighted: { weighted: [{ time: 0.2, vertices: [3, -4, 6, 2, -5, 1, 0, 7, 2, -3, 4, 4] },
+                               { time: 0.8, offset: 2, vertices: [-6, 5, 3, 3, 8, -2] }] },
+      s_mesh: { mesh: [{ time: 0.1, vertices: [4, 0, -3, 5, 6, 6, -2, -4, 3, 1] }, { time: 0.9 }] } } },
+    drawOrder: [{ time: 0.3, offsets: [{ slot: 's_mesh', offset: -3 }] }],
+    events: [{ time: 0.1, name: 'step', int: 1 }, { time: 0.45, name: 'step' }, { time: 0.7, name: 'land', int: 3 }],
+  };
+  json.animations.shift = {
+    bones: { p2: { rotate: [{ value: -170 }, { time: 1, value: -120 }],
+                   translate: [{ x: 45, y: 2 }, { time: 1, x: 30, y: 12 }] } },
+    slots: { s_trans: { attachment: [{ name: null }] } },
+    deform: { default: {
+      s_weighted: { weighted: [{ vertices: [-2, 2, 5, -5, 1, 1, 6, 0, -4, 4, 2, -1] }, { time: 1 }] } } },
+    drawOrder: [{}, { time: 0.5, offsets: [{ slot: 's_weighted', offset: -6 }] }],
+    events: [{ time: 0.2, name: 'land', int: 5 }],
+  };
+  // Keys turning past half a turn, so a mix's shorter way round flips while it runs.
+  json.animations.spin = {
+    bones: { p1: { rotate: [{ value: -40 }, { time: 1, value: 650 }] },
+             p2: { rotate: [{ value: 100 }, { time: 1, value: -520 }] } },
+  };
+  const scripts = [
+    ['dmix', 'defaultmix 0.4;set 0 bend 0;step 0.27;set 0 shift 0', [0.05, 0.17, 0.33, 0.61]],
+    ['dmix-back', 'defaultmix 0.4;set 0 shift 1;step 0.37;set 0 bend 1', [0.08, 0.21, 0.43]],
+    ['dtracks', 'set 0 bend 1;set 1 shift 1;alpha 1 0.6', [0.13, 0.52, 1.31]],
+    ['dtracks-mix', 'defaultmix 0.3;set 0 move 1;set 1 bend 1;step 0.34;set 1 shift 1', [0.07, 0.19, 0.52]],
+    ['dempty', 'set 0 bend 0;step 0.47;empty 0 0.5', [0.11, 0.29, 0.61]],
+    ['dempty-tracks', 'set 0 shift 1;set 1 bend 1;step 0.31;empty 1 0.3', [0.07, 0.19, 0.41]],
+    ['dclear', 'set 0 bend 1;set 1 shift 1;step 0.55;clear 1', [0.13, 0.37]],
+    ['dloop', 'set 0 bend 1;step 0.3', [0.55, 0.77, 1.02, 2.61]],
+    ['dback', 'set 0 bend 1;step 0.6;time 0 0.23', [0.01, 0.11]],
+    ['dback-once', 'set 0 bend 0;step 0.6;time 0 0.23', [0.01, 0.11]],
+    ['replaced', 'mix bend shift 0.4;set 0 bend 1;step 0.3;empty 0 0;set 0 shift 1', [0.05, 0.16, 0.29]],
+    ['replaced-twice', 'mix bend move 0.3;mix shift move 0.6;set 0 bend 1;step 0.3;set 0 shift 1;set 0 move 1', [0.05, 0.21, 0.42]],
+    ['replaced-first', 'mix bend shift 0.4;set 0 bend 1;set 0 shift 1', [0.05, 0.16]],
+    ['replaced-applied', 'defaultmix 0.3;set 0 bend 1;step 0.3;empty 0 0;step 0.001;set 0 shift 1', [0.05, 0.16]],
+    // The way round is kept from apply to apply: several steps through the mix.
+    ['spin-in', 'defaultmix 0.9;set 0 bend 1;step 0.2;set 0 spin 1;step 0.13;step 0.13;step 0.13', [0.07, 0.19, 0.29]],
+    ['spin-out', 'defaultmix 0.9;set 0 spin 1;step 0.2;set 0 shift 1;step 0.12;step 0.12;step 0.12', [0.07, 0.19, 0.29]],
+    ['spin-tracks', 'set 0 spin 1;set 1 bend 1;alpha 1 0.5;step 0.11;step 0.11;step 0.11', [0.07, 0.21, 0.37]],
+  ];
+  for (const [name, script, steps] of scripts)
+    emit('mixing', json, steps.map(t => [`${name}@${t}`, `${script};step ${t}`]));
+}
+
+// Constraint keys through the animation state: ik switches (bend, compress, stretch) keyed by one
+// entry and another or none mixing in, transform and path mixes over a second track, on the
+// hand-built skeletons and a seeded variant of each.
+{
+  const withIk = json => {
+    json.animations.flex = {
+      ik: { leg: [{ mix: 0.6, softness: 5, bendPositive: true, compress: true }, { time: 1, mix: 0.9, bendPositive: true, compress: true }],
+            head: [{ time: 0.2, mix: 0.5 }, { time: 0.8, mix: 1, stretch: true, compress: true }] },
+      bones: { leg_target: { translate: [{ x: 90, y: -120 }, { time: 1, x: 60, y: -40 }] } },
+    };
+    return json;
+  };
+  const ikScripts = [
+    ['ik-mix', 'defaultmix 0.5;set 0 reach 1;step 0.55;set 0 flex 1', [0.1, 0.3, 0.7]],
+    ['ik-back', 'defaultmix 0.5;set 0 flex 1;step 0.3;set 0 reach 1', [0.1, 0.3, 0.7]],
+    ['ik-empty', 'set 0 reach 1;step 0.55;empty 0 0.4', [0.1, 0.3]],
+    ['ik-tracks', 'set 0 reach 1;set 1 flex 1;alpha 1 0.5;step 0.3', [0.1, 0.45]],
+    ['ik-tracks-out', 'defaultmix 0.4;set 0 reach 1;set 1 flex 1;step 0.3;empty 1 0.4', [0.1, 0.25]],
+  ];
+  const withPathMix = json => {
+    json.animations.tug = {
+      path: { along: { mix: [{ mixRotate: 0.2, mixX: 0.4, mixY: 1 }, { time: 1, mixRotate: 1, mixX: 0.1, mixY: 0.5 }],
+                       position: [{ time: 0.25, value: 0.5 }] } },
+    };
+    return json;
+  };
+  const withTransformMix = json => {
+    json.animations.pull = {
+      transform: { world_abs: [{ mixRotate: 0.2, mixX: 1, mixY: 0, mixScaleX: 1, mixScaleY: 0.5, mixShearY: 0.3 },
+                               { time: 1, mixRotate: 0.9, mixX: 0.3, mixY: 0.6, mixScaleX: 0.2, mixScaleY: 1, mixShearY: 0.3 }],
+                   world_rel: [{ time: 0.45, mixRotate: 1, mixX: 0.2, mixY: 0.2, mixScaleX: 0, mixScaleY: 0, mixShearY: 0 }] },
+    };
+    return json;
+  };
+  const mixScripts = (a, b) => [
+    ['mix', `defaultmix 0.5;set 0 ${a} 1;step 0.35;set 0 ${b} 1`, [0.1, 0.3, 0.7]],
+    ['tracks', `set 0 ${a} 1;set 1 ${b} 1;alpha 1 0.6;step 0.2`, [0.15, 0.6]],
+    ['tracks-out', `defaultmix 0.4;set 0 ${a} 1;set 1 ${b} 1;step 0.3;empty 1 0.4`, [0.1, 0.25]],
+  ];
+  for (let i = 0; i < 2; i++) {
+    const ik = base('ik'), transform = base('transform'), pathJson = base('path');
+    if (i > 0) {
+      jitterBones(ik, 10); jitterIk(ik);
+      jitterBones(transform, 15); jitterTransform(transform);
+    }
+    const run = (name, json, scripts) => emit(name, json, scripts.flatMap(([label, script, steps]) =>
+      steps.map(t => [`${label}@${t}`, `${script};step ${t}`])));
+    run('ikmix', withIk(ik), ikScripts);
+    run('transformmix', withTransformMix(transform), mixScripts('drive', 'pull'));
+    if (i === 0) run('pathmix', withPathMix(pathJson), mixScripts('slide', 'tug'));
+  }
+}
+
+// Skins changed while the state plays keys aimed at skin-bound bones and constraints (skipped while
+// the skin leaves them off, taken up again once it has them), through a mix.
+{
+  const json = base('order');
+  json.animations.sway.ik = { cape_ik: [{ mix: 0.4, bendPositive: true }, { time: 1, mix: 1 }] };
+  json.animations.sway.slots = { s_cape: { attachment: [{ time: 0.3, name: null }, { time: 0.6, name: 'square' }] } };
+  json.animations.lean = {
+    bones: { cape_tip: { rotate: [{ value: 40 }, { time: 1, value: -30 }] }, chest: { rotate: [{ value: 20 }, { time: 1, value: -40 }] } },
+    ik: { cape_ik: [{ mix: 0.8 }, { time: 1, mix: 0.2, bendPositive: true }] },
+    transform: { chest_follow: [{ mixRotate: 1, mixX: 0.5 }, { time: 1, mixRotate: 0.1 }] },
+  };
+  emit('skins', json, [
+    ['caped-hatted', 'skin caped;set 0 sway 1;step 0.2;skin hatted;step 0.2'],
+    ['none-caped', 'set 0 sway 1;step 0.35;skin caped;step 0.3'],
+    ['mix-caped', 'defaultmix 0.5;skin caped;set 0 sway 1;step 0.3;set 0 lean 1;step 0.2;skin hatted;step 0.1'],
+    ['tracks-caped', 'set 0 lean 1;set 1 sway 1;alpha 1 0.7;step 0.25;skin caped;step 0.4'],
   ]);
 }
 

@@ -31,6 +31,16 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+// What the state's listener hears, as the script writes it: keyed events and completions in order.
+void Hear(spAnimationState* state, spEventType type, spTrackEntry* entry, spEvent* event) {
+    auto* heard = static_cast<std::string*>(state->rendererObject);
+    const std::string track = std::to_string(entry->trackIndex);
+    if (type == SP_ANIMATION_EVENT)
+        *heard += (heard->empty() ? "" : " ") + event->data->name + ":" + track + ":" + std::to_string(event->intValue);
+    else if (type == SP_ANIMATION_COMPLETE)
+        *heard += (heard->empty() ? "" : " ") + std::string("complete:") + track + ":" + entry->animation->name;
+}
+
 // Runs the fixture's commands (tools/skeleton/skeleton_fixture.mjs, runOps) on a fresh skeleton.
 void RunCommands(LoadedSkeleton& s, const std::string& commands) {
     std::istringstream list(commands);
@@ -70,13 +80,22 @@ void RunCommands(LoadedSkeleton& s, const std::string& commands) {
             ASSERT_NE(animation, nullptr) << name;
             if (verb == "set") spAnimationState_setAnimation(s.state, track, animation, loop);
             else spAnimationState_addAnimation(s.state, track, animation, loop, delay);
-        } else if (verb == "alpha" || verb == "mixdur") {
+        } else if (verb == "empty") {
+            int track = 0;
+            float duration = 0;
+            in >> track >> duration;
+            ASSERT_NE(spAnimationState_setEmptyAnimation(s.state, track, duration), nullptr) << command;
+        } else if (verb == "clear") {
+            int track = 0;
+            in >> track;
+            spAnimationState_clearTrack(s.state, track);
+        } else if (verb == "alpha" || verb == "mixdur" || verb == "time") {
             int track = 0;
             float value = 0;
             in >> track >> value;
             spTrackEntry* entry = spAnimationState_getCurrent(s.state, track);
             ASSERT_NE(entry, nullptr) << command;
-            (verb == "alpha" ? entry->alpha : entry->mixDuration) = value;
+            (verb == "alpha" ? entry->alpha : verb == "mixdur" ? entry->mixDuration : entry->trackTime) = value;
         } else if (verb == "step") {
             float delta = 0;
             in >> delta;
@@ -119,8 +138,9 @@ std::string ClippedShape(const spSkeletonClipping* clipper) {
 }
 
 // The same lines the script prints for a pose, keyed by kind and name.
-std::map<std::string, std::string> Describe(const LoadedSkeleton& s) {
+std::map<std::string, std::string> Describe(const LoadedSkeleton& s, const std::string& heard) {
     std::map<std::string, std::string> lines;
+    if (!heard.empty()) lines["heard\t-"] = heard;
     for (const spBone* b : s.skeleton->bones) {
         if (!b->active) continue;
         const float m[] = {b->a, b->b, b->c, b->d, b->worldX, b->worldY};
@@ -211,8 +231,11 @@ TEST(RealRuntimePoses, EveryCasePosesAsTheEditorsRuntimeDoes) {
             caseName = fields[1];
             LoadedSkeleton s(skeletons[fields[2]], atlas);
             ASSERT_NE(s.data, nullptr) << caseName << ": " << s.error;
+            std::string heard;
+            s.state->rendererObject = &heard;
+            s.state->listener = Hear;
             RunCommands(s, fields.size() > 3 ? fields[3] : "");
-            got = Describe(s);
+            got = Describe(s, heard);
             expected.clear();
         } else if (kind == "end") {
             ++cases;
@@ -220,7 +243,7 @@ TEST(RealRuntimePoses, EveryCasePosesAsTheEditorsRuntimeDoes) {
             for (const auto& [key, values] : expected) {
                 const auto it = got.find(key);
                 if (it == got.end()) differences += "    " + key + " missing\n";
-                else if (Excess(values, it->second) > 0)
+                else if (key.rfind("heard", 0) == 0 ? values != it->second : Excess(values, it->second) > 0)
                     differences += "    " + key + "\n      real " + values + "\n      ours " + it->second + "\n";
             }
             for (const auto& [key, values] : got)
