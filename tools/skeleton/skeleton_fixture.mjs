@@ -386,6 +386,9 @@ for (const orders of [[0, 0, 0, 0], [3, 1, 1, 2], [7, 1, 0, 2], [2, 1, 2, 0], [1
     ['replaced-twice', 'mix bend move 0.3;mix shift move 0.6;set 0 bend 1;step 0.3;set 0 shift 1;set 0 move 1', [0.05, 0.21, 0.42]],
     ['replaced-first', 'mix bend shift 0.4;set 0 bend 1;set 0 shift 1', [0.05, 0.16]],
     ['replaced-applied', 'defaultmix 0.3;set 0 bend 1;step 0.3;empty 0 0;step 0.001;set 0 shift 1', [0.05, 0.16]],
+    ['queued-events', 'defaultmix 0.25;set 0 bend 1;add 0 shift 1 0.4;step 0.33;step 0.33;step 0.33', [0.07, 0.33]],
+    ['chain-events', 'defaultmix 0.3;set 0 bend 1;step 0.37;set 0 shift 1;step 0.13;set 0 move 1;step 0.09', [0.06, 0.17]],
+    ['loop-empty', 'defaultmix 0.3;set 0 bend 0;step 0.83;step 0.23;step 0.44;empty 0 0.2;step 0.11', [0.04, 0.13]],
     // The way round is kept from apply to apply: several steps through the mix.
     ['spin-in', 'defaultmix 0.9;set 0 bend 1;step 0.2;set 0 spin 1;step 0.13;step 0.13;step 0.13', [0.07, 0.19, 0.29]],
     ['spin-out', 'defaultmix 0.9;set 0 spin 1;step 0.2;set 0 shift 1;step 0.12;step 0.12;step 0.12', [0.07, 0.19, 0.29]],
