@@ -10,6 +10,9 @@ namespace {
 
 // Strengths of the behaviours, as shares of what one step can undo.
 constexpr float kViscousStrength = 0.25f;
+// The push off a fixture per unit of the contact's weight squared, as a share of the critical
+// velocity.
+constexpr float kPressureStrength = 0.05f;
 // Surface tension: each tensile particle is drawn towards the centre of its drop (the tensile
 // particles joined to it through contacts) by this share of the critical velocity per step, less
 // within a diameter of the centre: a drop pulls itself round, and on a floor stands as a bead
@@ -56,6 +59,18 @@ void ParticleStep::SolveDamping() {
     for (const BodyContact& c : bodyContacts) {
         BodySlot& s = slots[size_t(c.slot)];
         const b2Vec2& p = system->positions[size_t(c.index)];
+        if (c.unheld) {
+            // The library's law for a particle alone by a static or kinematic fixture (which takes
+            // no push back): pushed off by the pressure strength times the square of the contact's
+            // weight, then its approach damped as a pair's is, without friction.
+            const float w = c.weight;
+            v[size_t(c.index)] += (kPressureStrength * criticalVelocity * w * w) * c.normal;
+            const float vn = b2Dot(v[size_t(c.index)] - BodyVelocityAt(s, p), c.normal);
+            if (vn >= 0) continue;
+            const float share = std::min(std::max(system->damping * w, std::min(-vn / criticalVelocity, 0.5f)), 1.0f);
+            v[size_t(c.index)] -= (share * vn) * c.normal;
+            continue;
+        }
         const b2Vec2 relative = v[size_t(c.index)] - BodyVelocityAt(s, p);
         const float vn = b2Dot(relative, c.normal);
         const float w = std::min(c.weight, 1.0f);

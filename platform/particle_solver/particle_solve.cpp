@@ -78,6 +78,7 @@ void ParticleStep::WarmStart() {
     }
     std::vector<b2Vec2>& v = system->velocities;
     for (Contact& c : contacts) {
+        if (c.target == kUnheld) continue;
         const Memory& m = memory[size_t(std::min(c.a, c.b))];
         const int32_t hi = std::max(c.a, c.b);
         for (int k = 0; k < m.pairs; ++k) {
@@ -155,7 +156,8 @@ void ParticleStep::SolveFixtures() {
         const float vn = b2Dot(v[size_t(c.index)] - BodyVelocityAt(s, p), c.normal);
         // A dynamic body closer than the radius is pushed back out a share per step, or its weight
         // would sink it a little each step past particles that only the position pass moves.
-        const float gap = d - radius;
+        // A lone particle by a static fixture may come up to its face, a little short of it.
+        const float gap = c.unheld ? d - b2_linearSlop : d - radius;
         const float target = (gap >= 0 ? -gap : s.invMass > 0 ? -kBodyCorrection * gap : 0.0f) * invDt;
         if (vn >= target && c.impulse == 0) continue;
         float total = std::max(0.0f, c.impulse + (target - vn) / (1 + BodyCompliance(s, c.normal, p)));
@@ -281,6 +283,22 @@ void ParticleStep::SolvePositions() {
     for (const BodyContact& c : bodyContacts) {
         if (fixed(c.index)) continue;
         b2Vec2& p = x[size_t(c.index)];
+        if (c.unheld) {
+            // Held only outside the face: a move that crossed it (the step's, or the pairs'
+            // parting) ends a little short of it, and the velocity becomes the move made.
+            b2Vec2& v = system->velocities[size_t(c.index)];
+            b2RayCastInput ray;
+            ray.p1 = moveFrom[size_t(c.index)];
+            ray.p2 = p;
+            ray.maxFraction = 1;
+            b2RayCastOutput hit;
+            if (!c.fixture->RayCast(&hit, ray, c.child)) continue;
+            // A two-sided edge may report either side's normal: back towards where it came from.
+            const b2Vec2 at = ray.p1 + hit.fraction * (ray.p2 - ray.p1);
+            p = at + (b2Dot(hit.normal, ray.p1 - at) < 0 ? -b2_linearSlop : b2_linearSlop) * hit.normal;
+            v = invDt * (p - ray.p1);
+            continue;
+        }
         float d;
         b2Vec2 n;
         ParticleShape_Distance(*c.fixture->GetShape(), c.fixture->GetBody()->GetTransform(), c.child, p, &d, &n);

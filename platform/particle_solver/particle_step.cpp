@@ -195,7 +195,7 @@ void ParticleStep::AddFixture(b2Fixture* fixture) {
                 float d;
                 b2Vec2 n;
                 ParticleShape_Distance(shape, xf, child, system->positions[size_t(i)], &d, &n);
-                if (d < diameter && Movable(i)) bodyContacts.push_back({i, fixture, child, -1, 1 - d * invDiameter, n, 0, 0});
+                if (d < diameter && Movable(i)) bodyContacts.push_back({i, fixture, child, -1, 1 - d * invDiameter, n, 0, 0, false});
             }
         }
     }
@@ -234,6 +234,47 @@ void ParticleStep::FindBodyContacts() {
         c.slot = int32_t(std::lower_bound(slotBodies.begin(), slotBodies.end(), c.fixture->GetBody()) - slotBodies.begin());
 }
 
+void ParticleStep::ReleaseUnpressed() {
+    // A particle's crowding is the sum of its contacts' weights, fixtures' as particles'. The
+    // library pushes water apart only where it is crowded past one (the weight of a particle amid
+    // the fill's square lattice), so it leaves a lone pair, however close, to its damping, and
+    // pushes a lone particle off a fixture by the contact's weight, keeping it only outside the
+    // face. Ours does the same for particles alone or in a lone pair; in a pool it still holds its
+    // pairs and a radius off fixtures, which is what keeps the pool's volume.
+    const size_t n = size_t(system->GetParticleCount());
+    crowding.assign(n, 0.0f);
+    neighbours.assign(n, 0);
+    touchesFixture.assign(n, 0);
+    for (size_t k = 0; k < contacts.size(); ++k) {
+        for (const int32_t i : {contacts[k].a, contacts[k].b}) {
+            crowding[size_t(i)] += contactInfo[k].weight;
+            ++neighbours[size_t(i)];
+        }
+    }
+    for (const BodyContact& c : bodyContacts) {
+        crowding[size_t(c.index)] += c.weight;
+        touchesFixture[size_t(c.index)] = 1;
+    }
+    // A lone pair touches no fixture: on a floor, or under a sinking body, the pool's rules hold.
+    auto alone = [&](int32_t i, int32_t others) {
+        return neighbours[size_t(i)] == others && (others == 0 || !touchesFixture[size_t(i)]) &&
+               crowding[size_t(i)] <= 1 && !(system->flags[size_t(i)] & (kParticleWall | kParticlePowder | kParticleTensile));
+    };
+    for (size_t k = 0; k < contacts.size(); ++k) {
+        Contact& c = contacts[k];
+        if (!alone(c.a, 1) || !alone(c.b, 1) || contactInfo[k].minDistance != kFluidDistance * diameter) continue;
+        c.target = kUnheld;
+        contactInfo[k].minDistance = 0;
+    }
+    // A dynamic body is still pushed by at most the particle's pressure (SolveFixtures), or lone
+    // particles caught under a sinking body would hold it up.
+    anyUnheld = false;
+    for (BodyContact& c : bodyContacts) {
+        c.unheld = alone(c.index, 0) && slots[size_t(c.slot)].invMass == 0;
+        anyUnheld = anyUnheld || c.unheld;
+    }
+}
+
 void ParticleStep::LimitSpeed() {
     const float max2 = criticalVelocity * criticalVelocity;
     for (b2Vec2& v : system->velocities) {
@@ -265,6 +306,7 @@ void ParticleStep::Run(float stepDt) {
     BuildGrid();
     FindContacts();
     FindBodyContacts();
+    ReleaseUnpressed();
 
     SolveDamping();
     if (allFlags & kParticleViscous) SolveViscous();
@@ -276,6 +318,7 @@ void ParticleStep::Run(float stepDt) {
     LimitSpeed();
     SolveRigid();
     WriteBodies();
+    if (anyUnheld) moveFrom.assign(system->positions.begin(), system->positions.end());
     for (int32_t i = 0; i < n; ++i) {
         if (!Movable(i)) {
             system->velocities[size_t(i)] = b2Vec2(0, 0);

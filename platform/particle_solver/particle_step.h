@@ -28,6 +28,9 @@ inline float ApproxInvSqrt(float x) {
     return y * (1.5f - 0.5f * x * y * y);
 }
 
+// The target of a contact the solve leaves alone: no closing speed is below it.
+constexpr float kUnheld = -INFINITY;
+
 // A contact within 60 degrees of straight up or down (its cosine) covers a particle or lies on it:
 // a particle with nothing above it is on its pool's open surface.
 constexpr float kCovered = 0.5f;
@@ -55,7 +58,8 @@ private:
     struct Contact {
         int32_t a, b;        // particle indices, at least one of them movable
         b2Vec2 normal;       // unit
-        float target;        // the closing speed allowed this step: the gap over the step, or 0 once closer
+        float target;        // the closing speed allowed this step: the gap over the step, or 0 once
+                             // closer; kUnheld for a lone pair, which the solve leaves alone
         float impulse;       // the push apart (velocity), never below 0; warm-started
         float moveA, moveB;  // 1 for a movable particle, 0 for a wall particle
     };
@@ -89,6 +93,7 @@ private:
         b2Vec2 normal;       // unit
         float impulse;       // the push out (velocity), never below 0; warm-started
         float friction;      // a powder grain's friction on it so far this step (velocity, along the tangent)
+        bool unheld;         // a lone particle by a static fixture: pushed by the weight, kept only outside
     };
     // What a particle's contacts pushed with at the end of the last step, to start the next from:
     // those with higher-numbered particles (each pair once) and those with fixtures.
@@ -110,6 +115,7 @@ private:
     void BuildGrid();
     void FindContacts();
     void FindBodyContacts();
+    void ReleaseUnpressed();
     void AddFixture(b2Fixture* fixture);
     bool Movable(int32_t i) const;
     // How a push divides between the two: half each, or all of it to the one that moves.
@@ -176,6 +182,13 @@ private:
     std::vector<BodySlot> slots;            // bodies touched this step, in the order of slotBodies
     std::vector<b2Body*> slotBodies;        // each slot's body, sorted by address
     std::vector<float> pressure;            // per particle: the push it may give a dynamic body (velocity)
+    bool anyUnheld = false;                 // some fixture contact is unheld this step
+    std::vector<b2Vec2> moveFrom;           // each particle's position before the move (if anyUnheld)
+    // ReleaseUnpressed's scratch, per particle: its contacts' summed weights, how many particles
+    // it touches, and whether it touches a fixture.
+    std::vector<float> crowding;
+    std::vector<int32_t> neighbours;
+    std::vector<uint8_t> touchesFixture;
     b2Vec2 up{0, 0};                        // against gravity, unit; zero without gravity (set each solve)
     // MeasurePressure's scratch, per particle: its pool (a union-find forest), whether something
     // lies on it, and for each pool's root the summed height and count of its open surface.

@@ -30,14 +30,16 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 constexpr double kPositionTolerance = 2e-5, kVelocityTolerance = 2e-3;
 
-// Scenes where particles touch each other or a fixture. Ours keeps each pair at a closest
+// Scenes where crowded particles touch each other or a fixture. Ours keeps each pair at a closest
 // distance (and a particle a radius off a fixture) with impulses and positions; the library pushes
-// them apart by a pressure that grows with how crowded a particle is, and a lone pair not at all.
-// So its particles overlap more and spring back more, and each behaviour's push is sized to its own
-// model: these are compared by what the models share (see below); each entry says what differs.
+// them apart by a pressure that grows with how crowded a particle is (the sum of its contacts'
+// weights past one). So its particles overlap more and spring back more, and its pools settle far
+// lower; each behaviour's push is sized to its own model. Particles alone or in a lone pair follow
+// the library's law in both. These are compared by what the models share (see below); each entry
+// says what differs.
 const std::map<std::string, const char*> kOwnModel = {
-    {"pair-water-close", "the library leaves a lone overlapping pair in place; ours parts it"},
-    {"pair-approaching", "ours stops the approach at the closest distance; the library damps it and lets it close"},
+    {"pair-approaching", "ours damps a lone pair's approach by half the library's weight term"},
+    {"pair-approaching-slow", "as pair-approaching"},
     {"pair-approaching-damping", "as pair-approaching"},
     {"pair-powder", "ours holds grains apart at the fill's spacing, with friction"},
     {"pair-tensile", "ours pulls a drop towards its centre"},
@@ -54,11 +56,14 @@ const std::map<std::string, const char*> kOwnModel = {
     {"group-viscous-turning", "pressure"},
     {"group-solid-pair", "ours keeps another group a diameter off a solid one"},
     {"join-groups-motion", "the library's joined group reports an angular velocity its particles do not have"},
-    {"on-static-box", "ours keeps a particle a radius off a fixture; the library pushes it within a diameter"},
-    {"into-static-box-fast", "as on-static-box"},
-    {"on-turned-static-box", "as on-static-box"},
-    {"on-dynamic-box", "as on-static-box"},
-    {"on-dynamic-box-gravity", "as on-static-box"},
+    {"line-three-close", "pressure"},
+    {"line-four-close", "pressure"},
+    {"line-three-spaced", "pressure: the library's middle particle is crowded past one by its approximate distances"},
+    {"on-static-box", "ours keeps a crowded particle a radius off a fixture; the library pushes it within a diameter"},
+    {"on-dynamic-box", "ours keeps a particle a radius off a dynamic body, pushing it at most with the particle's pressure"},
+    {"on-dynamic-box-gravity", "as on-dynamic-box"},
+    {"column-resting", "ours keeps the column's spacing; the library's squeezes its lower particles together"},
+    {"dense-box-sinking", "pressure: the library's pool 1 m deep settles to 0.6 m, and the box sinks through it faster"},
 };
 
 using Args = std::map<std::string, std::string>;

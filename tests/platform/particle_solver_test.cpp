@@ -285,7 +285,8 @@ TEST(ParticleSolver, ParticlesStayOutOfRotatedBoxesCirclesAndEdges) {
     circle.m_radius = 0.5f;
     ground->CreateFixture(&circle, 0);
     b2EdgeShape edge;
-    edge.SetTwoSided(b2Vec2(-10, 6), b2Vec2(10, 6));
+    // Wide enough that water sliding along it without friction stays on it.
+    edge.SetTwoSided(b2Vec2(-40, 6), b2Vec2(40, 6));
     ground->CreateFixture(&edge, 0);
     s.BoxGroup(b2Vec2(0, 3), 0.3f, 0.3f);
     s.BoxGroup(b2Vec2(3, 2), 0.2f, 0.2f);

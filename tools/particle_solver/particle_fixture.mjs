@@ -260,12 +260,24 @@ const cases = [
   ['rigid-falling-turning', `group box=0.3,0.15 at=1,1 angle=0.3 av=2 vel=1,0 groupFlags=${kRigid}; groups; step; groups; step; groups; step n=3; groups; state`],
   ['group-water-motion', `group box=0.2,0.15 at=1,1 angle=0.2 vel=1,0; groups; step; groups; step n=2; groups`],
   ['rigid-zero-gravity', `system gravity=0,0; group circle=0.3 av=-1.5 vel=0.5,0.5 groupFlags=${kRigid}; groups; step n=5; groups`],
+  // The pressure's law, undamped and without gravity: a line of three or four close enough that
+  // each end is crowded, and one spaced so that only its middle reaches a weight of one.
+  ['line-three-close', `system gravity=0,0 damping=0; particle at=0,0; particle at=0.05,0; particle at=0.1,0; step; state`],
+  ['line-four-close', `system gravity=0,0 damping=0; particle at=0,0; particle at=0.05,0; particle at=0.1,0; particle at=0.15,0; step; state`],
+  ['line-three-spaced', `system gravity=0,0 damping=0; particle at=0,0.3 vel=0.5,0; particle at=0.1,0.3; particle at=0.2,0.3; ${steps}`],
+  ['pair-approaching-slow', `system gravity=0,0 damping=0.5; particle at=0,0 vel=0.2,0.1; particle at=0.15,0.05 vel=-0.3,0; ${steps}`],
   // Against bodies; first one alone, for the two Box2D builds' own stepping.
   ['body-alone', `body type=dynamic box=0.3,0.1 at=0,0 angle=0.3; particle at=5,5; bodies; step; bodies; step n=4; bodies`],
   ['on-static-box', `body type=static box=1,0.1 at=0,0.3; group box=0.2,0.1 at=0,0.05; ${steps}`],
   ['into-static-box-fast', `system gravity=0,0; body type=static box=1,0.1 at=0,0.3; particle at=0,0.1 vel=0,3; particle at=0.3,0.05 vel=0,3; ${steps}`],
   ['on-turned-static-box', `body type=static box=1,0.1 at=0,0.3 angle=0.3; particle at=0,0.08; ${steps}`],
   ['on-dynamic-box', `system gravity=0,0; body type=dynamic box=0.3,0.1 at=0,0.3 density=1; particle at=0,0.12 vel=0,2; particle at=0.15,0.12 vel=0,2; bodies; step; bodies; step; bodies; step n=3; bodies; state`],
+  // Lone particles resting at 0.05, 0.1 and 0.15 m from a fixture's face, undamped, without gravity.
+  ['near-static-box', `system gravity=0,0 damping=0; body type=static box=1,0.5 at=0,1; particle at=0,0.45; particle at=0.5,0.4; particle at=-0.5,0.35; step; state`],
+  // A column of ten on a floor after ten seconds, and a box twice as dense as water sinking into a
+  // pool 1 m deep in a cup, its velocity each half second.
+  ['column-resting', `body type=static box=1,0.5 at=0,1; ${Array.from({ length: 10 }, (_, i) => `particle at=0,${(0.4 - 0.15 * i).toFixed(2)}`).join('; ')}; step n=600; state`],
+  ['dense-box-sinking', `body type=static box=1.5,0.1 at=0,0.1; body type=static box=0.1,1.5 at=-1.1,-1.3; body type=static box=0.1,1.5 at=1.1,-1.3; group box=0.95,0.5 at=0,-0.5; step n=60; body type=dynamic box=0.2,0.2 at=0,-1.4 density=2; bodies; step n=30; bodies; step n=30; bodies; step n=30; bodies; count`],
   ['on-dynamic-box-gravity', `body type=dynamic box=0.3,0.1 at=0,0.3 density=0.5; group box=0.2,0.05 at=0,0.1; bodies; step; bodies; step; bodies; step n=3; bodies; state`],
 ];
 
