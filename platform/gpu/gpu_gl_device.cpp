@@ -157,6 +157,7 @@ GpuResult GlDevice::Init(void* window) {
     raster_ = GpuRasterizerDesc{};
     int w0 = 0, h0 = 0;
     SDL_GL_GetDrawableSize(w, &w0, &h0);
+    backBufferWidth_ = targetWidth_ = w0;
     backBufferHeight_ = targetHeight_ = h0;
     ApplyOrientation();
     ProbeBackBuffer();
@@ -204,7 +205,7 @@ void Gpu_EndWindowFramebuffer() { SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0); }
 // The window's framebuffer was chosen with the window, before this context: read what it has.
 void GlDevice::ProbeBackBuffer() {
     GLint alpha = 0, depth = 0, stencil = 0;
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    BindDrawFramebuffer(0);
     gl.GetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
                                            &alpha);
     gl.GetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
@@ -291,9 +292,11 @@ GpuResult GlDevice::CreateSwapChain(const GpuSwapChainDesc& d, GpuSwapChain** ou
     return GPU_OK;
 }
 
-void GlDevice::SetBackBufferSize(int, int height) {
+void GlDevice::SetBackBufferSize(int width, int height) {
+    backBufferWidth_ = width;
     backBufferHeight_ = height;
     if (windowTarget_) {
+        targetWidth_ = width;
         targetHeight_ = height;
         ApplyViewportScissor();
     }

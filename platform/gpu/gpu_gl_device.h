@@ -157,6 +157,13 @@ private:
     void ApplyRasterizer(const GpuRasterizerDesc& d);
     void ApplyOrientation();
     void ApplyViewportScissor();
+    // GL's scissor test: on only while the scissor state asks for it and the rectangle leaves part
+    // of the bound targets out (a test that passes everywhere still costs software rasterisers).
+    void ApplyScissorTest();
+    // Binds the draw framebuffer unless GL holds it already.
+    void BindDrawFramebuffer(GLuint name);
+    // Off for a clear or blit, which ignore the scissor; ApplyScissorTest puts it back.
+    void SuspendScissorTest();
     void RestoreDrawFramebuffer();
     void AttachToDrawFbo(int slot, GLuint name);
     void BindColourToClearFbo(GLuint name);
@@ -230,8 +237,11 @@ private:
     GLuint drawFbo_ = 0, readFbo_ = 0, clearFbo_ = 0, vao_ = 0;
     bool windowTarget_ = true;     // the window framebuffer is bound (lower-left origin)
     int orientation_ = -1;         // windowTarget_ value last applied to clip control and winding
-    int backBufferHeight_ = 0;
+    int backBufferWidth_ = 0, backBufferHeight_ = 0;
     int targetHeight_ = 0;         // height of the bound targets, for flipping window rectangles
+    int targetWidth_ = 0;          // width of the bound targets (0: not known)
+    bool scissorTestOn_ = false;   // GL_SCISSOR_TEST as GL holds it
+    GLuint boundDrawFbo_ = ~0u;    // the draw framebuffer GL holds (~0u: not known)
     GpuTexture* targets_[4] = {};
     GpuTexture* depthView_ = nullptr;
     // What drawFbo_ holds, so rebinding the same targets issues no attachment calls: texture names

@@ -45,7 +45,7 @@ GLuint GlDevice::TakeTargetStorage(const GpuTextureDesc& d) {
 // Zero in every channel, depth and stencil included, whatever the masks and the scissor.
 void GlDevice::ClearStorage(const GpuTextureDesc& d, GLuint name) {
     const bool depth = d.format == GpuFormat::D24S8;
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, clearFbo_);
+    BindDrawFramebuffer(clearFbo_);
     if (depth) {
         gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
         gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, name, 0);
@@ -54,7 +54,7 @@ void GlDevice::ClearStorage(const GpuTextureDesc& d, GLuint name) {
     } else {
         BindColourToClearFbo(name);
     }
-    if (raster_.scissor) gl.Disable(GL_SCISSOR_TEST);
+    SuspendScissorTest();
     if (depth) {
         if (!depth_.depthWriteAll) gl.DepthMask(GL_TRUE);
         if (depth_.stencilWriteMask != 0xFF) gl.StencilMask(0xFF);
@@ -70,7 +70,7 @@ void GlDevice::ClearStorage(const GpuTextureDesc& d, GLuint name) {
         if (mask != 15) gl.ColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
         gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     }
-    if (raster_.scissor) gl.Enable(GL_SCISSOR_TEST);
+    ApplyScissorTest();
     RestoreDrawFramebuffer();
 }
 

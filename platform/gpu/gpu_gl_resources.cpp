@@ -496,18 +496,18 @@ void GlDevice::CopyResource(GpuResource* dest, GpuResource* src) {
         const GLenum attachment = IsDepth(s) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0;
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, s->backBuffer ? 0 : readFbo_);
         if (!s->backBuffer) gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, attachment, GL_TEXTURE_2D, s->name, 0);
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, d->backBuffer ? 0 : clearFbo_);
+        BindDrawFramebuffer(d->backBuffer ? 0 : clearFbo_);
         if (!d->backBuffer) {
             gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
             gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, d->name, 0);
             const GLenum c0 = IsDepth(d) ? GL_NONE : GL_COLOR_ATTACHMENT0;
             gl.DrawBuffers(1, &c0);
         }
-        if (raster_.scissor) gl.Disable(GL_SCISSOR_TEST);
+        SuspendScissorTest();
         const int w = s->desc.width, h = s->desc.height;
         const bool flip = s->backBuffer != d->backBuffer;  // the window counts rows from the bottom
         gl.BlitFramebuffer(0, 0, w, h, 0, flip ? h : 0, w, flip ? 0 : h, mask, GL_NEAREST);
-        if (raster_.scissor) gl.Enable(GL_SCISSOR_TEST);
+        ApplyScissorTest();
         if (!s->backBuffer) gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
         if (!d->backBuffer) gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
         RestoreDrawFramebuffer();
@@ -536,10 +536,10 @@ void GlDevice::CopyFromBackBuffer(GlTexture* d, int x, int y, int width, const G
         return;
     }
     BindColourToClearFbo(d->name);
-    if (raster_.scissor) gl.Disable(GL_SCISSOR_TEST);
+    SuspendScissorTest();
     gl.BlitFramebuffer(box.left, height - box.bottom, box.right, height - box.top, x, y + h, x + w, y,
                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (raster_.scissor) gl.Enable(GL_SCISSOR_TEST);
+    ApplyScissorTest();
     gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     RestoreDrawFramebuffer();
 }

@@ -206,9 +206,9 @@ void GlDevice::ApplyRasterizer(const GpuRasterizerDesc& n) {
     if ((n.cull == GpuCull::None) != (o.cull == GpuCull::None)) Toggle(gl, GL_CULL_FACE, n.cull != GpuCull::None);
     if (n.cull != GpuCull::None && n.cull != o.cull) gl.CullFace(n.cull == GpuCull::Front ? GL_FRONT : GL_BACK);
     if (n.depthClip != o.depthClip) Toggle(gl, GL_DEPTH_CLAMP, !n.depthClip);
-    if (n.scissor != o.scissor) Toggle(gl, GL_SCISSOR_TEST, n.scissor);
     const bool winding = n.frontCounterClockwise != o.frontCounterClockwise;
     raster_ = n;
+    ApplyScissorTest();
     if (winding) {
         orientation_ = -1;
         ApplyOrientation();
@@ -268,4 +268,19 @@ void GlDevice::ApplyViewportScissor() {
     if (std::memcmp(now.scissor, was.scissor, sizeof now.scissor) != 0)
         gl.Scissor(now.scissor[0], now.scissor[1], now.scissor[2], now.scissor[3]);
     appliedRects_ = now;
+    ApplyScissorTest();
+}
+
+void GlDevice::ApplyScissorTest() {
+    const int* s = appliedRects_.scissor;
+    const bool coversTarget = targetWidth_ > 0 && targetHeight_ > 0 && s[0] <= 0 && s[1] <= 0 &&
+                              s[0] + s[2] >= targetWidth_ && s[1] + s[3] >= targetHeight_;
+    const bool on = raster_.scissor && !coversTarget;
+    if (on != scissorTestOn_) Toggle(gl, GL_SCISSOR_TEST, on);
+    scissorTestOn_ = on;
+}
+
+void GlDevice::SuspendScissorTest() {
+    if (scissorTestOn_) gl.Disable(GL_SCISSOR_TEST);
+    scissorTestOn_ = false;
 }

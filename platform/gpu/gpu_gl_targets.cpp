@@ -45,6 +45,11 @@ void GlDevice::SetRenderTargets(int count, GpuView* const* views, GpuView* depth
     RestoreDrawFramebuffer();
 }
 
+void GlDevice::BindDrawFramebuffer(GLuint name) {
+    if (name != boundDrawFbo_) gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, name);
+    boundDrawFbo_ = name;
+}
+
 // Binds the draw framebuffer for targets_ / depthView_. The window framebuffer has its own depth
 // and stencil, so a depth view given with the back buffer is not attached anywhere.
 void GlDevice::RestoreDrawFramebuffer() {
@@ -54,24 +59,25 @@ void GlDevice::RestoreDrawFramebuffer() {
         if (t) break;
     }
     if (window) {
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        BindDrawFramebuffer(0);
+        targetWidth_ = backBufferWidth_;
         targetHeight_ = backBufferHeight_;
     } else {
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
+        BindDrawFramebuffer(drawFbo_);
         GLenum buffers[4];
         bool buffersChanged = false;
-        targetHeight_ = 0;
+        targetWidth_ = targetHeight_ = 0;
         for (int i = 0; i < 4; ++i) {
             auto* t = static_cast<GlTexture*>(targets_[i]);
             const GLuint name = t && !t->backBuffer ? t->name : 0;
             AttachToDrawFbo(i, name);
             buffers[i] = name ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
             buffersChanged = buffersChanged || buffers[i] != drawBuffers_[i];
-            if (name && !targetHeight_) targetHeight_ = t->desc.height;
+            if (name && !targetHeight_) targetWidth_ = t->desc.width, targetHeight_ = t->desc.height;
         }
         auto* d = static_cast<GlTexture*>(depthView_);
         AttachToDrawFbo(4, d ? d->name : 0);
-        if (!targetHeight_ && d) targetHeight_ = d->desc.height;
+        if (!targetHeight_ && d) targetWidth_ = d->desc.width, targetHeight_ = d->desc.height;
         if (buffersChanged) {
             gl.DrawBuffers(4, buffers);
             std::copy(buffers, buffers + 4, drawBuffers_);
@@ -105,7 +111,7 @@ int GlDevice::BoundColourSlot(const GpuTexture* t) const {
 
 // Binds clearFbo_ for drawing into one colour texture alone (detached again by the caller).
 void GlDevice::BindColourToClearFbo(GLuint name) {
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, clearFbo_);
+    BindDrawFramebuffer(clearFbo_);
     gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
     gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
     const GLenum c0 = GL_COLOR_ATTACHMENT0;
@@ -122,7 +128,7 @@ void GlDevice::ClearRenderTargetView(GpuView* view, const float rgba[4]) {
     const bool inPlace = slot >= 0;
     if (inPlace) {
     } else if (t->backBuffer) {
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        BindDrawFramebuffer(0);
         // glDrawBuffers takes only single buffers: GL_BACK is refused (Mesa raises an error and
         // keeps whatever draw buffer was set), so the window's back buffer is named exactly.
         const GLenum back = GL_BACK_LEFT;
@@ -133,12 +139,12 @@ void GlDevice::ClearRenderTargetView(GpuView* view, const float rgba[4]) {
         BindColourToClearFbo(t->name);
         slot = 0;
     }
-    if (raster_.scissor) gl.Disable(GL_SCISSOR_TEST);
+    SuspendScissorTest();
     const uint8_t mask = blend_.target[0].writeMask;
     if (mask != 15) gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.ClearBufferfv(GL_COLOR, slot, rgba);
     if (mask != 15) gl.ColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
-    if (raster_.scissor) gl.Enable(GL_SCISSOR_TEST);
+    ApplyScissorTest();
     if (inPlace) return;
     if (!t->backBuffer) gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     RestoreDrawFramebuffer();
@@ -151,13 +157,13 @@ void GlDevice::ClearDepthStencilView(GpuView* view, uint32_t flags, float z, uin
     auto* t = static_cast<GlTexture*>(view->texture);
     const bool inPlace = !windowTarget_ && depthView_ == t && t->name && attached_[4] == t->name;
     if (!inPlace) {
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, clearFbo_);
+        BindDrawFramebuffer(clearFbo_);
         gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
         gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, t->name, 0);
         const GLenum none = GL_NONE;
         gl.DrawBuffers(1, &none);
     }
-    if (raster_.scissor) gl.Disable(GL_SCISSOR_TEST);
+    SuspendScissorTest();
     if (!depth_.depthWriteAll) gl.DepthMask(GL_TRUE);
     if (depth_.stencilWriteMask != 0xFF) gl.StencilMask(0xFF);
     const GLint s = stencil;
@@ -166,7 +172,7 @@ void GlDevice::ClearDepthStencilView(GpuView* view, uint32_t flags, float z, uin
     else gl.ClearBufferiv(GL_STENCIL, 0, &s);
     if (!depth_.depthWriteAll) gl.DepthMask(GL_FALSE);
     if (depth_.stencilWriteMask != 0xFF) gl.StencilMask(depth_.stencilWriteMask);
-    if (raster_.scissor) gl.Enable(GL_SCISSOR_TEST);
+    ApplyScissorTest();
     if (inPlace) return;
     gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
     RestoreDrawFramebuffer();

@@ -146,6 +146,40 @@ TEST_F(GlDeviceTest, ClearIgnoresScissorAndColourMask) {
     EXPECT_EQ(Read(t)[5], kRed);
 }
 
+// A scissor rectangle that covers the whole target clips nothing there; bound with a larger target,
+// or after a clear (which ignores it), the same rectangle clips again.
+TEST_F(GlDeviceTest, ScissorClipsWhereverItLeavesPartOfTheTargetOut) {
+    GpuView *smallView = nullptr, *largeView = nullptr;
+    GpuTexture* small = MakeTarget(4, 4, GpuFormat::RGBA8, &smallView);
+    GpuTexture* large = MakeTarget(8, 8, GpuFormat::RGBA8, &largeView);
+    GpuRasterizerDesc rd;
+    rd.scissor = true;
+    GpuRasterizerState* rs = nullptr;
+    ASSERT_EQ(device_->CreateRasterizerState(rd, &rs), GPU_OK);
+    keep_.push_back(rs);
+    device_->SetRasterizerState(rs);
+    device_->SetScissorRect({0, 0, 4, 4});
+    const float black[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
+    const auto drawGreen = [&] { DrawColoured({{-1, -1, 0, kGreen}, {-1, 3, 0, kGreen}, {3, -1, 0, kGreen}}); };
+
+    device_->SetRenderTargets(1, &smallView, nullptr);
+    SetViewport(0, 0, 4, 4);
+    device_->ClearRenderTargetView(smallView, black);
+    drawGreen();
+    for (uint32_t px : Read(small)) ASSERT_EQ(px, kGreen);
+
+    device_->SetRenderTargets(1, &largeView, nullptr);
+    SetViewport(0, 0, 8, 8);
+    for (const float* clear : {black, red}) {
+        device_->ClearRenderTargetView(largeView, clear);
+        drawGreen();
+        const std::vector<uint32_t> px = Read(large);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(px[y * 8 + x], x < 4 && y < 4 ? kGreen : (clear == red ? kRed : kBlack)) << x << "," << y;
+    }
+}
+
 TEST_P(GlOrientation, PositiveYLandsInTopRowsOfTarget) {
     GpuView* rtv = nullptr;
     GpuTexture* t = MakeTarget(64, 64, GpuFormat::RGBA8, &rtv);
