@@ -162,6 +162,12 @@ private:
     void ApplyScissorTest();
     // Binds the draw framebuffer unless GL holds it already.
     void BindDrawFramebuffer(GLuint name);
+    // Targets set since the last bind are bound by the next draw or clear: a frame that sets its
+    // targets again before drawing (the window's frame moved to the back buffer) switches no
+    // framebuffer, orientation or rectangles in between.
+    void BindPendingTargets() {
+        if (targetsPending_) RestoreDrawFramebuffer();
+    }
     // Off for a clear or blit, which ignore the scissor; ApplyScissorTest puts it back.
     void SuspendScissorTest();
     void RestoreDrawFramebuffer();
@@ -242,6 +248,7 @@ private:
     int targetWidth_ = 0;          // width of the bound targets (0: not known)
     bool scissorTestOn_ = false;   // GL_SCISSOR_TEST as GL holds it
     GLuint boundDrawFbo_ = ~0u;    // the draw framebuffer GL holds (~0u: not known)
+    bool targetsPending_ = false;  // targets_ / depthView_ are not what GL has bound yet
     GpuTexture* targets_[4] = {};
     GpuTexture* depthView_ = nullptr;
     // What drawFbo_ holds, so rebinding the same targets issues no attachment calls: texture names

@@ -300,6 +300,7 @@ void GlDevice::BindVertexInputs(Program& p) {
 
 bool GlDevice::PrepareDraw() {
     MakeCurrent();
+    BindPendingTargets();
     Program* p = CurrentProgram();
     if (!p) return false;
     gl.UseProgram(p->name);

@@ -253,6 +253,7 @@ void GlDevice::SetScissorRect(const GpuRect& r) {
 
 // Rectangles come top-left based; only the window framebuffer counts rows from the bottom.
 void GlDevice::ApplyViewportScissor() {
+    if (targetsPending_) return;  // binding the targets applies the rectangles
     const GpuViewport& v = viewport_;
     const int x = static_cast<int>(std::lround(v.x)), w = static_cast<int>(std::lround(v.width));
     const int y = static_cast<int>(std::lround(v.y)), h = static_cast<int>(std::lround(v.height));

@@ -42,7 +42,7 @@ void GlDevice::SetRenderTargets(int count, GpuView* const* views, GpuView* depth
     for (int i = 0; i < 4; ++i)
         targets_[i] = (views && i < count && views[i]) ? static_cast<GlTexture*>(views[i]->texture) : nullptr;
     depthView_ = depth ? static_cast<GlTexture*>(depth->texture) : nullptr;
-    RestoreDrawFramebuffer();
+    targetsPending_ = true;
 }
 
 void GlDevice::BindDrawFramebuffer(GLuint name) {
@@ -53,6 +53,7 @@ void GlDevice::BindDrawFramebuffer(GLuint name) {
 // Binds the draw framebuffer for targets_ / depthView_. The window framebuffer has its own depth
 // and stencil, so a depth view given with the back buffer is not attached anywhere.
 void GlDevice::RestoreDrawFramebuffer() {
+    targetsPending_ = false;
     bool window = !depthView_;
     for (GpuTexture* t : targets_) {
         if (t) window = t->backBuffer;
@@ -123,6 +124,7 @@ void GlDevice::BindColourToClearFbo(GLuint name) {
 void GlDevice::ClearRenderTargetView(GpuView* view, const float rgba[4]) {
     if (!view || !view->texture || view->kind != GpuViewKind::RenderTarget) return;
     MakeCurrent();
+    BindPendingTargets();
     auto* t = static_cast<GlTexture*>(view->texture);
     int slot = BoundColourSlot(t);
     const bool inPlace = slot >= 0;
@@ -154,6 +156,7 @@ void GlDevice::ClearDepthStencilView(GpuView* view, uint32_t flags, float z, uin
     if (!view || !view->texture || view->kind != GpuViewKind::DepthStencil) return;
     if (!(flags & (GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL))) return;
     MakeCurrent();
+    BindPendingTargets();
     auto* t = static_cast<GlTexture*>(view->texture);
     const bool inPlace = !windowTarget_ && depthView_ == t && t->name && attached_[4] == t->name;
     if (!inPlace) {
