@@ -12,15 +12,7 @@ namespace VH_UNITY_ID {
 
 namespace {
 
-class KnifeRestPicture : public KitchenTest {
-protected:
-    ShotFile Picture(const std::string& name) {
-        K().StepToPicture(1);
-        ShotFile png;
-        EXPECT_TRUE(png.Read(K().Shot(name)));
-        return png;
-    }
-};
+class KnifeRestPicture : public KitchenTest {};
 
 TEST_F(KnifeRestPicture, TheHandleShowsBesideTheCook) {
     QuietKitchenPictured();
@@ -29,9 +21,9 @@ TEST_F(KnifeRestPicture, TheHandleShowsBesideTheCook) {
     ASSERT_NE(holder, nullptr);
     const double left = K().Var(holder, "bbox_left"), right = K().Var(holder, "bbox_right"),
                  top = K().Var(holder, "bbox_top");
-    const ShotFile with = Picture("knife_rest_with");
+    const ShotFile with = NextPicture(K(), "knife_rest_with");
     K().SetVar(holder, "visible", 0);
-    const ShotFile without = Picture("knife_rest_without");
+    const ShotFile without = NextPicture(K(), "knife_rest_without");
     ASSERT_EQ(with.rgba.size(), without.rgba.size());
     // Above the block's top (room y 618): pixels the knife changes that are the handle's wood (a red
     // brown, lit or under its one shade), not the blade's grey steel.

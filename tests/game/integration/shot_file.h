@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "runner/gfx/image/png_reader.h"
+#include "tests/game/harness/kitchen.h"
 
 struct ShotFile {
     int width = 0, height = 0;
@@ -25,3 +28,11 @@ struct ShotFile {
         return true;
     }
 };
+
+// One more step, drawn, shot as `name` and read back (a test failure when it cannot be read).
+inline ShotFile NextPicture(kitchen::Harness& game, const std::string& name) {
+    game.StepToPicture(1);
+    ShotFile png;
+    EXPECT_TRUE(png.Read(game.Shot(name)));
+    return png;
+}

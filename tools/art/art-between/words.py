@@ -106,6 +106,9 @@ FLAG_COLOURS = [
     ("fry-gold", "sky-deep"), ("sky", "tomato"),
 ]
 
+# The centre of the mark's disc in the flag's picture.
+EMBLEM = (66, 73)
+
 # The pennant's waving edge: top and bottom curves meeting at the swallowtail.
 def pennant_d(x0, y0, w, h, lift):
     top = y0 - lift
@@ -130,9 +133,15 @@ def flag():
     svg.add('<g clip-path="url(#%s)"><path d="M20 %s H160 V%s H20Z" fill="{{band}}"/></g>'
             % (clip, f(66 - lift), f(110)))
     svg.add(path(body, "none", OUT, W))
-    svg.add(path(circle_d(70, 50 - lift, 24), "{{band}}", OUT, W))
-    svg.add('<text font-family="{{font}}" font-weight="bold" font-size="28" text-anchor="middle" x="70" '
-            'y="%s" fill="{{cloth}}" stroke="%s" stroke-width="1">{{art_mark}}</text>' % (f(60 - lift), OUT))
+    # The mark sits low on the hoist side: the chosen flag's label stands upright over the top of the
+    # cloth (down to about 42 here in the tallest scripts, 6 higher with the lift), the resting label
+    # crosses the lower band from the middle rightwards, and the badge the game draws at (30, 95)
+    # starts at 85.
+    mx, my = EMBLEM
+    svg.add(path(circle_d(mx, my - lift, 14), "{{band}}", OUT, W))
+    svg.add('<text font-family="{{font}}" font-weight="bold" font-size="18" text-anchor="middle" x="%s" '
+            'y="%s" fill="{{cloth}}" stroke="%s" stroke-width="1">{{art_mark}}</text>'
+            % (f(mx), f(my + 6.5 - lift), OUT))
     svg.add('</g>')
     return svg
 
