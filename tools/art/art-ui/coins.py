@@ -45,11 +45,14 @@ def turning(metal, size, frames, step, r=None):
 
 def plate(width):
     """The strip behind a number: the game shows its left part, as wide as the digits need, ending under
-    the coin; its right end lies past the picture so that any cut looks the same."""
+    the coin; its right end lies past the picture so that any cut looks the same. The game puts the
+    picture's top 25 above the coin's centre: the strip's face, outline included, stays within the
+    coin's 22.5 either side of it, so the cut end lies behind the coin and only the rounded left end
+    shows."""
     svg = Svg(width, 58)
-    d = rrect_d(1.5, 15.5, width + 40, 41, 12)
+    d = rrect_d(1.5, 8.5, width + 40, 37, 12)
     thing(svg, d, "sky-deep", shade=5)
-    svg.add(path("M12 22 H%s" % f(width), "none", mix("sky-deep", "paper", 0.45), 2.5))
+    svg.add(path("M12 15 H%s" % f(width), "none", mix("sky-deep", "paper", 0.45), 2.5))
     return [svg]
 
 
