@@ -1,8 +1,10 @@
 // obj_coins_bar: the touch area over the counter top. A press on it (mouse or any of the pointer
-// slots) drops a collecting circle under the finger, one per finger; not while paused, and not over
-// the kibbeh station. At the top anti-thief level the hand gathers instead and the bar is gone.
+// slots) drops a collecting circle under the finger, one per finger; not while paused, not over
+// the kibbeh station, and not on a fries bag the slots take (a landed coin there is the bar's). At
+// the top anti-thief level the hand gathers instead and the bar is gone.
 #include "game/base/builtins.h"
 #include "game/base/game_code.h"
+#include "game/fries_station/bags_and_coins.h"
 #include "runner/core/instance.h"
 
 namespace {
@@ -54,6 +56,8 @@ GAME_EVENT(vhl_Object_obj_coins_bar_Step_1) {
         if (!game::CallBool(b_position_meeting, self, other, {x, y, double(static_cast<CInstance*>(self)->id)})) continue;
         if (game::Eq(game::ObjReal(asset::obj_pause, v_visible), 0)) return;
         if (OverKibbeh(x, y)) return;
+        // A press on a fries bag the slots take starts no circle under the bag in the finger.
+        if (fries::SlotsTakePress(self, other, x, y)) continue;
         LocalValue literal = game::NewStruct(kCircleStruct, CircleStruct, self, {i});
         game::Call(b_instance_create_depth, self, other, {x, y, -20, asset::obj_coins_circle, literal});
         const double pitch = game::CallReal(b_random_range, self, other, {0.95, 1.05});

@@ -2,6 +2,7 @@
 // level 1, sends an empty bag off to be filled, refused while the box is empty), or catches the bag
 // flying back to it; the Draw shows the bags standing in the slots. It also sets up the bag stack.
 #include "game/base/builtins.h"
+#include "game/fries_station/bags_and_coins.h"
 #include "game/fries_station/fries.h"
 
 namespace {
@@ -15,11 +16,15 @@ const VhlVariableLink kVariables[] = {
     {"up_fries", &v_up_fries}};
 using namespace game::builtins;
 game::Builtin& b_mouse_x = b_device_mouse_x;
+game::Builtin& b_mouse_y = b_device_mouse_y;
 
 constexpr const char* kSlotStructs[3] = {"vhl_Script____struct___32@vhl_Object_obj_fries_main_Step_1",
                                          "vhl_Script____struct___33@vhl_Object_obj_fries_main_Step_1",
                                          "vhl_Script____struct___34@vhl_Object_obj_fries_main_Step_1"};
 constexpr double kRefusedSteps = 4, kRefused = 4, kPortion = 5;
+// The standing bags are drawn just behind the coins lying on the counter (depth 100), which would
+// otherwise hide behind them, and still in front of the counter's back edge (250).
+constexpr double kDepth = 101;
 
 // {is: <slot>, mo_i: argument 0}
 template <int Slot>
@@ -33,17 +38,6 @@ constexpr CompiledRoutine kSlotConstructors[3] = {&TakenBag<1>, &TakenBag<2>, &T
 
 double Bag(QBObjectBase* self, int k) { return game::Real(self, v_bag[k - 1]); }
 void SetBag(QBObjectBase* self, int k, double value) { vhl::SetReal(self, v_bag[k - 1], value); }
-
-// Zones on the x axis; a slot without a bag lends 20 pixels to each neighbour.
-bool InZone(QBObjectBase* self, int k, double mx) {
-    const double x = game::Real(self, v_x);
-    if (k == 1) return game::Le(mx, x + 92) || (game::Lt(Bag(self, 2), 0) && game::Le(mx, x + 112));
-    if (k == 2) {
-        const double left = game::Lt(Bag(self, 1), 0) ? 72 : 92, right = game::Lt(Bag(self, 3), 0) ? 191 : 171;
-        return game::Lt(x + left, mx) && game::Le(mx, x + right);
-    }
-    return game::Gt(mx, x + 171) || (game::Lt(Bag(self, 2), 0) && game::Gt(mx, x + 151));
-}
 
 void Refuse(QBObjectBase* self, QBObjectBase* other, int k) {
     game::SetAlarm(self, 0, kRefusedSteps);
@@ -98,7 +92,7 @@ bool SlotAction(QBObjectBase*& self, QBObjectBase*& other, int k) {
 
 GAME_EVENT(vhl_Object_obj_fries_main_Create_0) {
     VHL_TRACE("vhl_Object_obj_fries_main_Create_0");
-    vhl::SetReal(self, v_depth, -5);
+    vhl::SetReal(self, v_depth, kDepth);
     if (game::Eq(game::GReal(v_up_fries), -1)) {
         game::Call(b_instance_destroy, self, other);
         return;
@@ -119,10 +113,12 @@ GAME_EVENT(vhl_Object_obj_fries_main_Step_1) {
     for (int i = 0; i < 3; ++i) {
         if (!fries::PressedOnSelf(self, other, i)) continue;
         if (game::Eq(game::ObjReal(asset::obj_pause, v_visible), 0)) return;
-        vhl::SetReal(self, v_mo_i, i);
         const double mx = game::CallReal(b_mouse_x, self, other, {i});
+        // A press on a landed coin collects it (the collecting bar's) and leaves the bags standing.
+        if (fries::LandedCoinAt(self, other, mx, game::CallReal(b_mouse_y, self, other, {i}))) continue;
+        vhl::SetReal(self, v_mo_i, i);
         for (int k = 1; k <= 3; ++k)
-            if (InZone(self, k, mx) && SlotAction(self, other, k)) return;
+            if (fries::InZone(self, k, mx) && SlotAction(self, other, k)) return;
     }
 }
 

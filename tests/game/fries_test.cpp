@@ -15,6 +15,7 @@
 #include "runner/core/instance.h"
 #include "runner/core/instance_lists.h"
 #include "runner/core/variable_names.h"
+#include "tests/game/drawn_box.h"
 #include "tests/game/kitchen_fixture.h"
 
 namespace VH_UNITY_ID {
@@ -726,8 +727,9 @@ TEST_F(Fries, StrokeMarkLives18StepsWhileHeldAndDiesAtOnceAfterTheRelease) {
 
 // ---- slots and stack
 
-// Presses on the slots at the station's y; on the stack inside its area (top left at its point).
-constexpr double kSlotPressY = kStationY, kStackX = 1395, kStackY = 750;
+// Presses on the slots across the standing bags' middle; on the stack inside its area (top left at
+// its point).
+constexpr double kSlotPressY = kStationY + 38, kStackX = 1395, kStackY = 750;
 
 TEST_F(Fries, NoFriesStationWithoutItsLevel) {
     Day(2, {{"up_fries", -1}});
@@ -757,6 +759,81 @@ TEST_F(Fries, PressTakesTheSlotWhoseZoneHoldsIt) {
         EXPECT_EQ(V(bag, "mode"), 0);
         EXPECT_EQ(V(bag, "image_index"), 0);
     }
+}
+
+// Paid coins land on the counter top among the standing bags. A press on a landed coin over a bag
+// collects the coin and leaves the bag standing; a press on the bag where no coin lies lifts the bag
+// and starts no collecting circle under it; a coin still in the air does not keep a press from its bag.
+TEST_F(Fries, APressOnALandedCoinOverABagCollectsTheCoinAndLeavesTheBag) {
+    Day(3);
+    CInstance* station = Station();
+    for (const char* slot : {"bag1", "bag2", "bag3"}) Set(station, slot, 1);
+    const double bagX = kStationX + 132;
+    // A coin dropped straight down over the middle bag, as a payout throws one with no sideways speed.
+    CInstance* coin = ThrownCoin(bagX, 440, 100);
+    ASSERT_NE(coin, nullptr);
+    const double ground = V(coin, "ground");
+    // Pressed while it still falls: the bag is the press's.
+    Tap(bagX, kSlotPressY);
+    EXPECT_EQ(V(station, "bag2"), 3);
+    ASSERT_NE(Newest(asset::obj_fries_bag_take), nullptr);
+    K().Call("instance_destroy", {double(Newest(asset::obj_fries_bag_take)->id)});
+    Set(station, "bag2", 1);
+    Until([&] { return V(coin, "mode") == 2; });
+    EXPECT_EQ(V(coin, "x"), bagX);
+    EXPECT_GT(V(station, "depth"), V(coin, "depth")) << "the lying coin is drawn over the bag";
+
+    const int from = K().Steps();
+    Tap(bagX, std::round(ground / 5) * 5);
+    K().Step(2);
+    EXPECT_EQ(V(coin, "mode"), 3) << "the coin flies to the counter";
+    EXPECT_EQ(V(station, "bag2"), 1) << "the bag stands";
+    EXPECT_TRUE(K().Instances(asset::obj_fries_bag_take).empty());
+    EXPECT_EQ(Lines("create obj_coins_circle", from).size(), 1u);
+
+    K().Step(40);  // the first circle shrinks away
+    const int next = K().Steps();
+    Tap(bagX, kSlotPressY + 25);
+    EXPECT_EQ(V(station, "bag2"), 3);
+    EXPECT_EQ(K().Instances(asset::obj_fries_bag_take).size(), 1u);
+    EXPECT_TRUE(Lines("create obj_coins_circle", next).empty()) << "no circle under the lifted bag";
+    // Beside the bags the counter top is the bar's as before.
+    Tap(kStationX + 300, kSlotPressY);
+    EXPECT_EQ(Lines("create obj_coins_circle", next).size(), 1u);
+}
+
+// The standing bags, empty and filled, lie below the counter's back edge, where the customers'
+// hearts and balloons end, and the slots' press area is the box of their pictures.
+TEST_F(Fries, StandingBagsStayBelowTheCountersBackEdgeInsideTheirPressArea) {
+    Day(3);
+    CInstance* station = Station();
+    Set(station, "bag1", 0);
+    Set(station, "bag2", 1);
+    Set(station, "bag3", 1);
+    K().ClearRecord();
+    K().RecordDraws(true);
+    K().Step();
+    K().RecordDraws(false);
+    // The ledge on the counter's back, as the kitchen's layer draws it.
+    const double backEdge = DrawnBox(K(), asset::spr_counter_ledge, 388, 440).top;
+    Box bags;
+    int drawn = 0;
+    for (const std::string& line : K().Lines(" draw_sprite ")) {
+        const std::vector<double> f = Fields(line.substr(line.find("draw_sprite ") + 12));
+        if (f.size() < 4 || f[0] != asset::spr_bag_slot) continue;
+        ++drawn;
+        Box b = DrawnBox(K(), f[0], f[2], f[3]);
+        EXPECT_GE(b.top, backEdge) << "frame " << f[1] << " rises over the counter's back edge";
+        bags.Add(b);
+    }
+    ASSERT_EQ(drawn, 3);
+    const Box area = InstanceBox(K(), station);
+    EXPECT_LE(area.left, bags.left);
+    EXPECT_LE(area.top, bags.top);
+    EXPECT_GE(area.right, bags.right);
+    EXPECT_GE(area.bottom, bags.bottom);
+    for (double gap : {bags.left - area.left, bags.top - area.top, area.right - bags.right, area.bottom - bags.bottom})
+        EXPECT_LE(gap, 4) << "the press area reaches past the bags";
 }
 
 TEST_F(Fries, LevelOneSendsAnEmptyBagWhileAnyFriesAreLeft) {

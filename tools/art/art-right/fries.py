@@ -131,10 +131,12 @@ def paper_bag(s, cx, top, bottom, wt, wb, filled):
     """An open paper bag standing, mouth at `top`."""
     l, r = cx - wt / 2, cx + wt / 2
     if filled:
+        # The fries peek a few pixels over the mouth only: a bag standing on the counter stays below
+        # the counter's back edge, clear of the customers' hearts and balloons behind it.
         rnd = random.Random(11)
         for i in range(9):
             x = l + 6 + i * (wt - 12) / 8
-            fry(s, x, top - 6 + rnd.uniform(-6, 6), rnd.uniform(28, 38), -90 + rnd.uniform(-18, 18))
+            fry(s, x, top + 4 + rnd.uniform(-1.5, 1.5), rnd.uniform(14, 17), -90 + rnd.uniform(-14, 14))
     else:
         s.ellipse(cx, top + 3, wt / 2 - 3, 5, fill="char", line=False)
     zig = [(l, top)]
