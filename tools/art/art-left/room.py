@@ -324,10 +324,11 @@ def wall_left_front():
 
 
 def shop_sign():
-    """The spawner's own picture: a striped awning over the street side, at the top of its 300 x 400
-    frame (room y 0..75 at the spawner's place); the rest of the frame stays clear for the customers."""
+    """The spawner's own picture: a striped awning over the street side, near the top of its 300 x 400
+    frame (room y 4..84 at the spawner's place: its rail stays inside a view whose top is the room's
+    top, as at 21:9); the rest of the frame stays clear for the customers."""
     out = []
-    top, bottom = 100, 150
+    top, bottom = 112, 162
     out.append(rect(4, top - 8, 292, 12, IRON, rx=4, stroke=True))
     stripes = 8
     sw = 292 / stripes
