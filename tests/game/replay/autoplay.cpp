@@ -558,7 +558,8 @@ private:
     // The bag of slot k picked up; null (the pointer let go) when none came.
     CInstance* TakeBag(CInstance* station, int k, double* x, double* y) {
         const double slotX[] = {0, 55, 130, 210};
-        *x = V(station, "x") + slotX[k], *y = V(station, "y");
+        // Across the standing bags' middle, where the slots' press area lies.
+        *x = V(station, "x") + slotX[k], *y = V(station, "y") + 38;
         Press(*x, *y);
         Step();
         CInstance* bag = Newest(asset::obj_fries_bag_take);
