@@ -137,8 +137,9 @@ double ParticleSystem::FillBound(const b2Shape& shape) const {
 }
 
 bool ParticleSystem::FillMayPassLimit(const b2Shape& shape) const {
-    // With a maximum count too: the fill walks the whole lattice to keep its newest particles.
-    return double(GetParticleCount()) + FillBound(shape) > double(kCountLimit);
+    // With a maximum count too: the fill walks the whole lattice to keep its newest particles. A
+    // bound that is not a number (a shape of infinite or NaN points) may pass it too.
+    return !(double(GetParticleCount()) + FillBound(shape) <= double(kCountLimit));
 }
 
 ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def) {
@@ -150,7 +151,19 @@ ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def) 
                                def.angularVelocity, def.strength};
     for (float v : placement)
         if (!std::isfinite(v)) return nullptr;
+    // A negative strength pushes springs and triads away from their rest shape by more each step,
+    // until the group's positions are no longer numbers.
+    if (def.strength < 0) return nullptr;
     if (FillMayPassLimit(shape)) return nullptr;
+    {
+        // The fill counts lattice rows and columns in doubles: beyond 2^52 spacings from the origin
+        // a step no longer changes the count, and the walk would never end.
+        b2AABB box;
+        shape.ComputeAABB(&box, b2Transform(b2Vec2(0, 0), b2Rot(0)), 0);
+        const double reach = 4503599627370496.0 * Spacing();
+        for (float v : {box.lowerBound.x, box.lowerBound.y, box.upperBound.x, box.upperBound.y})
+            if (!(std::fabs(double(v)) < reach)) return nullptr;
+    }
     std::unique_ptr<ParticleGroup> made(new ParticleGroup(this));
     ParticleGroup* group = made.get();
     group->first = group->end = GetParticleCount();

@@ -35,8 +35,9 @@ public:
     int32_t DestroyParticlesInShape(const b2Shape& shape, const b2Transform& xf);
 
     // The group filled from the definition's shape at the lattice spacing; null without a shape
-    // (or a shape with fewer than 3 polygon vertices), and null with nothing left behind when the
-    // fill would pass kCountLimit or memory runs out. Past the maximum count the oldest particles
+    // (or a shape with fewer than 3 polygon vertices), with a placement, velocity or strength that
+    // is not finite or a negative strength, with a shape reaching 2^52 spacings from its origin,
+    // and null with nothing left behind when the fill would pass kCountLimit or memory runs out. Past the maximum count the oldest particles
     // go at once, those of other groups first, so that the newest of the fill stay.
     ParticleGroup* CreateParticleGroup(const ParticleGroupDef& def);
     // At least as many particles as a group of this shape is filled with (the lattice points of a

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -393,6 +394,57 @@ TEST(ParticleSolver, SpringAndElasticGroupsHoldTogetherWhenPulledApart) {
     const float water = separation(0);
     EXPECT_LT(separation(kParticleSpring), water * 0.5f);
     EXPECT_LT(separation(kParticleElastic), water * 0.5f);
+}
+
+// A negative strength would push each spring and triad further from its rest shape every step:
+// within a step of a fine rigid elastic group, positions were no longer numbers. Such a group is
+// refused; strength 0 (no pull back) is a group like any other.
+TEST(ParticleSolver, GroupsOfNegativeStrengthAreRefusedAndNoPositionStopsBeingANumber) {
+    Scene s;
+    s.ps.SetRadius(0.01f);
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.25f);
+    ParticleGroupDef def;
+    def.shape = &box;
+    def.flags = kParticleElastic | kParticleSpring | kParticlePowder;
+    def.groupFlags = kParticleGroupRigid | kParticleGroupSolid;
+    def.linearVelocity = b2Vec2(-25, -25);
+    def.angularVelocity = -12.6f;
+    for (float strength : {-12.6f, -1e-3f, -0.0f, 0.0f, 1000.0f}) {
+        SCOPED_TRACE(strength);
+        def.strength = strength;
+        const int32_t before = s.ps.GetParticleCount();
+        ParticleGroup* g = s.ps.CreateParticleGroup(def);
+        EXPECT_EQ(g != nullptr, !(strength < 0));
+        if (!g) {
+            EXPECT_EQ(s.ps.GetParticleCount(), before);
+        }
+        s.Run(3);
+        for (int32_t i = 0; i < s.ps.GetParticleCount(); ++i)
+            ASSERT_TRUE(std::isfinite(s.ps.Position(i).x) && std::isfinite(s.ps.Velocity(i).y)) << i;
+    }
+}
+
+// A shape whose points lie near the float limit (or are not numbers) made a fill whose lattice row
+// count no longer changed when stepped: the group's creation never returned. Such shapes are
+// refused at once; one far out but within what the row count can step is filled as usual.
+TEST(ParticleSolver, ShapesTooFarOutToFillAreRefusedAtOnce) {
+    Scene s;
+    s.ps.SetRadius(0.05f);
+    const float limit = std::numeric_limits<float>::max();
+    b2PolygonShape box;
+    for (b2Vec2 centre : {b2Vec2(0, -limit), b2Vec2(limit, 0), b2Vec2(0, -1e30f)}) {
+        box.SetAsBox(1.0f, 0.5f, centre, 0);
+        EXPECT_EQ(s.Group(box, b2Vec2(0, 0)), nullptr) << centre.x << ", " << centre.y;
+    }
+    b2CircleShape circle;
+    circle.m_radius = NAN;
+    EXPECT_EQ(s.Group(circle, b2Vec2(0, 0)), nullptr);
+    EXPECT_EQ(s.ps.GetParticleCount(), 0);
+    box.SetAsBox(1.0f, 0.5f, b2Vec2(0, -1e6f), 0);
+    ParticleGroup* far = s.Group(box, b2Vec2(0, 1e6f));
+    ASSERT_NE(far, nullptr);
+    EXPECT_GT(far->GetParticleCount(), 0);
 }
 
 TEST(ParticleSolver, ColourMixingAveragesTouchingColours) {
