@@ -72,7 +72,8 @@ bool AllWhite(const uint32_t c[4]) { return (c[0] & c[1] & c[2] & c[3]) == 0xFFF
 uint32_t Pack(uint32_t colour, float alpha, bool round, int corner) {
     float a = alpha * 255.0f;
     if (round) a = std::round(a);
-    a = std::clamp(a, 0.0f, 255.0f);
+    // NaN has no byte, as the draw alpha's setter takes it: 0 (clamp would pass it on).
+    a = a > 0 ? std::min(a, 255.0f) : 0.0f;
     return GR_Colour_TagCorner((colour & 0xFFFFFFu) | uint32_t(a) << 24, corner);
 }
 

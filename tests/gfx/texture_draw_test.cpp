@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace VH_UNITY_ID {
@@ -52,6 +53,27 @@ TEST_F(TextureDraw, TpeCropOfZeroBecomesOneAndSmallAnglesDifferByFunction) {
     mark = RingMark();
     ASSERT_TRUE(GR_Texture_DrawGeneral(id, 0, 0, 8, 8, 0, 0, 1, 1, 0.0005f, 0xFF, 0xFF, 0xFF, 0xFF, 1));
     EXPECT_NE(DrawnSince(mark)[1].y, 0) << "rotated from 0.0001";
+}
+
+// Corner colours packed from an alpha: NaN has no byte and draws transparent, as the draw alpha's
+// setter takes it; the clamp let it through to a conversion the language leaves undefined.
+TEST_F(TextureDraw, CornerAlphasOfNanAndOutOfRangeAlphasAreClamped) {
+    const int id = PageId(0);
+    TexturePageEntry tpe{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(id)};
+    const struct {
+        float alpha;
+        uint32_t byte;
+    } cases[] = {{NAN, 0}, {-NAN, 0}, {-2, 0}, {0.4f, 102}, {7, 255}, {INFINITY, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        size_t mark = RingMark();
+        ASSERT_TRUE(GR_Texture_DrawGeneral(id, 0, 0, 8, 8, 0, 0, 1, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, c.alpha));
+        ASSERT_TRUE(GR_Texture_DrawTPEGeneral(&tpe, 0, 0, 8, 8, 0, 0, 1, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, c.alpha));
+        GR_Texture_DrawTiled(id, 0, 0, 0, 0, 1, 1, false, false, 0, 0, 8, 8, 0xFF, c.alpha);
+        const auto v = DrawnSince(mark);
+        ASSERT_EQ(v.size(), 6u * 3);
+        for (const auto& vertex : v) EXPECT_EQ(vertex.colour >> 24, c.byte);
+    }
 }
 
 TEST_F(TextureDraw, TiledTpeCoversTheVisibleAreaWithBoundedTileCounts) {
