@@ -2,9 +2,10 @@
 // follows (a refusal's body, or frames). With the first byte odd the answer starts with a status line
 // and the accept key the client expects, so the rest reaches the frames. The client's connection is
 // one end of a local socket pair, handed to it through the network seam's stream connect: no input
-// leaves a port in TIME_WAIT or waits on a listener, and nothing here gives up on a clock (a hang is
+// leaves a port in TIME_WAIT, waits on a listener or asks the resolver, and nothing here gives up on a clock (a hang is
 // the fuzzer's time-out). The connection ends after the input; the client must fail or lose the
 // connection with a message, never read outside a buffer, hang or hold memory without end.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "runner/core/base/console.h"
 #include "runner/net/net_settings.h"
@@ -31,9 +33,21 @@ int g_clientEnd = -1;  // the pair's end the next client connects to, handed ove
 
 int ConnectStream(const sockaddr_in6&) { return std::exchange(g_clientEnd, -1); }
 
+// The loopback address without the system resolver, which asked the kernel for the machine's
+// interfaces on every input: most of a run's time, for an address the pair's end ignores.
+int ResolveLoopback(const char*, std::vector<sockaddr_storage>* out) {
+    sockaddr_storage s{};
+    auto& v4 = reinterpret_cast<sockaddr_in&>(s);
+    v4.sin_family = AF_INET;
+    v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    out->assign(1, s);
+    return 0;
+}
+
 const NetworkSeam& Seam() {
     static const NetworkSeam seam = [] {
         NetworkSeam s = NetworkSeam_System();
+        s.resolve = ResolveLoopback;
         s.connectStream = ConnectStream;
         return s;
     }();
