@@ -432,7 +432,9 @@ void ParticleSystem::RemoveZombies() {
 }
 
 void ParticleSystem::Step(float dt) {
-    if (dt > 0) {
+    // A step so short that its inverse overflows (a denormal dt) would turn every velocity the
+    // solve divides by it into NaN: it moves nothing, as a step of 0 does.
+    if (dt > 0 && std::isfinite(1.0f / dt) && std::isfinite(dt)) {
         // Never 0, which marks a group with no kept motion.
         if (++steps == 0) steps = 1;
         stepper->Run(dt);

@@ -447,6 +447,22 @@ TEST(ParticleSolver, ShapesTooFarOutToFillAreRefusedAtOnce) {
     EXPECT_GT(far->GetParticleCount(), 0);
 }
 
+// A step too short for its inverse to be a float (a denormal dt) made every velocity the solve
+// divides by it NaN; it moves nothing, as a step of 0 does, and ordinary steps go on after it.
+TEST(ParticleSolver, StepsTooShortToInvertMoveNothing) {
+    Scene s;
+    s.Box(b2_staticBody, b2Vec2(0, 2), 4, 0.5f);
+    s.BoxGroup(b2Vec2(0, 0), 0.5f, 0.5f);
+    s.Run(17);
+    const std::vector<uint8_t> before = s.Bytes();
+    for (float tiny : {std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min() / 8})
+        s.ps.Step(tiny);
+    EXPECT_EQ(s.Bytes(), before);
+    s.Run(10);
+    for (int32_t i = 0; i < s.ps.GetParticleCount(); ++i)
+        ASSERT_TRUE(std::isfinite(s.ps.Position(i).y) && std::isfinite(s.ps.Velocity(i).y)) << i;
+}
+
 TEST(ParticleSolver, ColourMixingAveragesTouchingColours) {
     auto colours = [](uint32_t flags) {
         Scene s;
