@@ -356,7 +356,8 @@ bool GR_Texture_DrawTPETiled(TexturePageEntry* tpe, float xorig, float yorig, fl
     // The count covers the visible area; a zero-sized frame or an empty area gives one tile, and the
     // count never exceeds what the area's pixels can show plus the two border tiles.
     const auto count = [](bool tile, double span, double step) -> int64_t {
-        if (!tile || step <= 0 || !(span > 0)) return 1;
+        // A NaN or infinite scale or view has no count: one tile (the conversion would be undefined).
+        if (!tile || !(step > 0) || !(span > 0) || !std::isfinite(step) || !std::isfinite(span)) return 1;
         const double n = std::floor((span + (step - 1)) / step) + 2;
         return int64_t(std::min(n, std::ceil(span) + 2));
     };

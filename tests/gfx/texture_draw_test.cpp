@@ -92,6 +92,14 @@ TEST_F(TextureDraw, TiledTpeCoversTheVisibleAreaWithBoundedTileCounts) {
     ASSERT_TRUE(GR_Texture_DrawTPETiled(&dot, 0, 0, 0, 0, 0.001f, 0.001f, true, true, 0xFFFFFF, 1));
     VertexBuilder_Flush();
     EXPECT_FALSE(GR_Texture_DrawTPETiled(nullptr, 0, 0, 0, 0, 1, 1, true, true, 0xFFFFFF, 1));
+
+    // A scale that is not a number, or infinite, has no tile count: one tile, not a count converted
+    // from NaN.
+    for (float scale : {NAN, INFINITY, -INFINITY}) {
+        mark = RingMark();
+        ASSERT_TRUE(GR_Texture_DrawTPETiled(&tpe, 0, 0, 3, 3, scale, scale, true, true, 0xFFFFFF, 1));
+        EXPECT_EQ(DrawnSince(mark).size(), 6u) << scale;
+    }
 }
 
 }  // namespace
