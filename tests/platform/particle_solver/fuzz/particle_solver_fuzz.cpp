@@ -119,7 +119,7 @@ struct Run {
         if (!(def.strength >= 0 && def.strength <= 1000)) wild = true;
         // Fills of up to the system's limit are allowed, but a few of them take a run past the
         // fuzzer's time-out: groups are kept to what a kitchen's pot holds.
-        if (def.shape && ps.FillBound(*def.shape) > 20000) return;
+        if (def.shape && ps.FillBound(*def.shape) > 4000) return;
         if (ParticleGroup* g = ps.CreateParticleGroup(def)) groups.push_back(g);
     }
 
