@@ -140,7 +140,10 @@ struct Run {
         def.position = Vec(4);
         const float hw = std::clamp(std::fabs(in.Float()) + 0.1f, 0.1f, 8.0f);
         const float hh = std::clamp(std::fabs(in.Float()) + 0.1f, 0.1f, 8.0f);
-        if (!std::isfinite(def.position.x) || !std::isfinite(def.position.y) || world.GetBodyCount() > 16) return;
+        // The physics area refuses what the library asserts on (a NaN size among it).
+        if (!std::isfinite(def.position.x) || !std::isfinite(def.position.y) || !(hw == hw && hh == hh) ||
+            world.GetBodyCount() > 16)
+            return;
         b2PolygonShape box;
         box.SetAsBox(hw, hh);
         world.CreateBody(&def)->CreateFixture(&box, 1.0f);
