@@ -136,7 +136,14 @@ uint32_t VertexBuilder_StrideOf(int layout) {
 void* VertexBuilder_AllocVerts(int type, GRTexture* texture, int layout, int n) {
     Batcher& b = Batch();
     int reserve;
-    if (!VertexBuilder_Takes(Gfx_State(), texture, type, layout, n)) {
+    // A batch that only ran out of staging memory grows in place: ending it there would split the
+    // first batches of a process at every doubling.
+    const bool grows = !VertexBuilder_Takes(Gfx_State(), texture, type, layout, n) &&
+                       VertexBuilder_Takes(Gfx_State(), texture, type, layout, 0) &&
+                       int64_t(b.count) + n <= kVertexBuilderMaxVerts;
+    if (grows) {
+        reserve = b.count;
+    } else if (!VertexBuilder_Takes(Gfx_State(), texture, type, layout, n)) {
         const int previous = b.count;
         const bool overflowed = int64_t(previous) + n > b.vertexCapacity;
         VertexBuilder_Flush();

@@ -53,11 +53,14 @@ using BatcherDeathTest = Batcher;
 
 TEST_F(BatcherDeathTest, QuadsWithOneTextureAndLayoutShareADraw) {
     EXPECT_IN_FRESH_PROCESS({
-        // The first quads outgrow the staging memory, which grows to hold both batches' vertices.
+        // The first quads outgrow the staging memory, which grows under the open batch.
         BatchQuad(white(), 0, 0, 10, 10, 0xFFFFFFFFu);
         BatchQuad(white(), 20, 0, 30, 10, 0xFFFFFFFFu);
+        EXPECT_EQ(Null()->CountCalls("Draw"), 0) << "growing the memory does not end the batch";
+        for (int q = 0; q < 30; ++q) BatchQuad(white(), float(q), 0, float(q) + 1, 1, 0xFFFFFFFFu);
         VertexBuilder_Flush();
-        ASSERT_EQ(Null()->CountCalls("Draw 6"), 2);
+        ASSERT_EQ(Null()->CountCalls("Draw"), 1);
+        ASSERT_EQ(Null()->CountCalls("Draw 192"), 1);
         Null()->calls.clear();
 
         BatchQuad(white(), 0, 0, 10, 10, 0xFFFFFFFFu);
