@@ -154,13 +154,28 @@ void Run_ProcessPendingInstances() {
     if (particles.applyDepthChanges) particles.applyDepthChanges();
 }
 
+namespace {
+// The active list as the update's walks start, copied into storage kept between frames (game code
+// run from a walk may change the list itself). Taken and put back, so a nested walk has its own.
+struct ActiveSnapshot {
+    std::vector<CInstance*> list;
+    explicit ActiveSnapshot(const CRoom& room) : list(std::move(g_Shell.rooms.walkStorage)) {
+        list.assign(room.active.begin(), room.active.end());
+    }
+    ~ActiveSnapshot() {
+        list.clear();
+        g_Shell.rooms.walkStorage = std::move(list);
+    }
+};
+}  // namespace
+
 void Run_Update() {
     CRoom* room = Room_Current();
     if (!room) return;
     bool anyTimeLine = false;
     {
-        const std::vector<CInstance*> list = room->active;
-        for (CInstance* i : list) {
+        const ActiveSnapshot walk(*room);
+        for (CInstance* i : walk.list) {
             if (!Instance_IsLive(i)) continue;
             anyTimeLine = anyTimeLine || (i->instanceFlags & INSTANCE_FLAG_TIMELINE_RUNNING);
             i->xprevious = i->x;
@@ -208,8 +223,8 @@ void Run_Update() {
                 return;
             }
             ProfileScope mark(kProfileGroupEngine, kMarkHandleInstanceMovement);
-            const std::vector<CInstance*> list = r->active;
-            for (CInstance* i : list) {
+            const ActiveSnapshot walk(*r);
+            for (CInstance* i : walk.list) {
                 if (!EventPass_Eligible(i, stamp)) continue;
                 i->ApplyFrictionAndGravity();
                 if (i->AdvancePath()) PerformEvent(i, i, kEventOther, kOtherEndOfPath);

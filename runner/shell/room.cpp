@@ -1,5 +1,6 @@
 #include "runner/shell/room.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -243,6 +244,10 @@ void CRoom::UpdateActiveLists() {
 void CRoom::UpdateLayers() { RoomLayers_Hooks().update(layers); }
 
 void CRoom::RemoveDeadInstances(bool atRoomEnd) {
+    // Nearly every frame has nothing to finish or remove: then the list is not copied.
+    constexpr uint32_t kPending = INSTANCE_FLAG_ROLLBACK_DESTROYED | INSTANCE_FLAG_MARKED;
+    if (std::none_of(active.begin(), active.end(), [](const CInstance* i) { return i->instanceFlags & kPending; }))
+        return;
     const std::vector<CInstance*> list = active;
     // Deferred destructions finish once no rollback can reach their frame: below the confirmed
     // frame, every one at room end, and all once rollback play has stopped deferring.

@@ -132,6 +132,7 @@ struct RoomTables {
     std::vector<int32_t> installedOrder;  // a test's own room order
     bool orderInstalled = false;          // that order is used in place of the rooms'
     std::vector<int32_t> liveOrder;       // the rooms' order as last walked, reused between calls
+    std::vector<CInstance*> walkStorage;  // the update's copies of the active list, reused between frames
     int32_t nextInstanceId = 100000;      // the id RoomInstances_CreateInstance gives next
     std::vector<CInstance*> created;      // instances made without a room, freed by their caller (tests)
     std::vector<int32_t> gameEndCodes;    // the code units the game runs when it ends
