@@ -65,6 +65,9 @@ struct InputState {
     InputFrameState frame;
     InputPendingState pending;
     int32_t textLength;  // code points in use, shared by both copies
+    // Leading code points of the pending text that may differ from the frame's: the latch copies
+    // only these (typing writes at most one past the length; playback writes the frame's whole).
+    int32_t textChanged;
     int32_t keyMap[kInputKeys];
 };
 

@@ -105,7 +105,8 @@ void IO_LatchPending() {
     DeriveShiftSide(p, f, kRightShift, right);
 
     f.lastChar = p.lastChar;
-    std::memcpy(f.text, p.text, sizeof f.text);
+    std::memcpy(f.text, p.text, sizeof f.text[0] * size_t(IO_State().textChanged));
+    IO_State().textChanged = 0;
     f.lastKey = p.lastKey;
     f.currentKey = p.currentKey;
     std::memcpy(f.keyHeld, p.keyHeld, sizeof f.keyHeld);
@@ -169,6 +170,8 @@ void IO_Update() {
         IO_LatchPending();
         MouseMotion(f);
         InputDevices_Poll(&f);
+    } else {
+        IO_State().textChanged = kInputTextCapacity;
     }
     InputDevices_RecordFrame(f);
 }

@@ -1,5 +1,6 @@
 #include "runner/input/keyboard_string.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/text/utf8.h"
@@ -55,6 +56,7 @@ void IO_TypeIntoText(uint32_t code) {
         text[s.textLength++] = code;
     }
     text[s.textLength] = 0;
+    s.textChanged = std::max(s.textChanged, s.textLength + 1);
 }
 
 void IO_ClearText() {
