@@ -79,6 +79,38 @@ TEST_F(SurfaceGl, CopyPartCopiesJustItsRectangle) {
     EXPECT_EQ(Pixel(to, 7, 7), double(0x00FF00));
 }
 
+// Surface targets, a surface made on kept storage (cleared through a framebuffer of its own) and
+// a copy between surfaces all bind framebuffers between the game's draws: each draw still lands in
+// the target the game set, and no surface takes a draw meant for the frame.
+TEST_F(SurfaceGl, DrawsBetweenSurfaceWorkLandInTheTargetSet) {
+    LocalValue first = Create(8, 8);
+    Fill(first, 0x0000FF);
+    CallBuiltin("draw_set_colour", {Num(0x0000FF)});
+    CallBuiltin("draw_rectangle", {Num(0), Num(0), Num(7), Num(7), Num(0)});
+    CallBuiltin("surface_free", {first});
+    LocalValue second = Create(8, 8);  // the freed surface's storage, cleared again
+    CallBuiltin("draw_set_colour", {Num(0x00FF00)});
+    CallBuiltin("draw_rectangle", {Num(8), Num(0), Num(15), Num(7), Num(0)});
+    LocalValue third = Create(8, 8);
+    Fill(third, 0xFF0000);
+    CallBuiltin("surface_copy", {second, Num(0), Num(0), third});
+    CallBuiltin("draw_rectangle", {Num(16), Num(0), Num(23), Num(7), Num(0)});
+    CallBuiltin("surface_set_target", {third});
+    CallBuiltin("draw_rectangle", {Num(0), Num(0), Num(3), Num(7), Num(0)});
+    CallBuiltin("surface_reset_target");
+    CallBuiltin("draw_set_colour", {Num(0xFFFFFF)});
+    CallBuiltin("draw_rectangle", {Num(24), Num(0), Num(31), Num(7), Num(0)});
+    VertexBuilder_Flush();
+    const std::vector<uint32_t> frame = ReadFrame();
+    EXPECT_EQ(frame[4 * kWidth + 4] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(frame[4 * kWidth + 12] & 0xFFFFFF, 0x00FF00u) << "drawn after a surface on kept storage";
+    EXPECT_EQ(frame[4 * kWidth + 20] & 0xFFFFFF, 0x00FF00u) << "drawn after a copy";
+    EXPECT_EQ(frame[4 * kWidth + 28] & 0xFFFFFF, 0xFFFFFFu) << "drawn after a surface target";
+    EXPECT_EQ(Pixel(second, 4, 4), double(0xFF0000)) << "the copy, and none of the frame's draws";
+    EXPECT_EQ(Pixel(third, 1, 4), double(0x00FF00));
+    EXPECT_EQ(Pixel(third, 6, 4), double(0xFF0000));
+}
+
 // What reaches the window is the frame or the application surface; a surface the game draws into is
 // its own (a page not ready yet is waited for there).
 TEST_F(SurfaceGl, OnlyTheFrameAndTheApplicationSurfaceAreShownTargets) {
