@@ -26,6 +26,10 @@ struct NetworkSeam {
     // the address, when set (a fuzz target's end of a local socket pair: no port, nothing left in
     // TIME_WAIT per input); -1 when there is none.
     int (*connectStream)(const sockaddr_in6& to) = nullptr;
+    // How long a WebSocket client's closing handshake may take: deleting a connected client (on the
+    // game's thread) waits this long at most for the peer's answer and its end of the connection.
+    // Tests set 0 to stand for a client whose worker runs only after the bound has passed.
+    int closeWaitMs = 1000;
 };
 
 // The system's: getaddrinfo, sendto with MSG_NOSIGNAL, getifaddrs.

@@ -281,6 +281,43 @@ TEST_F(NetworkGame, AStandardServerSeesCode1000WhenItClosesAndWhenTheGameDestroy
     EXPECT_EQ(messages, (std::vector<std::string>{"one 2", "two 1"}));
 }
 
+// Destroying a connected client sends what the game queued, then a Close with code 1000, even when
+// its worker runs only after the closing handshake's time is up (a loaded machine): a bound of 0
+// makes every worker that late. Only the wait for the answer is cut short.
+TEST_F(NetworkGame, ADestroyedClientWhoseWorkerRunsLateStillSendsItsClose) {
+    NetworkSeam seam = NetworkSeam_Get();
+    seam.closeWaitMs = 0;
+    NetworkSeam_Install(&seam);
+    Peer peer(SOCK_STREAM);
+    double client = -1;
+    bool destroyed = false;
+    std::vector<std::pair<int, std::string>> frames;
+    bool ended = false;
+    Play([&](QBObjectBase* self, int step) {
+        if (step == 1) {
+            client = Net(self, "network_create_socket", {Real(6)}).number;
+            const std::string url = "ws://127.0.0.1:" + std::to_string(peer.Port()) + "/";
+            Net(self, "network_connect_raw_async", {Real(client), Text(url.c_str()), Real(0)});
+        }
+        if (step == 2) {
+            ASSERT_TRUE(peer.Accept());
+            peer.Send(Answer101(ReadRequest(peer)) + Unmasked(1, "hi"));
+        }
+        // The destroy returns once the worker has ended: what it wrote is there for the peer.
+        if (!destroyed && std::any_of(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.bytes == "hi"; })) {
+            destroyed = true;
+            Net(self, "network_send_raw", {Real(client), BufferOf("bye"), Real(3), Real(1)});
+            Net(self, "network_destroy", {Real(client)});
+            frames.push_back(ReadClientFrame(peer));
+            frames.push_back(ReadClientFrame(peer));
+            ended = peer.Closed();
+            End(self);
+        }
+    });
+    EXPECT_EQ(frames, (std::vector<std::pair<int, std::string>>{{0x82, "bye"}, {0x88, std::string("\x03\xE8", 2)}}));
+    EXPECT_TRUE(ended);
+}
+
 // Kind 7 always connects with TLS, verifying the server's certificate: against a listener it trusts
 // (through the CA-file seam) the connect completes and messages pass; against one it does not, the
 // connect fails.

@@ -28,9 +28,6 @@ constexpr size_t kMaxAnswerHead = 16384;
 constexpr size_t kMaxRefusalBody = 65536;
 // One read between two looks at the stop flag, the send queue and the frames that are whole.
 constexpr size_t kReadChunk = 65536;
-// How long a closing handshake may take: deleting a connected client (network_destroy, on the game's
-// thread) waits this long at most for the peer's answer and its end of the connection.
-constexpr auto kCloseWait = std::chrono::milliseconds(1000);
 
 // Keys and masks must be unpredictable to anything between client and server (RFC 6455 10.3).
 void RandomBytes(void* out, size_t n) {
@@ -66,7 +63,7 @@ WebSocketClient::WebSocketClient(int32_t socketId, const WebSocketUrl& url, cons
 }
 
 WebSocketClient::~WebSocketClient() {
-    closeBy_ = std::chrono::steady_clock::now() + kCloseWait;
+    closeBy_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(NetworkSeam_Get().closeWaitMs);
     stop_ = true;
     if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
     if (worker_.joinable()) worker_.join();
@@ -214,8 +211,9 @@ bool WebSocketClient::WaitFor(int fd, short events, std::chrono::steady_clock::t
 }
 
 bool WebSocketClient::WriteAll(int fd, const uint8_t* bytes, size_t n) {
+    // Past the close's bound a write still goes out when the connection takes it at once: only the
+    // wait for room is bounded (WaitFor).
     while (n > 0) {
-        if (CloseOverdue()) return false;
         const long sent = SendSome(fd, bytes, n);
         if (sent == 0 || sent == -2) return false;
         if (sent > 0) {
@@ -429,7 +427,6 @@ void WebSocketClient::Exchange(int fd) {
     exchanging_ = true;
     bool ended = false;  // the peer ended the connection, or it failed
     for (;;) {
-        if (CloseOverdue()) return;
         if (!CutFrames(fd)) return SetLost();
         if (closeReceived_) {
             // Answered already: messages before the Close are still handed out, then the loss.
@@ -445,6 +442,10 @@ void WebSocketClient::Exchange(int fd) {
             if (!SendFrame(fd, kWsClose, code, sizeof code)) return;
             closeSent_ = true;
         }
+        // The bound is checked only once our Close is out: a worker that gets the processor after the
+        // bound has run out (a loaded machine) still ends with the handshake's first half, not a bare
+        // end of the connection.
+        if (CloseOverdue()) return;
         const long got = ReadMore(fd);
         ended = got == 0 || got == -2;
         if (got > 0 || ended) continue;
@@ -586,7 +587,7 @@ bool WebSocketClient::SendFrame(int fd, uint8_t opcode, const uint8_t* bytes, si
 void WebSocketClient::AwaitEnd(int fd) {
     // The server ends the TCP connection first (RFC 6455 7.1.1), so the wait for its end belongs
     // to the server's side and no reset throws away what it has not read yet.
-    const auto deadline = std::chrono::steady_clock::now() + kCloseWait;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(NetworkSeam_Get().closeWaitMs);
     uint8_t sink[4096];
     for (;;) {
         const long got = RecvSome(fd, sink, sizeof sink);
