@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <map>
@@ -316,6 +317,51 @@ TEST_F(NetworkGame, ADestroyedClientWhoseWorkerRunsLateStillSendsItsClose) {
     });
     EXPECT_EQ(frames, (std::vector<std::pair<int, std::string>>{{0x82, "bye"}, {0x88, std::string("\x03\xE8", 2)}}));
     EXPECT_TRUE(ended);
+}
+
+// A server that answers the client's Close and then keeps writing does not hold the destroying game:
+// the wait for the server's end is bounded even while bytes keep coming. The peer writes until the
+// destroy has returned (or a minute has passed, which is the failure).
+TEST_F(NetworkGame, AServerWritingAfterItsCloseDoesNotHoldTheDestroy) {
+    NetworkSeam seam = NetworkSeam_Get();
+    seam.closeWaitMs = 200;
+    NetworkSeam_Install(&seam);
+    Peer peer(SOCK_STREAM);
+    double client = -1;
+    bool destroyed = false;
+    std::atomic<bool> returned{false}, gaveUp{false};
+    std::pair<int, std::string> close;
+    std::thread flood;
+    Play([&](QBObjectBase* self, int step) {
+        if (step == 1) {
+            client = Net(self, "network_create_socket", {Real(6)}).number;
+            const std::string url = "ws://127.0.0.1:" + std::to_string(peer.Port()) + "/";
+            Net(self, "network_connect_raw_async", {Real(client), Text(url.c_str()), Real(0)});
+        }
+        if (step == 2) {
+            ASSERT_TRUE(peer.Accept());
+            peer.Send(Answer101(ReadRequest(peer)) + Unmasked(1, "hi"));
+        }
+        if (!destroyed && std::any_of(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.bytes == "hi"; })) {
+            destroyed = true;
+            flood = std::thread([&] {
+                close = ReadClientFrame(peer);
+                peer.Send(Unmasked(8, std::string("\x03\xE8", 2)));
+                // Past the Close the client only drains what comes: large writes keep its buffer full.
+                const std::string chunk(1 << 18, 'x');
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerWaitMs);
+                while (!returned && std::chrono::steady_clock::now() < until) peer.Send(chunk);
+                gaveUp = !returned;
+            });
+            Net(self, "network_destroy", {Real(client)});
+            returned = true;
+            flood.join();
+            End(self);
+        }
+    });
+    EXPECT_EQ(close, (std::pair<int, std::string>{0x88, std::string("\x03\xE8", 2)}));
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(gaveUp) << "the destroy waited until the server stopped writing";
 }
 
 // Kind 7 always connects with TLS, verifying the server's certificate: against a listener it trusts

@@ -589,7 +589,9 @@ void WebSocketClient::AwaitEnd(int fd) {
     // to the server's side and no reset throws away what it has not read yet.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(NetworkSeam_Get().closeWaitMs);
     uint8_t sink[4096];
-    for (;;) {
+    // The bound holds on every pass: a server that keeps writing after its Close would otherwise
+    // keep the destroying game waiting for as long as it writes.
+    while (std::chrono::steady_clock::now() < deadline) {
         const long got = RecvSome(fd, sink, sizeof sink);
         if (got == 0 || got == -2) return;
         if (got < 0 && !WaitFor(fd, POLLIN, deadline)) return;
