@@ -182,7 +182,11 @@ private:
     void CopyFromBackBuffer(GlTexture* dest, int x, int y, int width, const GpuRect& box);
     struct Program;
     Program* CurrentProgram();
+    // Points the attributes at the vertex buffer unless GL holds a setup the draw can reach with a
+    // base vertex; sets baseVertex_.
     void BindVertexInputs(Program& p);
+    // Enables exactly the attribute arrays of the mask.
+    void EnableAttributes(int enabled);
     // Binds the textures, samplers and constant buffers the stages were given that GL does not
     // hold yet; a frame that unbinds and binds the same ones again then costs GL nothing.
     void BindStageResources();
@@ -262,6 +266,9 @@ private:
     struct Program {
         GLuint name = 0;
         GLint clipFix = -1;
+        float clipFixValue[2] = {0, 0};  // what the program holds at clipFix (GL's initial zeros)
+        // gl_VertexID counts the base vertex: such a program's draws move the attributes instead.
+        bool readsVertexId = false;
         std::map<std::string, GLint> attributes;
         // The attribute location of each element of the layout last drawn with (-1: none), kept
         // by that layout's serial so a draw does no name look-ups.
@@ -277,4 +284,20 @@ private:
     GLenum topology_ = GL_TRIANGLES;
     GpuBuffer* indexBuffer_ = nullptr;
     int enabledAttributes_ = 0;
+    // What the vertex array and program bindings hold, so a draw repeats none of them.
+    GLuint usedProgram_ = 0;                      // 0: none, or not known
+    GLuint boundElements_ = kUnknownBinding;      // the vertex array's element buffer
+    // The attribute pointers GL holds: set once at `start` bytes into `storage` for this program,
+    // layout and stride, then draws from further on in the buffer pass a base vertex instead.
+    struct AttributeSetup {
+        GLuint storage = 0;  // 0: none set, or not known
+        uint64_t layout = 0;
+        GLuint program = 0;
+        uint32_t stride = 0;
+        GLintptr start = 0;
+        bool operator==(const AttributeSetup&) const = default;
+    };
+    AttributeSetup attributes_;
+    uint64_t streamDeletions_ = 0;  // the stream's count when the bindings above were last checked
+    GLint baseVertex_ = 0;  // of the prepared draw, relative to attributes_.start
 };

@@ -235,6 +235,9 @@ void GlDevice::ForgetBuffer(GLuint name) {
         if (wantedUniforms_[i] == name) wantedUniforms_[i] = 0;
         if (boundUniforms_[i] == name) boundUniforms_[i] = 0;
     }
+    // Deleting a buffer unbinds it from the bound vertex array.
+    if (boundElements_ == name) boundElements_ = 0;
+    if (attributes_.storage == name) attributes_ = AttributeSetup{};
 }
 
 void GlDevice::ForgetTexture(GlTexture* t) {
@@ -264,14 +267,15 @@ void GlDevice::UpdateSubresource(GpuResource* r, const void* data, uint32_t rowP
             }
             return;
         }
+        // The same constants again (each frame sets its matrices anew) need no upload, nor a bind:
+        // fresh storage makes the driver take the buffer as changed for every draw after.
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        if (b->target == GL_UNIFORM_BUFFER && b->uploaded.size() == b->desc.byteWidth &&
+            std::memcmp(b->uploaded.data(), bytes, b->desc.byteWidth) == 0)
+            return;
         GLintptr base = 0;
         gl.BindBuffer(b->target, b->Storage(&base));
         if (b->target == GL_UNIFORM_BUFFER) {
-            // The same constants again (each frame sets its matrices anew) need no upload: fresh
-            // storage makes the driver take the buffer as changed for every draw after.
-            const auto* bytes = static_cast<const uint8_t*>(data);
-            if (b->uploaded.size() == b->desc.byteWidth && std::memcmp(b->uploaded.data(), bytes, b->desc.byteWidth) == 0)
-                return;
             // Constants change between draws: writing over storage the queued draws still read
             // makes the driver wait for them (the software rasteriser then stops overlapping
             // frames); fresh storage for the whole buffer lets them keep the old contents.

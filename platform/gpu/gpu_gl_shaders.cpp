@@ -174,7 +174,11 @@ void GlDevice::ForgetShader(GlShader* s) {
     for (auto it = programs_.begin(); it != programs_.end();) {
         if (it->first.first == s || it->first.second == s) {
             MakeCurrent();
-            gl.DeleteProgram(it->second.name);
+            const GLuint name = it->second.name;
+            gl.DeleteProgram(name);
+            // GL may hand the name to the next program, with other attribute locations.
+            if (usedProgram_ == name) usedProgram_ = 0;
+            if (attributes_.program == name) attributes_ = AttributeSetup{};
             it = programs_.erase(it);
         } else {
             ++it;
@@ -232,6 +236,8 @@ GlDevice::Program* GlDevice::CurrentProgram() {
     }
     p.name = program;
     gl.UseProgram(program);
+    usedProgram_ = program;
+    p.readsVertexId = static_cast<GlShader*>(vs_)->source.find("gl_VertexID") != std::string::npos;
     GLint blocks = 0;
     gl.GetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
     for (GLint i = 0; i < blocks; ++i) {
@@ -252,44 +258,60 @@ GlDevice::Program* GlDevice::CurrentProgram() {
 }
 
 void GlDevice::BindVertexInputs(Program& p) {
-    int enabled = 0;
     auto* vb = static_cast<GlBuffer*>(vertexBuffer_);
     GLintptr base = 0;
     const GLuint storage = vb ? vb->Storage(&base) : 0;
-    gl.BindBuffer(GL_ARRAY_BUFFER, storage);
-    if (layout_ && storage) {
-        if (p.locationsLayout != layout_->serial) {
-            p.locations.clear();
-            for (auto& e : layout_->elements) {
-                auto it = p.attributes.find(e.name);
-                p.locations.push_back(it == p.attributes.end() ? -1 : it->second);
-            }
-            p.locationsLayout = layout_->serial;
-        }
-        for (size_t k = 0; k < layout_->elements.size(); ++k) {
-            const GpuInputLayout::Element& e = layout_->elements[k];
-            if (p.locations[k] < 0 || p.locations[k] >= 32) continue;
-            const GLuint loc = static_cast<GLuint>(p.locations[k]);
-            GLint size = 4;
-            GLenum type = GL_FLOAT;
-            GLboolean normalized = GL_FALSE;
-            switch (e.format) {
-                case GpuElementFormat::Float1: size = 1; break;
-                case GpuElementFormat::Float2: size = 2; break;
-                case GpuElementFormat::Float3: size = 3; break;
-                case GpuElementFormat::Float4: size = 4; break;
-                case GpuElementFormat::UByte4Norm: type = GL_UNSIGNED_BYTE; normalized = GL_TRUE; break;
-                case GpuElementFormat::UByte4: type = GL_UNSIGNED_BYTE; break;
-            }
-            const void* at = reinterpret_cast<const void*>(static_cast<uintptr_t>(base + vbOffset_ + e.offset));
-            // Integer inputs (uvec4) read garbage through the float path: they need the integer pointer.
-            if (e.format == GpuElementFormat::UByte4)
-                gl.VertexAttribIPointer(loc, size, type, static_cast<GLsizei>(stride_), at);
-            else
-                gl.VertexAttribPointer(loc, size, type, normalized, static_cast<GLsizei>(stride_), at);
-            enabled |= 1 << loc;
-        }
+    baseVertex_ = 0;
+    if (!layout_ || !storage) {
+        attributes_ = AttributeSetup{};
+        EnableAttributes(0);
+        return;
     }
+    // Pointers at the first whole vertex of the buffer reach every later one by a base vertex, so
+    // a frame whose vertices sit elsewhere in the stream sets no pointers.
+    const GLintptr at = base + vbOffset_;
+    const bool byBase = stride_ > 0 && !p.readsVertexId;
+    const AttributeSetup want{storage, layout_->serial, p.name, stride_, byBase ? at % stride_ : at};
+    if (byBase) baseVertex_ = static_cast<GLint>((at - want.start) / stride_);
+    if (want == attributes_) return;
+    attributes_ = want;
+    int enabled = 0;
+    gl.BindBuffer(GL_ARRAY_BUFFER, storage);
+    if (p.locationsLayout != layout_->serial) {
+        p.locations.clear();
+        for (auto& e : layout_->elements) {
+            auto it = p.attributes.find(e.name);
+            p.locations.push_back(it == p.attributes.end() ? -1 : it->second);
+        }
+        p.locationsLayout = layout_->serial;
+    }
+    for (size_t k = 0; k < layout_->elements.size(); ++k) {
+        const GpuInputLayout::Element& e = layout_->elements[k];
+        if (p.locations[k] < 0 || p.locations[k] >= 32) continue;
+        const GLuint loc = static_cast<GLuint>(p.locations[k]);
+        GLint size = 4;
+        GLenum type = GL_FLOAT;
+        GLboolean normalized = GL_FALSE;
+        switch (e.format) {
+            case GpuElementFormat::Float1: size = 1; break;
+            case GpuElementFormat::Float2: size = 2; break;
+            case GpuElementFormat::Float3: size = 3; break;
+            case GpuElementFormat::Float4: size = 4; break;
+            case GpuElementFormat::UByte4Norm: type = GL_UNSIGNED_BYTE; normalized = GL_TRUE; break;
+            case GpuElementFormat::UByte4: type = GL_UNSIGNED_BYTE; break;
+        }
+        const void* at = reinterpret_cast<const void*>(static_cast<uintptr_t>(want.start + e.offset));
+        // Integer inputs (uvec4) read garbage through the float path: they need the integer pointer.
+        if (e.format == GpuElementFormat::UByte4)
+            gl.VertexAttribIPointer(loc, size, type, static_cast<GLsizei>(stride_), at);
+        else
+            gl.VertexAttribPointer(loc, size, type, normalized, static_cast<GLsizei>(stride_), at);
+        enabled |= 1 << loc;
+    }
+    EnableAttributes(enabled);
+}
+
+void GlDevice::EnableAttributes(int enabled) {
     for (int i = 0; i < 32; ++i) {
         const bool want = (enabled >> i) & 1, have = (enabledAttributes_ >> i) & 1;
         if (want && !have) gl.EnableVertexAttribArray(static_cast<GLuint>(i));
@@ -303,10 +325,22 @@ bool GlDevice::PrepareDraw() {
     BindPendingTargets();
     Program* p = CurrentProgram();
     if (!p) return false;
-    gl.UseProgram(p->name);
+    if (stream_.Deletions() != streamDeletions_) {  // a name the bindings hold may be gone
+        streamDeletions_ = stream_.Deletions();
+        attributes_ = AttributeSetup{};
+        boundElements_ = kUnknownBinding;
+    }
+    if (usedProgram_ != p->name) {
+        gl.UseProgram(p->name);
+        usedProgram_ = p->name;
+    }
     if (p->clipFix >= 0) {
-        if (clipControl_) gl.Uniform2f(p->clipFix, 1.0f, 0.0f);
-        else gl.Uniform2f(p->clipFix, windowTarget_ ? 1.0f : -1.0f, 1.0f);
+        const float fix[2] = {clipControl_ || windowTarget_ ? 1.0f : -1.0f, clipControl_ ? 0.0f : 1.0f};
+        if (fix[0] != p->clipFixValue[0] || fix[1] != p->clipFixValue[1]) {
+            gl.Uniform2f(p->clipFix, fix[0], fix[1]);
+            p->clipFixValue[0] = fix[0];
+            p->clipFixValue[1] = fix[1];
+        }
     }
     BindVertexInputs(*p);
     BindStageResources();
@@ -315,7 +349,7 @@ bool GlDevice::PrepareDraw() {
 
 void GlDevice::Draw(uint32_t vertexCount, uint32_t firstVertex) {
     if (vertexCount == 0 || !PrepareDraw()) return;
-    gl.DrawArrays(topology_, static_cast<GLint>(firstVertex), static_cast<GLsizei>(vertexCount));
+    gl.DrawArrays(topology_, static_cast<GLint>(firstVertex) + baseVertex_, static_cast<GLsizei>(vertexCount));
 }
 
 void GlDevice::DrawIndexed(uint32_t indexCount) {
@@ -323,7 +357,13 @@ void GlDevice::DrawIndexed(uint32_t indexCount) {
     GLintptr base = 0;
     const GLuint storage = ib ? ib->Storage(&base) : 0;
     if (indexCount == 0 || !storage || !PrepareDraw()) return;
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, storage);  // the one vertex array's binding
-    gl.DrawElements(topology_, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
-                    reinterpret_cast<const void*>(static_cast<uintptr_t>(base)));
+    if (boundElements_ != storage) {
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, storage);  // the one vertex array's binding
+        boundElements_ = storage;
+    }
+    const void* first = reinterpret_cast<const void*>(static_cast<uintptr_t>(base));
+    if (baseVertex_)
+        gl.DrawElementsBaseVertex(topology_, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, first, baseVertex_);
+    else
+        gl.DrawElements(topology_, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, first);
 }

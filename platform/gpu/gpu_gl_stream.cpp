@@ -9,8 +9,7 @@ bool GlStream::Make(GlFunctions& gl) {
     gl.BindBuffer(GL_ARRAY_BUFFER, name_);
     gl.BufferData(GL_ARRAY_BUFFER, size_, nullptr, GL_STREAM_DRAW);
     if (gl.GetError() == GL_OUT_OF_MEMORY) {
-        gl.DeleteBuffers(1, &name_);
-        name_ = 0;
+        Delete(gl, &name_);
         return false;
     }
     head_ = 0;
@@ -31,8 +30,7 @@ void GlStream::Grow(GlFunctions& gl) {
         if (fences_[q]) gl.DeleteSync(fences_[q]);
         fences_[q] = nullptr;
     }
-    gl.DeleteBuffers(1, &name_);
-    name_ = 0;
+    Delete(gl, &name_);
     size_ = std::min(size_ * 2, kMaxSize);
 }
 
@@ -55,8 +53,7 @@ bool GlStream::Place(GlFunctions& gl, GlBuffer* b) {
         if (!Make(gl)) return false;
     }
     Forget(b);  // its old contents are discarded, never copied out
-    if (b->name) gl.DeleteBuffers(1, &b->name);
-    b->name = 0;
+    if (b->name) Delete(gl, &b->name);
     const GLintptr at = RegionAt(bytes);
     const int quarter = int(at / Quarter());
     if (quarter != current_) EnterQuarter(gl, quarter);
@@ -112,8 +109,13 @@ void GlStream::Release(GlFunctions& gl) {
         for (GlBuffer* b : list) b->streamAt = -1;
         list.clear();
     }
-    if (name_) gl.DeleteBuffers(1, &name_);
-    name_ = 0;
+    if (name_) Delete(gl, &name_);
     head_ = 0;
     current_ = 0;
+}
+
+void GlStream::Delete(GlFunctions& gl, GLuint* name) {
+    gl.DeleteBuffers(1, name);
+    *name = 0;
+    ++deletions_;
 }

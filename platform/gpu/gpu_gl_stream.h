@@ -28,6 +28,8 @@ public:
     // Gives b a fresh region of b's size; false when the storage cannot be made.
     bool Place(GlFunctions& gl, GlBuffer* b);
     GLuint Name() const { return name_; }
+    // Counts the GL buffers this stream has deleted: a name seen before a change may be reused since.
+    uint64_t Deletions() const { return deletions_; }
     GLsizeiptr Size() const { return size_; }
     // A buffer going away or leaving the stream.
     void Forget(GlBuffer* b);
@@ -45,7 +47,10 @@ private:
     void EnterQuarter(GlFunctions& gl, int quarter);
     void Evict(GlFunctions& gl, GlBuffer* b);
 
+    void Delete(GlFunctions& gl, GLuint* name);
+
     GLuint name_ = 0;
+    uint64_t deletions_ = 0;
     GLsizeiptr size_ = kFirstSize;
     GLintptr head_ = 0;
     int current_ = 0;
