@@ -7,7 +7,7 @@
 #include "runner/audio/qbal/al.h"
 
 // One 1024-frame stereo float block with the given number of playing 16-bit mono sources at
-// assorted pitches and positions (the whole voice pool is 128).
+// assorted pitches and positions (the whole voice pool is 128); with none the block is silent.
 static void BM_MixBlock(benchmark::State& state) {
     AudioOutputConfig config;
     config.backend = AudioBackend::Offline;
@@ -36,4 +36,4 @@ static void BM_MixBlock(benchmark::State& state) {
     QBAL_Shutdown();
     AudioOutput_Configure({});
 }
-BENCHMARK(BM_MixBlock)->Arg(16)->Arg(128);
+BENCHMARK(BM_MixBlock)->Arg(0)->Arg(1)->Arg(16)->Arg(128);

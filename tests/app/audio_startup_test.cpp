@@ -1,6 +1,8 @@
 // The whole start-up on a game with a sound: the audio chunks register it, Audio_Init starts the
 // library on SDL's dummy driver, the frame loop's audio stage ticks it, and the run's end stops and
-// shuts it down. "-noaudio" keeps every part of that away from the library.
+// shuts it down. "-noaudio" keeps every part of that away from the library. Sounds keep their
+// timing whether their blocks are mixed (SDL's disk driver) or only passed (SDL's dummy driver, or
+// no device at all).
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -22,6 +24,7 @@
 #include "runner/shell/runner_main.h"
 #include "tests/shell/startup_fixture.h"
 #include "tests/support/process_state.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 #include "tests/support/wait_until.h"
 #include "tools/gamedata/sound_writers.h"
@@ -41,7 +44,11 @@ struct Seen {
     double playId = -2;
     double playingAfterStart = -2;
     double endedWasStopped = -1;  // "was_stopped" of the voice's event 80; -1 when none came
+    double endedAfter = -1;  // seconds from the play to its event 80
     int loopId = -1;
+    // The looping voice's track positions, read until two differ: each must lie inside the sound.
+    std::vector<double> loopPositions;
+    double loopPlaying = -2;
     int loopPlayingAtRunEnd = -1;
 };
 Seen g_seen;
@@ -108,6 +115,7 @@ void FirstFrame() {
         if (e.eventType == 75 && MapText(e.map, "event_type") == "audio_system_status")
             g_seen.statusEvents.push_back(MapText(e.map, "status"));
     g_seen.soundIndex = Audio_FindByName("snd_tone");
+    const auto played = std::chrono::steady_clock::now();
     g_seen.playId = CallBuiltin("audio_play_sound", {0, 0, 0});
     g_seen.playingAfterStart = CallBuiltin("audio_is_playing", {g_seen.playId});
     // The audio stage of the frame loop turns the voice's end into event 80.
@@ -116,8 +124,10 @@ void FirstFrame() {
     while (std::chrono::steady_clock::now() < until && audioStage && g_seen.endedWasStopped < 0 && g_seen.playId > 0) {
         audioStage();
         for (const AsyncEventRecord& e : AsyncEvent_Drain())
-            if (e.eventType == 80 && MapNumber(e.map, "sound_id") == g_seen.playId)
+            if (e.eventType == 80 && MapNumber(e.map, "sound_id") == g_seen.playId) {
                 g_seen.endedWasStopped = MapNumber(e.map, "was_stopped");
+                g_seen.endedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count();
+            }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (g_seen.libraryStarted) {
@@ -126,6 +136,15 @@ void FirstFrame() {
         p.sound = 0;
         p.loop = true;
         g_seen.loopId = Audio_PlaySound(p);
+        // The position moves on with time, frame after frame.
+        std::vector<double>& seen = g_seen.loopPositions;
+        while (std::chrono::steady_clock::now() < until && audioStage && g_seen.loopId > 0 &&
+               (seen.size() < 2 || seen.back() == seen[seen.size() - 2] || seen.back() == 0)) {
+            audioStage();
+            seen.push_back(CallBuiltin("audio_sound_get_track_position", {double(g_seen.loopId)}));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        g_seen.loopPlaying = CallBuiltin("audio_is_playing", {double(g_seen.loopId)});
     }
     Runner_RequestGameEnd(0);
 }
@@ -189,6 +208,40 @@ TEST_F(AudioStartupTest, TheSoundIsRegisteredAndPlaysThroughSdl) {
     int count = -1;
     ASSERT_EQ(QBAL_AssetGetCount(&count), QBAL_OK);
     EXPECT_EQ(count, 0);
+}
+
+// The same game on an output that mixes every block and on outputs nobody hears: the short sound
+// plays to its end no sooner than its length allows, and a looping one's position moves on.
+TEST_F(AudioStartupTest, SoundsKeepTheirTimeWithAndWithoutADevice) {
+    const std::string diskFile = (vhtest::ScratchDir("audio_startup_disk") / "out.raw").string();
+    struct Case {
+        const char* driver;
+        const char* current;  // SDL's driver name once the library runs; "" for no device
+    };
+    // A driver SDL does not know leaves the runner without a device; that run comes last, as a
+    // failed open keeps SDL's audio started.
+    for (const Case& c : {Case{"disk", "disk"}, Case{"dummy", "dummy"}, Case{"no_such_driver", ""}}) {
+        SCOPED_TRACE(c.driver);
+        vhtest::ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+        vhtest::ScopedEnv file("SDL_DISKAUDIOFILE", diskFile);
+        ASSERT_EQ(Run({}), 0);
+        EXPECT_EQ(g_seen.sdlDriver, c.current);
+        EXPECT_GT(g_seen.playId, 400000);
+        EXPECT_EQ(g_seen.playingAfterStart, 1);
+        EXPECT_EQ(g_seen.endedWasStopped, 0);
+        // The tone lasts a tenth of a second; an output may run a block ahead of the clock.
+        EXPECT_GE(g_seen.endedAfter, 0.06);
+        ASSERT_GE(g_seen.loopPositions.size(), 2u);
+        const double last = g_seen.loopPositions.back();
+        EXPECT_GT(last, 0);
+        EXPECT_NE(last, g_seen.loopPositions[g_seen.loopPositions.size() - 2]);
+        for (double position : g_seen.loopPositions) {
+            EXPECT_GE(position, 0);
+            EXPECT_LT(position, 0.1001);
+        }
+        EXPECT_EQ(g_seen.loopPlaying, 1);
+        EXPECT_EQ(g_seen.loopPlayingAtRunEnd, 0);
+    }
 }
 
 }  // namespace

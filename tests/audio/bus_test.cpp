@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "runner/audio/qbal/bus.h"
 #include "tests/audio/audio_fixture.h"
 
@@ -101,6 +103,26 @@ TEST_F(BusTest, ABusRunsItsChainOnlyWithEmittersAndAFreedEffectKeepsWorkingInIts
     QBAL_BusSetParam(0, 1, 0.5);  // the main bus gain applies at once
     out = RenderFloat(32);
     EXPECT_FLOAT_EQ(out[0], 0.35355338f * 0.5f);
+}
+
+// Once the last voice ends, the main bus's delay still sounds its echo; with the effect gone a block
+// without voices is plain silence.
+TEST_F(BusTest, AnEchoOutlivesItsVoiceAndABlockWithoutVoicesOrEffectsIsSilent) {
+    double params[4] = {0, 64.0 / 48000, 0, 1};
+    int delay = -1;
+    ASSERT_EQ(QBAL_EffectCreate(kEffectDelay, params, &delay), 0);
+    ASSERT_EQ(QBAL_BusSetEffect(0, 0, delay), 0);
+    ALuint source = PlayConstant(0.5f, 32);
+    RenderFloat(32);
+    ALint state = 0;
+    qbalGetSourcei(source, AL_SOURCE_STATE, &state);
+    ASSERT_EQ(state, AL_STOPPED);
+    std::vector<float> tail = RenderFloat(64);
+    EXPECT_NE(*std::max_element(tail.begin(), tail.end()), 0.0f) << "the echo of the voice's frames";
+
+    int removed = -1;
+    ASSERT_EQ(QBAL_BusClearEffect(0, 0, &removed), 0);
+    for (float v : RenderFloat(64)) ASSERT_EQ(v, 0.0f);
 }
 
 TEST_F(BusTest, ABufferResizeClearsAndOutOfRangeAccessIsIgnored) {

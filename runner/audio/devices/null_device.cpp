@@ -5,10 +5,7 @@
 
 #include "runner/audio/qbal/mixer.h"
 
-ALCdevice_null::~ALCdevice_null() {
-    StopMixThread();
-    qbal::Free(blockBuffer);
-}
+ALCdevice_null::~ALCdevice_null() { StopMixThread(); }
 
 void ALCdevice_null::StartMixThread() {
     if (thread) return;
@@ -40,9 +37,6 @@ bool ALCdevice_null::Wait(int64_t ns) {
 void ALCdevice_null::ThreadMain(void* arg) {
     auto* self = static_cast<ALCdevice_null*>(arg);
     void* handle = self->thread;
-    const int bytes = Format_Bytes(self->format);
-    if (!self->blockBuffer)
-        self->blockBuffer = qbal::Alloc(static_cast<size_t>(self->updateSize) * self->outputChannels * bytes);
     int64_t t0 = self->m_startNs;
     const double period = static_cast<double>(self->updateSize) / self->frequency;
     const int64_t periodNs = static_cast<int64_t>(period * 1e6) * 1000;
@@ -62,7 +56,8 @@ void ALCdevice_null::ThreadMain(void* arg) {
             continue;
         }
         for (; elapsed >= self->updateSize; elapsed -= self->updateSize) {
-            Mixer_MixBlock(self, self->blockBuffer, self->updateSize, true);
+            // Nothing is heard: the sources only move on in time.
+            Mixer_PassBlock(self, self->updateSize, true);
             Mixer_AdvanceSources(self, self->updateSize);
             self->renderedFrames.fetch_add(self->updateSize);
             t0 += periodNs;

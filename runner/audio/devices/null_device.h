@@ -1,6 +1,6 @@
 #pragma once
-// The null output device: a thread mixes blocks of the update size as the clock passes and throws
-// them away, so every source keeps its timing without a sound card.
+// The null output device: a thread passes blocks of the update size as the clock passes, moving
+// every source on without mixing a sample, so each keeps its timing without a sound card.
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -13,7 +13,7 @@ public:
     void StartMixThread() override;
     void StopMixThread() override;
 
-    // Frames mixed so far; lets a caller see how far the thread has followed the clock.
+    // Frames passed so far; lets a caller see how far the thread has followed the clock.
     std::atomic<int64_t> renderedFrames{0};
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
-// Which output back end qbalcOpenDevice tries first. SDL is the real one; the null device runs the
-// mixer against the clock and discards the result (also the fallback when SDL cannot open); the
+// Which output back end qbalcOpenDevice tries first. SDL is the real one; the null device moves
+// every source on against the clock without mixing (also the fallback when SDL cannot open); the
 // offline device has no thread at all and is rendered block by block by its owner.
 #include "runner/audio/qbal/device.h"
 

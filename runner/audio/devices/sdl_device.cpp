@@ -83,7 +83,9 @@ void ALCdevice_sdl::OpenPlayback(const char*) {
     // A channel layout the mixer has no speakers for is asked for again as stereo.
     m_opened = Open(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) ||
                Open(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!m_opened) qbalSetError(AL_INVALID_VALUE);
+    if (!m_opened) return qbalSetError(AL_INVALID_VALUE);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    m_discards = driver && std::strcmp(driver, "dummy") == 0;
 }
 
 void ALCdevice_sdl::StartPlayback() {
@@ -106,9 +108,11 @@ void ALCdevice_sdl::Callback(void* arg, Uint8* stream, int length) {
     const int frames = length / frameBytes;
     if (frames > 0) {
         Mixer_CatchUp(self, frames);
-        Mixer_MixBlock(self, stream, frames, true);
+        if (self->m_discards) Mixer_PassBlock(self, frames, true);
+        else Mixer_MixBlock(self, stream, frames, true);
         Mixer_AdvanceSources(self, frames);
     }
-    // Any tail shorter than a frame is still written.
-    std::memset(stream + frames * frameBytes, 0, static_cast<size_t>(length - frames * frameBytes));
+    // Any tail shorter than a frame is still written, unless nothing reads the buffer at all.
+    if (!self->m_discards)
+        std::memset(stream + frames * frameBytes, 0, static_cast<size_t>(length - frames * frameBytes));
 }

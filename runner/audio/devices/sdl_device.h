@@ -20,4 +20,6 @@ private:
     SDL_AudioDeviceID m_id = 0;
     bool m_subsystem = false;
     bool m_opened = false;
+    // SDL's dummy driver throws every block away: its blocks are passed over rather than mixed.
+    bool m_discards = false;
 };

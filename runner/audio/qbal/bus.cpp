@@ -82,6 +82,19 @@ float* CAudioBusMixer::RunAndSum(int channels, int frames) {
     return out;
 }
 
+bool CAudioBusMixer::PassesSilence() {
+    auto still = [](CAudioBus* b, bool runs) {
+        if (!runs) return true;
+        for (auto& slot : b->slots)
+            if (slot) return false;
+        return b->gainStage.Gain().Settled();
+    };
+    if (!still(m_main, !m_main->bypass.load(std::memory_order_relaxed))) return false;
+    for (CAudioBus* b : m_buses)
+        if (!still(b, !b->bypass.load(std::memory_order_relaxed) && !b->emitters.empty())) return false;
+    return true;
+}
+
 void CAudioBusMixer::SetFormat(uint64_t word) {
     std::lock_guard<qbal::TableMutex> hold(lock);
     for (auto& [handle, effect] : effects) effect->SetFormat(EffectFormat_FromWord(word));

@@ -41,6 +41,9 @@ public:
     // Per block, with the lock held: clear the buffers, then (after the sources) run and sum.
     void Prepare(int sourceChannels, int outputChannels, int frames);
     float* RunAndSum(int outputChannels, int frames);
+    // True when a block with no source in it would come out silent and leave every bus as it was:
+    // no chain that would run holds an effect or a gain still moving. Called with the lock held.
+    bool PassesSilence();
     void SetFormat(uint64_t formatWord);
 
     qbal::TableMutex lock;  // guards every bus, the effect map and scratch; held through each block's mix

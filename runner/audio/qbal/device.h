@@ -37,8 +37,7 @@ struct ALCdevice_struct {
     // Set for a device opened after a default-device change: its first block first moves every
     // source on by the time the switch took, so sounds keep their place. Cleared by that block.
     std::atomic<bool> catchUp{false};
-    void* thread = nullptr;       // the mixing thread's handle (thread table), for back ends that run one
-    void* blockBuffer = nullptr;  // one block in the output format, for back ends that mix into their own
+    void* thread = nullptr;  // the mixing thread's handle (thread table), for back ends that run one
 };
 
 // Opens the output device of the selected back end, falling back to the null device; never null.

@@ -12,8 +12,7 @@ public:
     explicit GainSmoother(double value = 1.0) : m_target(value), m_current(value) {}
     // Called at the start of every frame.
     double Advance() {
-        double c = kCoefficient * m_current.load(std::memory_order_relaxed) +
-                   (1.0 - kCoefficient) * m_target.load(std::memory_order_relaxed);
+        const double c = Next();
         m_current.store(c, std::memory_order_relaxed);
         return c;
     }
@@ -25,8 +24,15 @@ public:
     }
     double Target() const { return m_target.load(std::memory_order_relaxed); }
     double Current() const { return m_current.load(std::memory_order_relaxed); }
+    // True once a step leaves the gain where it is (the smoother's fixed point, which rounding may
+    // hold a little off the target).
+    bool Settled() const { return Next() == Current(); }
 
 private:
+    double Next() const {
+        return kCoefficient * m_current.load(std::memory_order_relaxed) +
+               (1.0 - kCoefficient) * m_target.load(std::memory_order_relaxed);
+    }
     std::atomic<double> m_target;   // the gain set (library's thread)
     std::atomic<double> m_current;  // the gain this frame applies, moving toward the target (mixing thread)
 };

@@ -42,19 +42,104 @@ void Convert(const ALCdevice_struct* device, const float* in, void* output, int 
     }
 }
 
-// A copy of the block for the overlay's output display; the list grows by half when full.
+// The overlay's next record, the list growing by half when full; under the list's lock.
+MixerOutputBlock& NextRecord(QbalMixerState& m) {
+    if (m.blockCount >= static_cast<int>(m.blocks.size())) m.blocks.resize(std::max<size_t>(2, m.blocks.size() * 3 / 2));
+    MixerOutputBlock& b = m.blocks[static_cast<size_t>(m.blockCount)];
+    ++m.blockCount;
+    m.blockHighWater = std::max(m.blockHighWater, m.blockCount);
+    return b;
+}
+
+// A copy of the block for the overlay's output display.
 void AppendBlock(const ALCdevice_struct* device, const void* output, int frames) {
     const int bytes = Format_Bytes(device->format);
     const size_t size = static_cast<size_t>(frames) * static_cast<size_t>(device->outputChannels) * static_cast<size_t>(bytes);
     QbalMixerState& m = Mixer();
     std::lock_guard<std::mutex> hold(m.blockLock);
-    if (m.blockCount >= static_cast<int>(m.blocks.size())) m.blocks.resize(std::max<size_t>(2, m.blocks.size() * 3 / 2));
-    MixerOutputBlock& b = m.blocks[static_cast<size_t>(m.blockCount)];
+    MixerOutputBlock& b = NextRecord(m);
     // The record's storage is reused from block to block.
     b.samples.assign(static_cast<const uint8_t*>(output), static_cast<const uint8_t*>(output) + size);
     b.frames = frames, b.channels = device->outputChannels, b.bytesPerSample = bytes;
-    ++m.blockCount;
-    m.blockHighWater = std::max(m.blockHighWater, m.blockCount);
+    b.silent = false;
+}
+
+// A silent block's record: one already silent in this shape is left as it is, so a device with
+// nothing to play writes nothing here block after block.
+void AppendSilence(const ALCdevice_struct* device, int frames) {
+    const int bytes = Format_Bytes(device->format);
+    QbalMixerState& m = Mixer();
+    std::lock_guard<std::mutex> hold(m.blockLock);
+    MixerOutputBlock& b = NextRecord(m);
+    if (b.silent && b.frames == frames && b.channels == device->outputChannels && b.bytesPerSample == bytes) return;
+    const size_t size = static_cast<size_t>(frames) * static_cast<size_t>(device->outputChannels) * static_cast<size_t>(bytes);
+    b.samples.assign(size, bytes == 1 ? 0x80 : 0);
+    b.frames = frames, b.channels = device->outputChannels, b.bytesPerSample = bytes;
+    b.silent = true;
+}
+
+// The clocks a block sets once it is rendered (or passed over in silence).
+void EndBlock(const ALCdevice_struct* device, int frames) {
+    int64_t t = qbal::NowNs();
+    QbalMixerState& m = Mixer();
+    m.lastMix.store(t);
+    m.endOfBlock.store(t + static_cast<int64_t>(frames) * 1000000000LL / device->frequency);
+}
+
+bool Audible(const ALSourceRecord* s, const ALCdevice_struct* device) {
+    return s->state == AL_PLAYING && s->currentBuffer && (s->listenerMask & device->deviceMask);
+}
+
+// A playing source's part of a block apart from its samples, the same whether they are mixed or
+// not: where it starts in the block, the gains it is mixed with and its Doppler pitch.
+struct SourceBlock {
+    int offset = 0;  // output frames before the source starts
+    int count = 0;   // output frames it fills
+    bool fresh = false;
+    SourceMixParams now;
+    ResampleFn resample = nullptr;
+};
+
+// False when no resampler takes the source's format: it is passed over, as in the mix.
+bool BeginSource(ALSourceRecord* s, ALCcontext_struct* context, ALCdevice_struct* device, CAudioBusMixer* bm,
+                 int64_t lastMix, int frames, bool full, SourceBlock* out) {
+    const ALBufferRecord* b = s->currentBuffer;
+    if (!s->bus) s->bus = bm->Main();
+    out->count = frames;
+    s->startFrames = 0;
+    // A source played since the last block starts where its tick falls inside this one,
+    // so sounds started together stay together whatever the block boundaries.
+    if (s->playPosition == 0 && lastMix > 0) {
+        double f = std::floor(static_cast<double>(s->playTick - lastMix) / 1e9 * b->frequency);
+        if (f >= 1 && f < frames) {
+            out->offset = static_cast<int>(f);
+            out->count = frames - out->offset;
+            s->startFrames = out->count;
+        }
+    }
+    out->fresh = s->fresh;
+    if (out->fresh) {
+        s->currentGain = s->targetGain;
+        Source_ComputeMixParams(s, context, device, s->targetGain, &out->now, full);
+        std::copy(out->now.gains, out->now.gains + 9, s->prevGains);
+        s->prevPitchFactor = out->now.pitchFactor;
+        s->fresh = false;
+    }
+    Source_ComputeMixParams(s, context, device, s->targetGain, &out->now, full);
+    int channels = Format_Channels(b->format), bytes = Format_Bytes(b->format);
+    out->resample = Mixer_FindResampler(channels, bytes);
+    if (!out->resample) {
+        QBAL_LOG(2, "no mixing function for %d source channels %d source bytes\n", channels, bytes);
+        return false;
+    }
+    s->pitchFactor = out->now.pitchFactor;
+    return true;
+}
+
+void EndSource(ALSourceRecord* s, const SourceBlock& block) {
+    std::copy(block.now.gains, block.now.gains + 9, s->prevGains);
+    s->prevPitchFactor = block.now.pitchFactor;
+    s->currentGain = s->targetGain;
 }
 
 }  // namespace
@@ -151,7 +236,8 @@ void Mixer_AccumulateRamped(const ALCdevice_struct* device, int sc, const float*
 // One block on the device thread: every playing source this device hears is resampled into its
 // bus, the buses run, and the sum is converted into output. Positions are not moved here (see
 // Mixer_AdvanceSources), so a back end may mix a block again. `full`: pan by position; otherwise
-// every channel takes the source's plain gain.
+// every channel takes the source's plain gain. With no source playing and buses that would only
+// pass silence on, the block is silence without a pass over the buses.
 void Mixer_MixBlock(ALCdevice_struct* device, void* output, int frames, bool full) {
     ALCcontext_struct* context = qbalcGetCurrentContext();
     CAudioBusMixer* bm = BusMixer_Get();
@@ -164,59 +250,52 @@ void Mixer_MixBlock(ALCdevice_struct* device, void* output, int frames, bool ful
         TableVector<ALSourceRecord*> playing;
         int maxChannels = 1;
         for (ALSourceRecord* s = context->sourceHead; s; s = s->next) {
-            if (s->state != AL_PLAYING || !s->currentBuffer || !(s->listenerMask & device->deviceMask)) continue;
+            if (!Audible(s, device)) continue;
             playing.push_back(s);
             maxChannels = std::max(maxChannels, Format_Channels(s->currentBuffer->format));
+        }
+        if (playing.empty() && bm->PassesSilence()) {
+            WriteSilence(device, output, frames);
+            AppendSilence(device, frames);
+            return EndBlock(device, frames);
         }
         bm->Prepare(maxChannels, oc, frames);
         const int64_t lastMix = Mixer().lastMix.load();
         for (ALSourceRecord* s : playing) {
+            SourceBlock block;
+            if (!BeginSource(s, context, device, bm, lastMix, frames, full, &block)) continue;
             const ALBufferRecord* b = s->currentBuffer;
-            if (!s->bus) s->bus = bm->Main();
-            float* target = s->bus->buffer.Data();
-            int count = frames;
-            s->startFrames = 0;
-            // A source played since the last block starts where its tick falls inside this one,
-            // so sounds started together stay together whatever the block boundaries.
-            if (s->playPosition == 0 && lastMix > 0) {
-                double f = std::floor(static_cast<double>(s->playTick - lastMix) / 1e9 * b->frequency);
-                if (f >= 1 && f < frames) {
-                    target += static_cast<size_t>(f) * oc;
-                    count = frames - static_cast<int>(f);
-                    s->startFrames = count;
-                }
-            }
-            bool fresh = s->fresh;
-            SourceMixParams now;
-            if (fresh) {
-                s->currentGain = s->targetGain;
-                Source_ComputeMixParams(s, context, device, s->targetGain, &now, full);
-                std::copy(now.gains, now.gains + 9, s->prevGains);
-                s->prevPitchFactor = now.pitchFactor;
-                s->fresh = false;
-            }
-            Source_ComputeMixParams(s, context, device, s->targetGain, &now, full);
-            int channels = Format_Channels(b->format), bytes = Format_Bytes(b->format);
-            ResampleFn resample = Mixer_FindResampler(channels, bytes);
-            if (!resample) {
-                QBAL_LOG(2, "no mixing function for %d source channels %d source bytes\n", channels, bytes);
-                continue;
-            }
-            s->pitchFactor = now.pitchFactor;
-            int n = resample(bm->scratch.Data(), count, b, s, Mixer_Step(s, b, device));
-            Mixer_AccumulateRamped(device, channels, bm->scratch.Data(), oc, target, full ? s->prevGains : now.gains,
-                                   now.gains, fresh ? 0 : count, std::min(count, n));
-            std::copy(now.gains, now.gains + 9, s->prevGains);
-            s->prevPitchFactor = now.pitchFactor;
-            s->currentGain = s->targetGain;
+            float* target = s->bus->buffer.Data() + static_cast<size_t>(block.offset) * oc;
+            int n = block.resample(bm->scratch.Data(), block.count, b, s, Mixer_Step(s, b, device));
+            Mixer_AccumulateRamped(device, Format_Channels(b->format), bm->scratch.Data(), oc, target,
+                                   full ? s->prevGains : block.now.gains, block.now.gains,
+                                   block.fresh ? 0 : block.count, std::min(block.count, n));
+            EndSource(s, block);
         }
     }
     Convert(device, bm->RunAndSum(oc, frames), output, frames);
     AppendBlock(device, output, frames);
-    int64_t t = qbal::NowNs();
-    QbalMixerState& m = Mixer();
-    m.lastMix.store(t);
-    m.endOfBlock.store(t + static_cast<int64_t>(frames) * 1000000000LL / device->frequency);
+    EndBlock(device, frames);
+}
+
+// A block for a device whose output reaches no one: every source keeps the record a mixed block
+// would leave (start offset, gains, Doppler pitch) and the clocks move, but no sample is made.
+void Mixer_PassBlock(ALCdevice_struct* device, int frames, bool full) {
+    ALCcontext_struct* context = qbalcGetCurrentContext();
+    CAudioBusMixer* bm = BusMixer_Get();
+    if (!context || !bm || !bm->Main()) return;
+    std::lock_guard<qbal::TableMutex> holdMixer(bm->lock);
+    {
+        std::lock_guard<qbal::TableMutex> holdContext(context->lock);
+        const int64_t lastMix = Mixer().lastMix.load();
+        for (ALSourceRecord* s = context->sourceHead; s; s = s->next) {
+            if (!Audible(s, device)) continue;
+            SourceBlock block;
+            if (BeginSource(s, context, device, bm, lastMix, frames, full, &block)) EndSource(s, block);
+        }
+    }
+    AppendSilence(device, frames);
+    EndBlock(device, frames);
 }
 
 // After a block: moves every playing source on by the frames it played, through its loop and on

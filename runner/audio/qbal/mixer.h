@@ -10,6 +10,9 @@
 struct ALCdevice_struct;
 
 void Mixer_MixBlock(ALCdevice_struct* device, void* output, int frames, bool full);
+// A block whose output nobody hears: the sources' per-block record and the clocks as after
+// Mixer_MixBlock, without mixing; the overlay's record of it is silence.
+void Mixer_PassBlock(ALCdevice_struct* device, int frames, bool full);
 void Mixer_AdvanceSources(ALCdevice_struct* device, int frames);
 int Mixer_CatchUp(ALCdevice_struct* device, int frames);
 int64_t Mixer_WaitElapsedFrames(int frames, int rate);
@@ -31,6 +34,7 @@ void Mixer_ResetClocks();
 struct MixerOutputBlock {
     std::vector<uint8_t> samples;  // frames x channels samples of bytesPerSample bytes, interleaved
     int frames = 0, channels = 0, bytesPerSample = 0;  // the block's shape in the device's format
+    bool silent = false;  // the samples are silence: a silent block in the same shape rewrites nothing
 };
 int Mixer_OutputBlockCount();
 int Mixer_OutputBlockHighWater();
