@@ -160,6 +160,7 @@ void BindBackBuffer() {
     vp.width = static_cast<float>(d.swapWidth);
     vp.height = static_cast<float>(d.swapHeight);
     d.device->SetViewport(vp);
+    GR_D3D_ForgetDeviceRects();
     d.device->SetRenderTargets(1, &d.backBufferView, nullptr);
     const float black[4] = {0, 0, 0, 1};
     if (d.backBufferView) d.device->ClearRenderTargetView(d.backBufferView, black);
@@ -258,6 +259,7 @@ void GR_D3D_RecoverDevice() {
     DebugOverlay_OnDeviceRelease();
     TexturePredecode_UseDevice(nullptr);
     Gpu_SafeRelease(d.device);
+    GR_D3D_ForgetDeviceRects();  // a later device may be made at the same address
     d.deviceReady = false;
     GR_D3D_CreateDevice();
     GR_D3D_CreateSwapChain(d.window, d.swapWidth, d.swapHeight, d.flags);
@@ -291,6 +293,7 @@ void GR_D3D_Finalise() {
     DebugOverlay_OnDeviceRelease();
     TexturePredecode_UseDevice(nullptr);
     Gpu_SafeRelease(d.device);
+    GR_D3D_ForgetDeviceRects();  // a later device may be made at the same address
     d.deviceReady = false;
     d.frameOpen = false;
     d.directFrame = d.carryPending = false;  // a later device starts on its frame target

@@ -203,6 +203,9 @@ struct TextureStageState {
     int top = 0;                                 // the current level, 0..kGfxMaxTargetLevel
     int viewport[4] = {};  // x, y, width, height in target pixels
     int scissor[4] = {};   // x, y, width, height in target pixels
+    // The device both rectangles were last given to; null once one was set on it behind this record
+    // (a back buffer bound, a device made) or went unset. Frames set the same viewport many times.
+    const void* rectsHeldBy = nullptr;
 };
 
 // Texture slots by id, the handles of texture page entries and the named embedded images.

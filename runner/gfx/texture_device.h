@@ -137,6 +137,8 @@ GRTexture* GR_D3D_StageDefaultTexture();
 bool GR_D3D_IsFormatSupported(uint32_t kind);
 void GR_D3D_SetViewportRect(int x, int y, int width, int height);
 void GR_D3D_SetScissor(int x, int y, int width, int height);
+// Says the device's rectangles were set behind the remembered ones: the next viewport set applies.
+void GR_D3D_ForgetDeviceRects();
 // Gives a device made again the viewport and scissor rectangles in force.
 void GR_D3D_ReapplyViewportScissor();
 // The remembered viewport: x, y, width, height.

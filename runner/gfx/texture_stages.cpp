@@ -325,12 +325,15 @@ bool GR_D3D_IsFormatSupported(uint32_t kind) {
 }
 
 void GR_D3D_SetViewportRect(int x, int y, int width, int height) {
-    Stages().viewport[0] = x;
-    Stages().viewport[1] = y;
-    Stages().viewport[2] = width;
-    Stages().viewport[3] = height;
-    std::memcpy(Stages().scissor, Stages().viewport, sizeof Stages().scissor);
+    TextureStageState& s = Stages();
     GpuDevice* device = GR_D3D_Device();
+    const int rect[4] = {x, y, width, height};
+    if (device && s.rectsHeldBy == device && std::memcmp(s.viewport, rect, sizeof rect) == 0 &&
+        std::memcmp(s.scissor, rect, sizeof rect) == 0)
+        return;
+    std::memcpy(s.viewport, rect, sizeof rect);
+    std::memcpy(s.scissor, rect, sizeof rect);
+    s.rectsHeldBy = device;
     if (!device) return;
     GpuViewport v;
     v.x = float(x);
@@ -342,17 +345,23 @@ void GR_D3D_SetViewportRect(int x, int y, int width, int height) {
 }
 
 void GR_D3D_SetScissor(int x, int y, int width, int height) {
-    Stages().scissor[0] = x;
-    Stages().scissor[1] = y;
-    Stages().scissor[2] = width;
-    Stages().scissor[3] = height;
-    if (GpuDevice* device = GR_D3D_Device()) device->SetScissorRect(GpuRect{x, y, x + width, y + height});
+    TextureStageState& s = Stages();
+    s.scissor[0] = x;
+    s.scissor[1] = y;
+    s.scissor[2] = width;
+    s.scissor[3] = height;
+    GpuDevice* device = GR_D3D_Device();
+    if (device) device->SetScissorRect(GpuRect{x, y, x + width, y + height});
+    if (!device || s.rectsHeldBy != device) s.rectsHeldBy = nullptr;
 }
+
+void GR_D3D_ForgetDeviceRects() { Stages().rectsHeldBy = nullptr; }
 
 // A new device starts with empty viewport and scissor rectangles, which clip every draw away.
 void GR_D3D_ReapplyViewportScissor() {
     int scissor[4];
     std::memcpy(scissor, Stages().scissor, sizeof scissor);
+    GR_D3D_ForgetDeviceRects();
     GR_D3D_SetViewportRect(Stages().viewport[0], Stages().viewport[1], Stages().viewport[2], Stages().viewport[3]);
     GR_D3D_SetScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
 }

@@ -194,6 +194,36 @@ TEST_F(Display, ShadowBuildsOnlyDirtyGroupsAndConstants) {
     GR_D3D_SetTexture(1, nullptr);
 }
 
+// A viewport set again with the rectangle the device holds is skipped; one set on the device behind
+// the runner's record (the back buffer bound again on a resize, a scissor of its own) must not be.
+TEST_F(Display, ViewportSetAgainReachesTheDeviceAfterItsRectanglesChanged) {
+    auto viewport = [&] {
+        const GpuViewport& v = Null()->viewport;
+        return std::vector<float>{v.x, v.y, v.width, v.height};
+    };
+    auto scissor = [&] {
+        const GpuRect& r = Null()->scissor;
+        return std::vector<int>{r.left, r.top, r.right, r.bottom};
+    };
+    GR_D3D_BeginFrame();
+    GR_D3D_SetViewport(2, 3, 20, 10);
+    const int sets = Null()->CountCalls("SetViewport");
+    GR_D3D_SetViewport(2, 3, 20, 10);
+    EXPECT_EQ(Null()->CountCalls("SetViewport"), sets) << "the device holds it already";
+    EXPECT_EQ(viewport(), (std::vector<float>{2, 3, 20, 10}));
+
+    GR_D3D_SetScissor(4, 4, 2, 2);
+    GR_D3D_SetViewport(2, 3, 20, 10);
+    EXPECT_EQ(scissor(), (std::vector<int>{2, 3, 22, 13})) << "a viewport set resets the scissor";
+
+    GR_D3D_CreateSwapChain(nullptr, 64, 48, 0);  // the resize path binds the back buffer with a full viewport
+    EXPECT_EQ(viewport(), (std::vector<float>{0, 0, 64, 48}));
+    GR_D3D_SetViewport(2, 3, 20, 10);
+    EXPECT_EQ(viewport(), (std::vector<float>{2, 3, 20, 10}));
+    EXPECT_EQ(scissor(), (std::vector<int>{2, 3, 22, 13}));
+    GR_D3D_EndFrame(true);
+}
+
 TEST_F(Display, ClearOfWholeTargetUsesDeviceClear) {
     GR_D3D_BeginFrame();
     GR_D3D_SetViewport(0, 0, 64, 48);
