@@ -242,15 +242,17 @@ TEST_F(DebugOverlay, TheUIReachesTheDeviceAsTriangleListsWithAScissorPerCommandA
                 EXPECT_EQ(c.GetTexID(), ImGui::GetIO().Fonts->TexID);
             }
     ASSERT_GT(commands, 2);
-    // The overlay's part lies between its window-pixel viewport and putting the frame's back; a
-    // viewport carries a scissor of its own.
+    // The overlay's part ends where the frame's viewport is put back after its draws; its own
+    // window-pixel viewport reaches the device only when the frame's differs. A viewport carries a
+    // scissor of its own.
     const std::vector<std::string>& calls = Null()->calls;
-    const auto viewport0 = std::find(calls.begin(), calls.end(), "SetViewport");
-    const auto viewport1 = std::find(viewport0 + (viewport0 != calls.end()), calls.end(), "SetViewport");
+    const auto firstDraw =
+        std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Draw ", 0) == 0; });
+    const auto viewport1 = std::find(firstDraw, calls.end(), "SetViewport");
     ASSERT_NE(viewport1, calls.end());
     int scissors = 0, drawn = 0;
-    for (auto i = viewport0; i != viewport1; ++i) {
-        if (*i == "SetScissorRect" && *(i - 1) != "SetViewport") ++scissors;
+    for (auto i = calls.begin(); i != viewport1; ++i) {
+        if (*i == "SetScissorRect" && (i == calls.begin() || *(i - 1) != "SetViewport")) ++scissors;
         if (i->rfind("Draw ", 0) == 0) {
             const int n = std::stoi(i->substr(5));
             EXPECT_EQ(n % 3, 0) << "whole triangles";
