@@ -62,6 +62,21 @@ std::pair<int, std::string> ReadClientFrame(Peer& peer) {
     return {uint8_t(head[0]), payload};
 }
 
+// A client of the game connects to the scripted peer (step 1), which answers the upgrade and greets
+// it with "hi" (step 2); true once the greeting has reached the game.
+bool Greeted(QBObjectBase* self, int step, Peer& peer, double& client) {
+    if (step == 1) {
+        client = Net(self, "network_create_socket", {Real(6)}).number;
+        const std::string url = "ws://127.0.0.1:" + std::to_string(peer.Port()) + "/";
+        Net(self, "network_connect_raw_async", {Real(client), Text(url.c_str()), Real(0)});
+    }
+    if (step == 2) {
+        EXPECT_TRUE(peer.Accept());
+        peer.Send(Answer101(ReadRequest(peer)) + Unmasked(1, "hi"));
+    }
+    return std::any_of(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.bytes == "hi"; });
+}
+
 // A standard RFC 6455 server (python3-websockets from Debian): "/close" sends two messages and
 // closes, "/wait" greets and waits for the client to close. It prints its port, then for each
 // connection once closed the path and the close code it received (1006 when no Close came back).
@@ -295,17 +310,8 @@ TEST_F(NetworkGame, ADestroyedClientWhoseWorkerRunsLateStillSendsItsClose) {
     std::vector<std::pair<int, std::string>> frames;
     bool ended = false;
     Play([&](QBObjectBase* self, int step) {
-        if (step == 1) {
-            client = Net(self, "network_create_socket", {Real(6)}).number;
-            const std::string url = "ws://127.0.0.1:" + std::to_string(peer.Port()) + "/";
-            Net(self, "network_connect_raw_async", {Real(client), Text(url.c_str()), Real(0)});
-        }
-        if (step == 2) {
-            ASSERT_TRUE(peer.Accept());
-            peer.Send(Answer101(ReadRequest(peer)) + Unmasked(1, "hi"));
-        }
         // The destroy returns once the worker has ended: what it wrote is there for the peer.
-        if (!destroyed && std::any_of(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.bytes == "hi"; })) {
+        if (Greeted(self, step, peer, client) && !destroyed) {
             destroyed = true;
             Net(self, "network_send_raw", {Real(client), BufferOf("bye"), Real(3), Real(1)});
             Net(self, "network_destroy", {Real(client)});
@@ -333,16 +339,7 @@ TEST_F(NetworkGame, AServerWritingAfterItsCloseDoesNotHoldTheDestroy) {
     std::pair<int, std::string> close;
     std::thread flood;
     Play([&](QBObjectBase* self, int step) {
-        if (step == 1) {
-            client = Net(self, "network_create_socket", {Real(6)}).number;
-            const std::string url = "ws://127.0.0.1:" + std::to_string(peer.Port()) + "/";
-            Net(self, "network_connect_raw_async", {Real(client), Text(url.c_str()), Real(0)});
-        }
-        if (step == 2) {
-            ASSERT_TRUE(peer.Accept());
-            peer.Send(Answer101(ReadRequest(peer)) + Unmasked(1, "hi"));
-        }
-        if (!destroyed && std::any_of(g_seen.begin(), g_seen.end(), [](const Seen& s) { return s.bytes == "hi"; })) {
+        if (Greeted(self, step, peer, client) && !destroyed) {
             destroyed = true;
             flood = std::thread([&] {
                 close = ReadClientFrame(peer);
