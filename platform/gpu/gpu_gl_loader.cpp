@@ -89,15 +89,24 @@ GpuResult GlDevice::CreateTextureOnLoader(const GpuTextureDesc& d, const void* i
 }
 
 GpuResult GlDevice::CreateTexture2DInBands(const GpuTextureDesc& d, const GpuBandFill& fill, GpuTexture** out) {
-    if (OnOwnerThread() || !loader_) return GpuDevice::CreateTexture2DInBands(d, fill, out);
+    // On the device's thread too each band is stored before the next is filled: a page made there
+    // while a room starts held its whole pixels beside its storage (32 MiB at once for a 2048 x 2048
+    // page), the process's peak.
+    const bool here = OnOwnerThread();
+    if (!here && !loader_) return GpuDevice::CreateTexture2DInBands(d, fill, out);
     if (!out) return GPU_E_INVALIDARG;
     *out = nullptr;
-    if (!LoaderMakes(d)) return GPU_E_INVALIDARG;
+    if (!LoaderMakes(d)) return here ? GpuDevice::CreateTexture2DInBands(d, fill, out) : GPU_E_INVALIDARG;
     const size_t pitch = size_t(d.width) * size_t(Gpu_FormatBytes(d.format));
     GlTexture* t = NewTexture(d);
-    // Runs `step` with the loader current and the texture bound; false when the loader cannot be made
-    // current or GL ran out of memory.
-    const auto onLoader = [&](auto step) {
+    // Runs `step` with the device's context (on its thread) or the loader current and the texture
+    // bound; false when the loader cannot be made current or GL ran out of memory.
+    const auto onContext = [&](auto step) {
+        if (here) {
+            MakeCurrent();
+            const bool ok = step();
+            return gl.GetError() != GL_OUT_OF_MEMORY && ok;
+        }
         std::lock_guard<std::mutex> hold(loader_->lock);
         if (SDL_GL_MakeCurrent(loader_->window, loader_->context) != 0) return false;
         bool ok = step();
@@ -106,7 +115,7 @@ GpuResult GlDevice::CreateTexture2DInBands(const GpuTextureDesc& d, const GpuBan
         return ok;
     };
     GpuResult r = GPU_OK;
-    if (!onLoader([&] {
+    if (!onContext([&] {
             GLint maxSize = 0;
             gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
             return d.width <= maxSize && d.height <= maxSize && MakeTextureStorage(t, nullptr, 0);
@@ -121,20 +130,21 @@ GpuResult GlDevice::CreateTexture2DInBands(const GpuTextureDesc& d, const GpuBan
             break;
         }
         const bool last = y + count >= d.height;
-        if (!onLoader([&] {
+        if (!onContext([&] {
                 gl.ActiveTexture(GL_TEXTURE0 + 15);
                 gl.BindTexture(GL_TEXTURE_2D, t->name);
                 StoreRows(t, y, count, band.data(), pitch);
                 gl.BindTexture(GL_TEXTURE_2D, 0);
-                // The device's context sees the pixels once this context has finished with them.
-                if (last) gl.Finish();
+                // The device's context sees the pixels once the loader's context has finished with them.
+                if (last && !here) gl.Finish();
                 return true;
             }))
             r = GPU_E_OUTOFMEMORY;
     }
     if (r != GPU_OK) {
-        if (t->name) onLoader([&] { return gl.DeleteTextures(1, &t->name), true; });
-        t->name = 0;
+        // Made on the loader, the name goes there; on the device's thread the release deletes it.
+        if (!here && t->name) onContext([&] { return gl.DeleteTextures(1, &t->name), true; });
+        if (!here) t->name = 0;
         t->Release();
         return r;
     }

@@ -59,7 +59,7 @@ struct Decoded {
 };
 
 // oneLevel: a device texture a worker made of the page serves (no mipmaps are to be made).
-Decoded DecodeSource(const GRTexture* t, bool oneLevel) {
+Decoded DecodeSource(GpuDevice* device, const GRTexture* t, bool oneLevel) {
     Decoded r;
     const uint8_t* d = t->source;
     const uint32_t n = t->sourceLength;
@@ -95,6 +95,10 @@ Decoded DecodeSource(const GRTexture* t, bool oneLevel) {
             r.width = ahead.width;
             r.height = ahead.height;
             r.release = Decoded::Image;
+        } else if (oneLevel && scale == 1 && !TexturePageKeep_Enabled() &&
+                   (r.ready = GR_D3D_MakePngTextureInBands(device, d, n, &r.width, &r.height))) {
+            // Made in bands, as the workers make pages: no whole page of pixels beside its storage.
+            return r;
         } else {
             r.pixels = ReadPNG_Downscaled(d, n, &r.width, &r.height, mayScale);
             r.release = Decoded::Png;
@@ -340,7 +344,7 @@ void SetupD3DTexture(GRTexture* t, int mode, const uint8_t* pixels, int width, i
             img.height = height;
             img.release = Decoded::Borrowed;
         } else {
-            img = DecodeSource(t, !MipsWanted(t, mode) && !t->IsRenderTarget());
+            img = DecodeSource(device, t, !MipsWanted(t, mode) && !t->IsRenderTarget());
             if (img.pixels) kind = img.kind;
         }
     } else if (t->cpu) {
@@ -467,4 +471,20 @@ void GR_D3D_ReleaseTextureObjects(GRTexture* t) {
     Gpu_SafeRelease(o->msTexture);
     delete o;
     t->d3d = nullptr;
+}
+
+GpuTexture* GR_D3D_MakePngTextureInBands(GpuDevice* device, const uint8_t* bytes, size_t length, int* width,
+                                         int* height) {
+    PNGRowReader rows(bytes, length);
+    if (!device || !rows.Streams()) return nullptr;
+    GpuTextureDesc desc;
+    desc.width = rows.Width();
+    desc.height = rows.Height();
+    GpuHeap_ReadyTexture(desc.width, desc.height, 4);
+    const GpuBandFill fill = [&](uint8_t* band, int, int count) { return rows.Read(band, count); };
+    GpuTexture* made = nullptr;
+    if (Gpu_Failed(device->CreateTexture2DInBands(desc, fill, &made)) || !made) return nullptr;
+    *width = desc.width;
+    *height = desc.height;
+    return made;
 }

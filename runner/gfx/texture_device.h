@@ -88,6 +88,11 @@ bool Graphics_CopySurface(GRTexture* t, int w, int h, const void* pixels, uint32
 
 // Mip modes: -1 none (targets, reads), 0 none, 1 all textures, 2 textures that want mips.
 void SetupD3DTexture(GRTexture* t, int mode, const uint8_t* pixels = nullptr, int width = 0, int height = 0);
+// A PNG page's device texture of one level, decoded a band of rows at a time straight into the
+// device's storage, so the page's whole pixels are never held beside it (on the game's thread or a
+// worker's). Null when its rows cannot be read so (interlaced, damaged) or the device fails.
+GpuTexture* GR_D3D_MakePngTextureInBands(GpuDevice* device, const uint8_t* bytes, size_t length, int* width,
+                                         int* height);
 // Makes or rebuilds the objects as the mode needs; true when the texture has objects afterwards.
 bool GR_D3D_PrepareTexture(GRTexture* t, bool resolve = true, int mode = -1, const uint8_t* pixels = nullptr,
                            int width = 0, int height = 0);

@@ -85,17 +85,10 @@ void MakeDeviceTexture(GpuDevice* device, PredecodedPixels& r) {
 // not hold twice their size at once. Empty when the page cannot be read by rows (interlaced, damaged)
 // or the device fails.
 PredecodedPixels DecodeIntoTexture(GpuDevice* device, const uint8_t* bytes, size_t length) {
-    PNGRowReader rows(bytes, length);
-    if (!rows.Streams()) return {};
-    GpuTextureDesc desc;
-    desc.width = rows.Width();
-    desc.height = rows.Height();
-    GpuTexture* made = nullptr;
     GpuHeapReadyHold hold;
-    GpuHeap_ReadyTexture(desc.width, desc.height, 4);
-    const GpuBandFill fill = [&](uint8_t* band, int, int count) { return rows.Read(band, count); };
-    if (Gpu_Failed(device->CreateTexture2DInBands(desc, fill, &made)) || !made) return {};
-    return {nullptr, desc.width, desc.height, made};
+    PredecodedPixels r;
+    r.texture = GR_D3D_MakePngTextureInBands(device, bytes, length, &r.width, &r.height);
+    return r.texture ? r : PredecodedPixels{};
 }
 
 void Drop(PredecodedPixels& r) {

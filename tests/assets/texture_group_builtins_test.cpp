@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "tests/assets/resource_calls.h"
 #include "tests/assets/struct_reading.h"
 #include "tests/gfx/batcher_fixture.h"
+#include "tests/gfx/image_test_support.h"
 #include "tests/gfx/texture_fixture.h"
 #include "tests/support/test_env.h"
 #include "tests/support/wait_until.h"
@@ -63,9 +65,7 @@ protected:
         GlDisplayTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         dir = vhtest::ScratchDir("texture_group_builtins");
-        vhgfx::WritePng(dir / "red.png", 8, vhgfx::kRed);
-        vhgfx::WritePng(dir / "green.png", 4, vhgfx::kGreen);
-        vhgfx::WritePng(dir / "blue.png", 4, vhgfx::kBlue);
+        WritePages();
         const GameDataBuild build = GameData_BuildAllFromManifestText(kManifest, dir);
         GameData_WriteBuild(build, dir / "data.win");
         Runner_SetGameFolder(dir.c_str());
@@ -86,6 +86,11 @@ protected:
         GlDisplayTest::TearDown();
         vhgfx::UnloadTextureGameData();
         GR_D3D_SetBorrowedImageBlock(nullptr, 0);
+    }
+    virtual void WritePages() {
+        vhgfx::WritePng(dir / "red.png", 8, vhgfx::kRed);
+        vhgfx::WritePng(dir / "green.png", 4, vhgfx::kGreen);
+        vhgfx::WritePng(dir / "blue.png", 4, vhgfx::kBlue);
     }
     static int Page(int page) { return GR_Texture_GameDataTpeAt(page)->texture; }
     // Frames of the load manager's pass until `done`: the pages decode on workers, so the bound is
@@ -252,6 +257,48 @@ TEST_F(TextureGroupBuiltins, AFlushedPageDecodedAheadIsLetGoAndMadeAgainWhenNext
     CallBuiltin("texture_prefetch", {"Main"});
     ASSERT_TRUE(Frames([] { return Ready("Main") == 1; }));
     EXPECT_EQ(Texel(page), vhgfx::kRed);
+}
+
+// The Main page is a 300 x 700 picture whose every pixel differs from its neighbours': several bands
+// of the device's upload.
+class TallPageBuiltins : public TextureGroupBuiltins {
+protected:
+    static constexpr int kWide = 300, kTall = 700;
+    static std::vector<uint32_t> Pixels() {
+        std::vector<uint32_t> px(size_t(kWide) * kTall);
+        for (int y = 0; y < kTall; ++y)
+            for (int x = 0; x < kWide; ++x)
+                px[size_t(y) * kWide + x] = 0xFF000000u | uint32_t(x & 0xFF) | uint32_t(y & 0xFF) << 8 |
+                                            uint32_t((x * 7 + y * 3) & 0xFF) << 16;
+        return px;
+    }
+    void WritePages() override {
+        TextureGroupBuiltins::WritePages();
+        const std::vector<uint32_t> px = Pixels();
+        std::vector<uint8_t> rgba(px.size() * 4);
+        std::memcpy(rgba.data(), px.data(), rgba.size());
+        const std::vector<uint8_t> png = imagetest::EncodePng(rgba, kWide, kTall);
+        std::ofstream(dir / "red.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+};
+
+// A page the game's thread makes (the worker's copy flushed, the prefetch makes it at once) goes to
+// the device a band of rows at a time, as a worker's does: its texture holds every row of every band,
+// and so does the page made once more after another flush.
+TEST_F(TallPageBuiltins, APageMadeOnTheGamesThreadHoldsEveryRowOfItsBands) {
+    GRTexture* page = GR_Texture_GetResident(Page(0));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(vhtest::WaitUntil([&] { return TexturePredecode_Settled(page); }));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first made" : "made again");
+        CallBuiltin("texture_flush", {"Main"});
+        EXPECT_EQ(Ready("Main"), 0);
+        CallBuiltin("texture_prefetch", {"Main"});
+        EXPECT_EQ(Ready("Main"), 1) << "made by the prefetch, on the game's thread";
+        ASSERT_NE(page->d3d, nullptr);
+        EXPECT_TRUE(Read(page->d3d->texture) == Pixels());
+    }
 }
 
 TEST_F(TextureGroupBuiltins, PrefetchFlushAndReadinessOfTexturesAndGroups) {

@@ -569,9 +569,9 @@ TEST_F(GlDeviceTest, TexturesTallerThanAnUploadBandKeepEveryRow) {
     }
 }
 
-// A worker's texture made a band of rows at a time: every band asked for once, top first, no larger
-// than the upload band, and the texture reads back whole; a fill that gives up leaves no texture. On
-// the device's thread the whole image is filled at once.
+// A texture made a band of rows at a time, on a worker or the device's thread: every band asked for
+// once, top first, no larger than the upload band, and the texture reads back whole; a fill that gives
+// up leaves no texture and is asked for no band after.
 TEST_F(GlDeviceTest, TexturesMadeInBandsKeepEveryRow) {
     GpuTextureDesc desc;
     desc.width = 700;
@@ -600,17 +600,19 @@ TEST_F(GlDeviceTest, TexturesMadeInBandsKeepEveryRow) {
             next = first + count;
         }
         EXPECT_EQ(next, desc.height);
-        EXPECT_EQ(asked.size() > 1, onWorker) << asked.size() << " bands";
+        EXPECT_GT(asked.size(), 1u) << "the whole image was asked for at once";
+
+        GpuTexture* none = nullptr;
+        int calls = 0;
+        const auto giveUp = [&] {
+            r = device_->CreateTexture2DInBands(desc, [&](uint8_t*, int, int) { return ++calls < 2; }, &none);
+        };
+        if (onWorker) std::thread(giveUp).join();
+        else giveUp();
+        EXPECT_EQ(r, GPU_E_FAIL);
+        EXPECT_EQ(none, nullptr);
+        EXPECT_EQ(calls, 2) << "no band asked for after the fill gave up";
     }
-    GpuTexture* none = nullptr;
-    GpuResult r = GPU_OK;
-    int calls = 0;
-    std::thread([&] {
-        r = device_->CreateTexture2DInBands(desc, [&](uint8_t*, int, int) { return ++calls < 2; }, &none);
-    }).join();
-    EXPECT_EQ(r, GPU_E_FAIL);
-    EXPECT_EQ(none, nullptr);
-    EXPECT_EQ(calls, 2) << "no band asked for after the fill gave up";
 }
 
 TEST_F(GlDeviceTest, InjectedLossFailsPresent) {
