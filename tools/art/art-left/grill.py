@@ -86,9 +86,15 @@ def heat(w, h, colour):
     return [rect(1, 1, w - 2, h - 2, colour, rx=(h - 2) / 2)]
 
 
+def narrowed(items):
+    """The griddle drawn 260 wide squeezed into its 196-wide sprite, which leaves the fillings' boxes
+    beside it their own press areas."""
+    return ['<g transform="scale(0.75 1)">'] + items + ["</g>"]
+
+
 def build():
-    write("spr_heater_0", 260, 200, [griddle()])
-    write("spr_grill_1", 260, 200, [griddle(lanes=True, lamp_panel=True)])
+    write("spr_heater_0", 196, 200, [narrowed(griddle())])
+    write("spr_grill_1", 196, 200, [narrowed(griddle(lanes=True, lamp_panel=True))])
     write("spr_grill_back", 260, 160, [drip_tray()])
     write("spr_grill_back_2", 260, 160, [lane_bed()])
     write("spr_grill_2_flaps", 220, 46, [flap(k) for k in range(3)])

@@ -9,7 +9,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drinks  # noqa: E402
 import fries  # noqa: E402
 import treats  # noqa: E402
-from shapes import write_frames  # noqa: E402
+from shapes import sprite_sizes, write_frames  # noqa: E402
 
 ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "content", "art")
 
@@ -18,8 +18,9 @@ def main():
     sprites = {}
     for module in (fries, drinks, treats):
         sprites.update(module.build())
+    sizes = sprite_sizes(ART)
     for name, frames in sorted(sprites.items()):
-        write_frames(ART, name, frames)
+        write_frames(ART, name, frames, sizes[name])
     print(f"{len(sprites)} sprites written")
 
 

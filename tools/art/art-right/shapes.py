@@ -1,4 +1,5 @@
 """Small SVG drawing helpers in the kitchen's art direction: palette, 3 px outline, one shade tone."""
+import json
 import math
 import os
 
@@ -23,7 +24,7 @@ def f(v):
 
 class Svg:
     def __init__(self, w, h):
-        self.w, self.h, self.parts = w, h, []
+        self.w, self.h, self.parts, self.transform = w, h, [], None
 
     def add(self, text):
         self.parts.append(text)
@@ -31,6 +32,8 @@ class Svg:
 
     def text(self):
         body = "\n".join("  " + p for p in self.parts)
+        if self.transform:
+            body = f'<g transform="{self.transform}">\n{body}\n</g>'
         return (f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="{self.w}" height="{self.h}" '
                 f'viewBox="0 0 {self.w} {self.h}">\n{body}\n</svg>\n')
 
@@ -137,7 +140,25 @@ def write(folder, name, svg):
         out.write(svg.text())
 
 
-def write_frames(folder, name, frames):
+def sprite_sizes(folder):
+    """Each sprite's size in the catalogue (content/sprites.json beside the art folder)."""
+    with open(os.path.join(folder, "..", "sprites.json"), encoding="utf-8") as f:
+        return {s["name"]: tuple(s["size"]) for s in json.load(f)["sprites"]}
+
+
+def fitted(svg, size):
+    """The drawing scaled into the catalogue's size: stations were narrowed on the counter so their press
+    areas stay apart, and their drawings keep the proportions they were drawn in."""
+    w, h = size
+    if (w, h) == (svg.w, svg.h):
+        return svg
+    out = Svg(w, h)
+    out.parts, out.transform = svg.parts, f"scale({w / svg.w:.6g} {h / svg.h:.6g})"
+    return out
+
+
+def write_frames(folder, name, frames, size=None):
+    frames = [fitted(svg, size) for svg in frames] if size else frames
     if len(frames) == 1:
         write(folder, name, frames[0])
         return
