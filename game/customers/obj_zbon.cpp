@@ -3,6 +3,7 @@
 // held over him, takes a dessert when tapped, and on User Event 1 hands over to the walk-out.
 #include "game/base/builtins.h"
 #include "game/customers/customer_look.h"
+#include "game/customers/street_taps.h"
 #include "game/customers/unserved_return.h"
 #include "game/shell/shell_scripts.h"
 #include "runner/core/instance.h"
@@ -77,8 +78,7 @@ constexpr double kShakeLimit = 2.8;
 constexpr int32_t kServedItems[] = {asset::obj_sandwich, asset::obj_fries_bag_take, asset::obj_cola_cup_take,
                                     asset::obj_kibbeh_take, asset::obj_juice_take};
 // Presses on these are theirs, never a dessert tap.
-constexpr int32_t kTapOwners[] = {asset::obj_cola_machine, asset::obj_fryer, asset::obj_patata_click,
-                                  asset::obj_sh7ad_click, asset::obj_thief};
+constexpr int32_t kTapOwners[] = {asset::obj_sh7ad_click, asset::obj_thief};
 
 // Breathing by mood 0..2: the breath's depth bounds, the hold after breathing in, the rest after
 // breathing out, and the rest User Event 0 sets.
@@ -167,7 +167,7 @@ Tap ReadTap(QBObjectBase* self, QBObjectBase* other, int device) {
         return Tap::None;
     LocalValue paused = game::ObjRead(asset::obj_pause, v_visible);
     if (!RValue_ToBool(paused.get())) return Tap::Stop;
-    if (game::Gt(my, 475)) return Tap::Stop;
+    if (game::Gt(my, 475) || customers::OnCounterStation(self, mx, my)) return Tap::Stop;
     for (int32_t owner : kTapOwners)
         if (game::CallBool(b_position_meeting, self, other, {mx, my, owner})) return Tap::Stop;
     if (game::Eq(game::GReal(v_up_basbousa), 0) && game::Lt(game::GReal(v_up_thief), 2) &&

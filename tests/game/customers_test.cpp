@@ -750,9 +750,10 @@ TEST_F(Customers, AnItemBesideTheCustomerDoesNotKeepHimGlowing) {
 class DessertTap : public Customers {
 protected:
     // A customer at place 3 (x 1160) whose bar is at stage 2 in mode 1, with desserts in stock.
-    void SetUp() override {
+    void SetUp() override { Open(3); }
+    void Open(int place) {
         K().Window(800, 390);  // room pixels of presses land exactly at half scale
-        customer = CustomerAt(3, {{"up_basbousa", 0}, {"basbousas", 3}, {"up_thief", 0}, {"vol1", 1}});
+        customer = CustomerAt(place, {{"up_basbousa", 0}, {"basbousas", 3}, {"up_thief", 0}, {"vol1", 1}, {"up_fries", 0}});
         ASSERT_NE(customer, nullptr);
         K().Step(42);
         bar = Newest(asset::obj_anger);
@@ -849,6 +850,36 @@ TEST_F(DessertTap, PressesBelowTheCounterOnCoinsOrWhilePausedAreNotTaps) {
     K().Call("instance_destroy", {}, board);
 
     Tap(450, 2);
+    EXPECT_EQ(K().Global("basbousas"), 2);
+}
+
+// The customer at place 2 (x 850) stands behind the fries slots, whose bags rise into his area.
+class DessertTapOverTheFries : public DessertTap {
+protected:
+    void SetUp() override { Open(2); }
+};
+
+TEST_F(DessertTapOverTheFries, APressOnTheFriesSlotsLiftsTheBagAndSendsNoDessert) {
+    // A bag from the stack, pressed as a player does, flies into slot 1 (x 813) and stands there.
+    CInstance* stack = One(asset::obj_fries_3bags);
+    ASSERT_NE(stack, nullptr);
+    Tap((K().Var(stack, "bbox_top") + K().Var(stack, "bbox_bottom")) / 2, 0,
+        (K().Var(stack, "bbox_left") + K().Var(stack, "bbox_right")) / 2);
+    CInstance* slots = One(asset::obj_fries_main);
+    ASSERT_NE(slots, nullptr);
+    for (int n = 0; n < 300 && K().Var(slots, "bag1") != 0; ++n) K().Step();
+    ASSERT_EQ(K().Var(slots, "bag1"), 0);
+    K().ClearRecord();
+
+    Tap(455, 0, 813);  // on the bag's upper half, inside the customer's area
+    EXPECT_EQ(K().Global("basbousas"), 3);
+    EXPECT_EQ(K().Var(bar, "taking_basbousa"), 0);
+    EXPECT_TRUE(K().Lines(" sound 21 ").empty() && K().Lines(" sound 22 ").empty());
+    EXPECT_EQ(K().Lines(" create obj_fries_bag_take ").size(), 1u) << "the press lifts the bag";
+    EXPECT_EQ(Newest(asset::obj_basbousa_give), nullptr);
+
+    // Above the bags the press is his.
+    Tap(430, 0, 850);
     EXPECT_EQ(K().Global("basbousas"), 2);
 }
 
