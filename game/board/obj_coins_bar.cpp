@@ -1,7 +1,8 @@
 // obj_coins_bar: the touch area over the counter top. A press on it (mouse or any of the pointer
 // slots) drops a collecting circle under the finger, one per finger; not while paused, not over
-// the kibbeh station, and not on a fries bag the slots take (a landed coin there is the bar's). At
-// the top anti-thief level the hand gathers instead and the bar is gone.
+// the kibbeh station, not on a fries bag the slots take (a landed coin there is the bar's) and not on
+// the cola machine, whose left edge the bar's right end reaches over. At the top anti-thief level
+// the hand gathers instead and the bar is gone.
 #include "game/base/builtins.h"
 #include "game/base/game_code.h"
 #include "game/fries_station/bags_and_coins.h"
@@ -58,6 +59,7 @@ GAME_EVENT(vhl_Object_obj_coins_bar_Step_1) {
         if (OverKibbeh(x, y)) return;
         // A press on a fries bag the slots take starts no circle under the bag in the finger.
         if (fries::SlotsTakePress(self, other, x, y)) continue;
+        if (game::CallBool(b_position_meeting, self, other, {x, y, asset::obj_cola_machine})) continue;
         LocalValue literal = game::NewStruct(kCircleStruct, CircleStruct, self, {i});
         game::Call(b_instance_create_depth, self, other, {x, y, -20, asset::obj_coins_circle, literal});
         const double pitch = game::CallReal(b_random_range, self, other, {0.95, 1.05});

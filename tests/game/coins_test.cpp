@@ -377,6 +377,30 @@ TEST_F(Coins, PressesTheBarRefuses) {
     }
 }
 
+// The bar's right end reaches over the cola machine's left edge: a press on the machine there is the
+// machine's alone, and one beside it on the counter still drops a circle.
+TEST_F(Coins, APressOnTheColaMachineDropsNoCircle) {
+    Open({{"up_cola", 0}, {"up_basbousa", 0}});
+    CInstance* machine = One(asset::obj_cola_machine);
+    ASSERT_NE(machine, nullptr);
+    const double x = K().Var(machine, "bbox_left") + 12, y = 480;
+    ASSERT_EQ(K().CallReal("position_meeting", {x, y, double(asset::obj_coins_bar)}), 1);
+    ASSERT_EQ(K().CallReal("position_meeting", {x, y, double(asset::obj_cola_machine)}), 1);
+    K().Step(5);
+    K().ClearRecord();
+    K().Press(0, x, y);
+    K().Step();
+    K().Release(0);
+    EXPECT_TRUE(K().Instances(asset::obj_coins_circle).empty());
+    EXPECT_EQ(K().Lines(" sound " + std::to_string(asset::snd_tap_press) + " ").size(), 1u) << "the machine's own press";
+    EXPECT_TRUE(K().Lines(" sound " + std::to_string(asset::snd_potato_follow) + " ").empty());
+    K().Step(3);
+    K().Press(0, K().Var(machine, "bbox_left") - 30, y);
+    K().Step();
+    K().Release(0);
+    EXPECT_EQ(K().Instances(asset::obj_coins_circle).size(), 1u);
+}
+
 // A released circle takes nothing more and shrinks away: from 0.72, 15 steps, gone in the 16th.
 TEST_F(Coins, AReleasedCircleShrinksAwayAndAFlyingCoinPassesUnderIt) {
     Open();
