@@ -34,8 +34,9 @@ using namespace game::builtins;
 constexpr double kLevel1Sprite = 158, kLevel2Sprite = 159, kBackPlate = 82, kBackPlate2 = 160, kGlow = 154,
                  kLamps1 = 155, kLamp2 = 156, kPlaceGlow = 161;
 constexpr double kWhite = 16777215, kNone = 1000, kPlaceHeatTop = 0.6, kPlaceHeatRise = 0.025, kFlapFall = 0.5;
-// Level 1 lamps, x from the grill's x; level 2 lamps at fixed points.
-constexpr double kLamp1Dx[3] = {-47, -31, -15};
+// Level 1 lamps, from the grill's point: on its top bar, where a 780-high view shows them (below the
+// griddle, at y + 91, they fell past its bottom edge); level 2 lamps at fixed points.
+constexpr double kLamp1Dx[3] = {-47, -31, -15}, kLamp1Dy = -81;
 constexpr double kLamp2X[3] = {1207, 1225, 1243};
 // Level 2: flap k at (x, y + kFlapDy), its glow at (x + dx, y + dy).
 constexpr double kFlapDy[3] = {0, 46, 92};
@@ -245,7 +246,7 @@ GAME_EVENT(vhl_Object_obj_heater_Draw_0) {
     if (!game::Eq(Level(), 1)) return;
     for (int k = 0; k < 3; ++k) {
         const double light = R(self, v_light[k]);
-        if (game::Gt(light, 0)) game::Call(b_draw_sprite, self, other, {kLamps1, light - 1, x + kLamp1Dx[k], y + 91});
+        if (game::Gt(light, 0)) game::Call(b_draw_sprite, self, other, {kLamps1, light - 1, x + kLamp1Dx[k], y + kLamp1Dy});
     }
 }
 

@@ -941,8 +941,8 @@ TEST_F(GrillRolls, AtLevelOneTheLampsShowEachRollsStateAndARollLaidBackKeepsItsS
     K().RecordDraws(true);
     K().Step();
     K().RecordDraws(false);
-    EXPECT_EQ(K().Lines("draw draw_sprite 155 0 1180 810").size(), 1u) << "place 1: value 1, frame 0";
-    EXPECT_EQ(K().Lines("draw draw_sprite 155 1 1196 810").size(), 1u) << "place 2: value 2, frame 1";
+    EXPECT_EQ(K().Lines("draw draw_sprite 155 0 1180 638").size(), 1u) << "place 1: value 1, frame 0";
+    EXPECT_EQ(K().Lines("draw draw_sprite 155 1 1196 638").size(), 1u) << "place 2: value 2, frame 1";
     EXPECT_EQ(K().Lines("draw draw_sprite 155 ").size(), 2u);
 
     struct Case {

@@ -9,22 +9,24 @@ HOT = "#f28c28"
 
 
 def griddle(lanes=False, lamp_panel=False):
-    # Its body starts 26 px in (room x 1123), just left of the rolls, clear of the kibbeh tray.
-    out = [box(26, 24, 222, 172, IRON, rx=10)]
-    out.append(rect(36, 32, 202, 156, STEEL, rx=6, stroke=True))
-    for y in range(44, 186, 13):
+    # Its body starts 26 px in (room x 1123), just left of the rolls, clear of the kibbeh tray, and
+    # ends at room y 780, the bottom edge of a 1600 x 780 or 21:9 view, under the third roll's place.
+    out = [box(26, 24, 222, 135, IRON, rx=10)]
+    out.append(rect(36, 32, 202, 119, STEEL, rx=6, stroke=True))
+    for y in range(44, 150, 13):
         out.append(line([(46, y), (228, y)], sw=3, colour=IRON, op=0.8))
     if lanes:
-        for y in (76, 119, 162):
+        for y in (76, 119, 148):
             out.append(rect(36, y - 2, 202, 5, CHAR, op=0.7))
-    out.append(shade("M238,32 L238,188 L70,188 Z"))
+    out.append(shade("M238,32 L238,151 L70,151 Z"))
     out.append(glint(44, 38, 60, 5))
     out.append(rect(22, 8, 232, 22, IRON, rx=6, stroke=True))
     out.append(rect(34, 14, 208, 6, TOMATO, rx=3, op=0.8))
     if lamp_panel:
-        out.append(rect(68, 180, 62, 20, CHAR, rx=5, stroke=True))
-        for x in (83, 99, 115):
-            out.append(ell(x, 191, 5, 5, OUT, op=0.6))
+        # The level-1 lamps light on the top bar (room y 638), above the rolls.
+        out.append(rect(64, 9, 72, 20, CHAR, rx=5, stroke=True))
+        for x in (79, 100, 121):
+            out.append(ell(x, 19, 6, 6, OUT, op=0.6))
     return out
 
 

@@ -100,4 +100,6 @@ def build():
     write("spr_wrap_machine_2", 220, 160, [machine(2)])
     write("spr_wrap_lights", 60, 20, [lights(k) for k in range(5)])
     write("spr_stack_lift", 120, 40, [lift()])
-    write("spr_debs", 80, 160, [bottle()])
+    # The bottle hangs from (700, 668), just below the mayo box's press area; drawn at 0.82 of its size
+    # from the spout's tip it ends above 780, the bottom edge of a 1600 x 780 or 21:9 view.
+    write("spr_debs", 80, 160, [[group(bottle(), transform="translate(40 4) scale(0.82) translate(-40 -4)")]])
