@@ -13,7 +13,7 @@ def griddle(lanes=False, lamp_panel=False):
     # ends at room y 780, the bottom edge of a 1600 x 780 or 21:9 view, under the third roll's place.
     out = [box(26, 24, 222, 135, IRON, rx=10)]
     out.append(rect(36, 32, 202, 119, STEEL, rx=6, stroke=True))
-    for y in range(44, 150, 13):
+    for y in range(44, 145, 13):
         out.append(line([(46, y), (228, y)], sw=3, colour=IRON, op=0.8))
     if lanes:
         for y in (76, 119, 148):
