@@ -286,7 +286,12 @@ TEST_F(NetworkGame, AStandardServerSeesCode1000WhenItClosesAndWhenTheGameDestroy
             const size_t space = line->find(' ');
             codes[line->substr(0, space)] = space == std::string::npos ? "" : line->substr(space + 1);
         }
-        if (codes.size() == 2 && console.Contains("Socket(" + std::to_string(int(closing)) + ") - Lost connection")) End(self);
+        // The worker may report the loss between the pass that took the messages and the asynchronous
+        // pass that hands them to the game later in the same frame: ending on the loss alone drops them.
+        const auto message = [&](const Seen& s) { return s.Num("id") == closing && s.Num("type") == 3; };
+        if (codes.size() == 2 && std::count_if(g_seen.begin(), g_seen.end(), message) >= 2 &&
+            console.Contains("Socket(" + std::to_string(int(closing)) + ") - Lost connection"))
+            End(self);
     });
     EXPECT_EQ(codes["/close"], "1000");
     EXPECT_EQ(codes["/wait"], "1000");
