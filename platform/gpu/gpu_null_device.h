@@ -12,8 +12,11 @@ class GpuNullDevice : public GpuDevice {
 public:
     explicit GpuNullDevice(GpuFeatureLevel level);
 
-    // What was called, one entry per call, e.g. "CreateBlendState", "Draw 4", "Present 1".
+    // What was called, one entry per call, e.g. "CreateBlendState", "Draw 4", "Present 1". Only the
+    // latest calls are kept: at kCallsKept the older half goes, so a game left running on this device
+    // (no GPU) holds bounded memory.
     std::vector<std::string> calls;
+    static constexpr size_t kCallsKept = size_t(1) << 18;
     int CountCalls(const std::string& prefix) const;
     // False: clears are recorded and leave the contents alone, for benchmarks that time the runner
     // rather than this device's per-pixel fill.
@@ -26,10 +29,12 @@ public:
     // True: quads are asked for as indexed draws, as the GL device asks for them.
     bool indexedQuads = false;
     void Note(const char* call) {
-        if (recordCalls) calls.emplace_back(call);
+        if (recordCalls) Note(std::string(call));
     }
     void Note(std::string call) {
-        if (recordCalls) calls.push_back(std::move(call));
+        if (!recordCalls) return;
+        if (calls.size() >= kCallsKept) calls.erase(calls.begin(), calls.begin() + kCallsKept / 2);
+        calls.push_back(std::move(call));
     }
 
     // Current bindings.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <string>
 #include <vector>
@@ -237,6 +238,29 @@ TEST_F(Display, ClearOfWholeTargetUsesDeviceClear) {
     for (size_t i = 0; i < px.size(); i += 4)
         ASSERT_TRUE(px[i] == 0xFF && px[i + 1] == 0 && px[i + 2] == 0 && px[i + 3] == 0xFF) << "pixel " << i / 4;
     GR_D3D_EndFrame(true);
+}
+
+// A game running on the drawing-free device (no GPU) records calls for ever: the record keeps the
+// latest ones, up to a bound, whatever the frames run.
+TEST_F(Display, NullDeviceKeepsOnlyItsLatestCalls) {
+    GR_D3D_SetVSync(true);
+    const size_t before = Null()->calls.size();
+    ASSERT_TRUE(GR_D3D_BeginFrame());
+    ASSERT_TRUE(GR_D3D_EndFrame(true));
+    const size_t perFrame = Null()->calls.size() - before;
+    ASSERT_GT(perFrame, 0u);
+    const size_t frames = 2 * GpuNullDevice::kCallsKept / perFrame;
+    size_t most = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        ASSERT_TRUE(GR_D3D_BeginFrame());
+        ASSERT_TRUE(GR_D3D_EndFrame(true));
+        most = std::max(most, Null()->calls.size());
+    }
+    EXPECT_LE(most, GpuNullDevice::kCallsKept);
+    EXPECT_EQ(Null()->calls.back(), "Present 1") << "the latest call is kept";
+    const size_t kept = static_cast<size_t>(Null()->CountCalls("Present 1"));
+    EXPECT_GT(kept, GpuNullDevice::kCallsKept / 2 / perFrame - 1) << "at least the latest half";
+    EXPECT_LT(kept, frames);
 }
 
 // Without kept contents a texture made from pixels holds none until touched; then it reads as a
