@@ -1,7 +1,10 @@
 #include "runner/shell/load_csv.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
+#include "runner/core/base/console.h"
 #include "runner/core/ds/ds_grid.h"
 #include "runner/core/ds/ds_mutex.h"
 #include "runner/core/ds/ds_table.h"
@@ -69,6 +72,15 @@ int LoadCsv_ToGrid(const char* filename) {
         ~FreeBytes() { VH_FREE(p); }
     } owner{bytes};
     const CsvTable table = LoadCsv_Parse(bytes, static_cast<size_t>(size));
+    // A cell costs 16 bytes whether the file fills it or not: a first row of many commas over many
+    // short rows asks for far more than the file holds (a 36 KB file, 2.3 GB). Such a grid is one
+    // that cannot be made.
+    const uint64_t cells = uint64_t(table.columns) * table.rows.size();
+    if (cells > std::max<uint64_t>(kCsvCellsAlways, kCsvCellsPerByte * uint64_t(size))) {
+        Console_Printf("load_csv - %s: %d columns by %d rows is too large a grid for a file of %d bytes\n", filename,
+                       table.columns, static_cast<int>(table.rows.size()), static_cast<int>(size));
+        return -1;
+    }
     auto grid = std::make_unique<CDS_Grid>(table.columns, static_cast<int32_t>(table.rows.size()));
     for (size_t y = 0; y < table.rows.size(); ++y) {
         // Cells past the first row's width fall outside the grid and are dropped.

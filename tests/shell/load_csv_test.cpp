@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "runner/core/base/console.h"
 #include "runner/core/ds/ds_grid.h"
 #include "runner/core/ds/ds_table.h"
 #include "runner/core/standins/game_header.h"
@@ -61,5 +62,42 @@ TEST(LoadCsv, FileToGridOrMinusOne) {
     Ds_DestroyAt(DS_KIND_GRID, index);
     EXPECT_EQ(LoadCsv_ToGrid((folder + "missing.csv").c_str()), -1);
     EXPECT_EQ(LoadCsv_ToGrid(nullptr), -1);
+}
+// A first row of many commas over many short rows would ask for cells the file never fills: past
+// the bound the grid is refused with a console line; a file that fills its cells is read whatever
+// its size.
+TEST(LoadCsv, AGridFarLargerThanItsFileIsRefused) {
+    const auto dir = vhtest::ScratchDir("load_csv_wide");
+    const std::string folder = dir.string() + "/";
+    Runner_SetGameFolder(folder.c_str());
+    Runner_SetWorkingDirectory(folder.c_str());
+    {
+        std::ofstream wide(dir / "wide.csv", std::ios::binary);
+        wide << std::string(2000, ',') << "\n";
+        for (int i = 0; i < 2000; ++i) wide << "a\n";
+    }
+    std::string log;
+    static std::string* g_text;
+    g_text = &log;
+    Console_SetOutputCallback([](const char* text) { *g_text += text; });
+    EXPECT_EQ(LoadCsv_ToGrid((folder + "wide.csv").c_str()), -1) << "2001 x 2001 cells from 6 KB";
+    Console_SetOutputCallback(nullptr);
+    EXPECT_NE(log.find("2001 columns by 2001 rows is too large a grid for a file of 6001 bytes"), std::string::npos)
+        << log;
+
+    {
+        std::ofstream full(dir / "full.csv", std::ios::binary);
+        std::string row;
+        for (int x = 0; x < 1100; ++x) row += x ? ",a" : "a";
+        for (int y = 0; y < 1000; ++y) full << row << "\n";
+    }
+    const int index = LoadCsv_ToGrid((folder + "full.csv").c_str());
+    ASSERT_GE(index, 0) << "1.1 million cells, every one in the file";
+    auto* grid = static_cast<CDS_Grid*>(Ds_Find(DS_KIND_GRID, index));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->Width(), 1100);
+    EXPECT_EQ(grid->Height(), 1000);
+    EXPECT_EQ(CellText(grid, 1099, 999), "a");
+    Ds_DestroyAt(DS_KIND_GRID, index);
 }
 }  // namespace VH_UNITY_ID
