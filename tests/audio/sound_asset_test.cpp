@@ -114,6 +114,33 @@ TEST_F(SoundTest, ACorruptOggImageIsLoggedAndGivesNoBuffer) {
               1);
 }
 
+// Headers that open over an audio page failing its check (one byte of the sweep's only audio page
+// changed) decode to nothing: no buffer, a logged error, and nothing plays.
+TEST_F(SoundTest, AnOggImageWhoseAudioPagesAreDamagedGivesNoBuffer) {
+    std::vector<uint8_t> image = ReadFixture("sweep_mono_44100.ogg");
+    ASSERT_GT(image.size(), 3700u);
+    image[3700] ^= 0x5A;
+    StartWithImage("torn", 103, image);
+    EXPECT_LT(Play(0), 0);
+    EXPECT_EQ(Audio_GetSound(0)->alBuffer.load(), 0);
+    EXPECT_EQ(CountLog("Error: no samples decoded from the ogg stream of torn\n"), 1);
+}
+
+// A chained image of the sweep with its rate set to 2 GHz, then a link at 1 Hz (the rate fields
+// changed and the pages' checks made again): resampling the second link would make two billion
+// frames of each of its frames. It decodes as far as the links whose rates are near the first's.
+TEST_F(SoundTest, AChainedOggLinkAtAFarRateIsLeftOut) {
+    StartWithImage("chain", 103, ReadFixture("chained_far_rates.ogg"));
+    EXPECT_GT(Play(0), 0);
+    CSoundAsset* a = Audio_GetSound(0);
+    ASSERT_GT(a->alBuffer.load(), 0);
+    ALint size = 0, rate = 0;
+    qbalGetBufferi(static_cast<ALuint>(a->alBuffer.load()), AL_SIZE, &size);
+    qbalGetBufferi(static_cast<ALuint>(a->alBuffer.load()), AL_FREQUENCY, &rate);
+    EXPECT_EQ(rate, 2000000000);
+    EXPECT_EQ(size, 110250 * 2) << "the first link's mono 16-bit frames";
+}
+
 // Group 1 through a whole load and unload, as the runner drives it.
 TEST_F(SoundTest, AGroupLoadsOnItsThreadAndUnloadsOnceNothingPlays) {
     int id = -1;

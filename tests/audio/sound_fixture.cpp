@@ -65,6 +65,15 @@ void SoundTest::StartWithWavSounds(int n) {
     StartOffline();
 }
 
+void SoundTest::StartWithImage(const char* name, int kind, const std::vector<uint8_t>& image) {
+    int group = 0;
+    QBAL_GroupCreate("default", &group);
+    AddSound(name, kind, 0, 0, -1.0f);
+    m_image = AssetEntry(image);
+    QBAL_GroupSetAssetData(0, 0, m_image.data());
+    StartOffline();
+}
+
 int SoundTest::Play(int sound, double priority, bool loop) {
     AudioPlayParams p{};
     p.kind = 0;

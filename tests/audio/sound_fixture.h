@@ -23,9 +23,12 @@ protected:
     // Registers n copies of the WAV fixture in group 0 with their data, starts the library offline.
     void StartWithWavSounds(int n);
     int Play(int sound, double priority = 0, bool loop = false);
+    // Registers sound 0 of the default group as `kind` with the file image, starts the library offline.
+    void StartWithImage(const char* name, int kind, const std::vector<uint8_t>& image);
 
     std::vector<uint8_t> m_wav;
     std::vector<uint8_t> m_ogg;
+    std::vector<uint8_t> m_image;  // the asset entry of StartWithImage
 };
 
 }  // namespace audiotest

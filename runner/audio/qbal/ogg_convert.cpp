@@ -38,6 +38,10 @@ bool Ogg_TargetOf(OggVorbis_File* file, OggTarget* target) {
     return true;
 }
 
+bool Ogg_RateNear(long rate, long targetRate) {
+    return rate > 0 && targetRate > 0 && rate / kOggRateRatioMost <= targetRate && targetRate / kOggRateRatioMost <= rate;
+}
+
 void OggLinkMap::Build(OggVorbis_File* file, const OggTarget& target) {
     m_links.clear();
     m_total = 0;
@@ -47,10 +51,11 @@ void OggLinkMap::Build(OggVorbis_File* file, const OggTarget& target) {
     for (long i = 0, n = ov_streams(file); i < n; ++i) {
         vorbis_info* info = ov_info(file, static_cast<int>(i));
         const int64_t frames = ov_pcm_total(file, static_cast<int>(i));
-        if (!info || info->rate <= 0 || frames < 0) break;
+        if (!info || !Ogg_RateNear(info->rate, target.rate) || frames < 0) break;
         m_links.push_back({source, frames, m_total, info->rate});
         source += frames;
-        m_total += info->rate == target.rate ? frames : frames * target.rate / info->rate;
+        // In 128 bits: a damaged page can claim any length.
+        m_total += info->rate == target.rate ? frames : int64_t(__int128(frames) * target.rate / info->rate);
         m_seconds += static_cast<double>(frames) / info->rate;
     }
 }
@@ -81,7 +86,7 @@ void OggConverter::Reset() {
 
 void OggConverter::Convert(const int16_t* in, int64_t frames, int channels, long rate, std::vector<int16_t>& out) {
     const int to = m_target.channels;
-    if (frames <= 0 || channels < 1 || channels > 8 || rate <= 0 || to < 1 || to > 2) return;
+    if (frames <= 0 || channels < 1 || channels > 8 || !Ogg_RateNear(rate, m_target.rate) || to < 1 || to > 2) return;
     if (channels == to && rate == m_target.rate && !m_haveLast) {
         out.insert(out.end(), in, in + frames * channels);
         return;

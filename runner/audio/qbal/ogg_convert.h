@@ -17,6 +17,11 @@ struct OggTarget {
 };
 // False when the file has no readable first link.
 bool Ogg_TargetOf(OggVorbis_File* file, OggTarget* target);
+// A link whose rate is more than this many times the target's, or less than its share of it, is
+// neither resampled nor mapped: a chained file of a 2 GHz link and a 1 Hz link would make
+// two billion frames of each frame of the second.
+constexpr long kOggRateRatioMost = 64;
+bool Ogg_RateNear(long rate, long targetRate);
 
 // Where each link's samples fall in the output, to map positions both ways (seekable files).
 class OggLinkMap {
@@ -47,7 +52,8 @@ public:
     void SetTarget(OggTarget target);
     // Forgets the carried sample: the next input does not continue the last (after a seek).
     void Reset();
-    // Appends `frames` frames of `channels` channels at `rate` to `out` in the target format.
+    // Appends `frames` frames of `channels` channels at `rate` to `out` in the target format (none at
+    // a rate not near the target's).
     void Convert(const int16_t* in, int64_t frames, int channels, long rate, std::vector<int16_t>& out);
 
 private:

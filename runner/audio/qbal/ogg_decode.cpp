@@ -1,6 +1,7 @@
 #include "runner/audio/qbal/ogg_decode.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -45,11 +46,12 @@ void Ogg_ReadInfo(OggVorbis_File* f, CSoundAsset* asset) {
 
 namespace {
 
-// The whole file in the target format; false on a decoder error (what came before it is kept).
-bool DecodeAll(OggVorbis_File* file, const OggTarget& target, std::vector<int16_t>& out) {
+// The whole file in the target format, up to `most` samples; false on a decoder error (what came
+// before it is kept).
+bool DecodeAll(OggVorbis_File* file, const OggTarget& target, size_t most, std::vector<int16_t>& out) {
     OggConverter converter(target);
     std::vector<int16_t> block(32768);
-    for (;;) {
+    while (out.size() < most) {
         int section = 0;
         const long n = ov_read(file, reinterpret_cast<char*>(block.data()), static_cast<int>(block.size() * 2), &section);
         if (n < 0) QBAL_LOG(2, "ov_read error: %d\n", static_cast<int>(n));
@@ -58,6 +60,8 @@ bool DecodeAll(OggVorbis_File* file, const OggTarget& target, std::vector<int16_
         if (!link || link->channels < 1 || link->channels > 8) return false;
         converter.Convert(block.data(), n / (2 * link->channels), link->channels, link->rate, out);
     }
+    if (out.size() > most) out.resize(most);
+    return true;
 }
 }  // namespace
 
@@ -81,16 +85,29 @@ ALuint DecompressOgg(CSoundAsset* asset) {
         return 0;
     }
     const long long expected = links.OutputFrames() * target.channels * 2;
+    // A buffer's size is an int.
+    if (expected > INT_MAX) {
+        ov_clear(&file);
+        QBAL_LOG(2, "Error: ogg stream of %s is too long to decode whole (%lld bytes)\n", asset->name.c_str(), expected);
+        return 0;
+    }
+    // The pages say how long the file is; what the packets hold may differ a little either way.
+    const size_t most = static_cast<size_t>(expected / 2) + 8192u * static_cast<size_t>(target.channels);
     std::vector<int16_t> samples;
     samples.reserve(static_cast<size_t>(expected / 2));
-    DecodeAll(&file, target, samples);
+    DecodeAll(&file, target, most, samples);
     const long long got = static_cast<long long>(samples.size()) * 2;
     // A resampled link may end a frame either side of its share.
     if (std::llabs(got - expected) > 2LL * target.channels)
         QBAL_LOG(3, "Ogg unexpected decompressed size: %d (expected: %lld)\n", static_cast<int>(got), expected);
     Ogg_ReadInfo(&file, asset);
     ov_clear(&file);
-    char* pcm = static_cast<char*>(Services().alloc.allocate(static_cast<size_t>(got > 0 ? got : 1)));
+    // Headers that open over audio pages that all fail their checks: no sound, as for a bad header.
+    if (got <= 0) {
+        QBAL_LOG(2, "Error: no samples decoded from the ogg stream of %s\n", asset->name.c_str());
+        return 0;
+    }
+    char* pcm = static_cast<char*>(Services().alloc.allocate(static_cast<size_t>(got)));
     if (!pcm) {
         QBAL_LOG(2, "Error: failed to allocate buffer of %lld bytes for sound %s\n", got, asset->name.c_str());
         return 0;
