@@ -98,8 +98,25 @@ void GlyphCache::MoveToHead(CacheSlot* s) {
 // and lays the cache out again; one that no cell of the texture can hold stays out (null).
 CacheSlot* GlyphCache::AddGlyph(int32_t index, int frame, bool antiAliased) {
     FontGlyph* g = (*glyphs)[size_t(index)];
-    bool rendered = FT_Load_Char(face, g->ch, FT_LOAD_DEFAULT) == 0 &&
-                    FT_Render_Glyph(face->glyph, antiAliased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0;
+    const bool loaded = FT_Load_Char(face, g->ch, FT_LOAD_DEFAULT) == 0;
+    // A glyph whose cell could never lie inside the texture stays out before it is rendered: the
+    // render (a distance field most of all) of a face's giant glyph took seconds on every ask, and
+    // cells grown past the texture left no cell for any other glyph of the font.
+    if (loaded) {
+        const FT_Glyph_Metrics& m = face->glyph->metrics;
+        const auto ceil = [](FT_Pos v) { return (int64_t(v) + 63) >> 6; };  // any 26.6 value, in 64 bits
+        const int64_t grow = sdf ? 2 * int64_t(spread) : 0;
+        const int64_t top = std::max<int64_t>(0, ceil(face->size->metrics.ascender - m.horiBearingY));
+        const int64_t right = ceil(m.width) + grow + 2 * kPadX;
+        const int64_t bottom = top + ceil(m.height) + grow + 2 * kPadY;
+        if (right > textureWidth || bottom > textureHeight) {
+            Console_Printf("ERROR: Font cache too small for font glyph - cache size is %dx%d, glyph bounds are %d,%d to %lld,%lld\n",
+                           textureWidth, textureHeight, 0, 0, static_cast<long long>(right), static_cast<long long>(bottom));
+            g->x = g->y = kGlyphNotCached;
+            return nullptr;
+        }
+    }
+    bool rendered = loaded && FT_Render_Glyph(face->glyph, antiAliased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0;
     if (rendered && sdf) {
         FreeType_UseSpread(spread);
         rendered = FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) == 0;

@@ -11,6 +11,7 @@
 #include "runner/assets/font.h"
 #include "runner/assets/font_table.h"
 #include "runner/assets/glyph_cache.h"
+#include "runner/core/standins/game_header.h"
 #include "runner/gfx/batcher.h"
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/presented_frames.h"
@@ -166,6 +167,28 @@ TEST_F(FreeTypeRecording, TurningSdfOnDropsEveryCachedGlyphAndTheNextDrawRenders
     CFontVH plain;
     plain.EnableSDF(true);
     EXPECT_FALSE(plain.IsSDFEnabled());
+}
+
+// A face whose space is 1643 x 6358 pixels at 48 (a damaged Ogham face): no cell of the texture can
+// hold it, so it stays out without a render, with the console line each time it is asked for, and
+// the cells stay as they were for the face's other glyphs, plain and as distance fields.
+TEST_F(FreeTypeRecording, AGlyphNoCellOfTheTextureCanHoldStaysOutAndTheOthersKeepTheirCells) {
+    Runner_SetGameFolder(VH_SOURCE_DIR "/tests/assets/font_files/");
+    ASSERT_EQ(Font_AddFile("tall_space.ttf", 48, false, false, 32, 127), 0);
+    Runner_SetGameFolder("");
+    CFontVH* f = Font_Get(0);
+    for (bool sdf : {false, true}) {
+        f->EnableSDF(sdf);
+        const FontGlyph* mark = f->GetGlyph('!', true);
+        ASSERT_NE(mark->x, kGlyphNotCached) << sdf;
+        vhtest::ConsoleCapture capture;
+        for (int ask = 0; ask < 2; ++ask) EXPECT_EQ(f->GetGlyph(' ', true)->x, kGlyphNotCached) << sdf;
+        int lines = 0;
+        for (const std::string& line : capture.Taken()) lines += line.find("ERROR: Font cache too small for font glyph") == 0;
+        EXPECT_EQ(lines, 2) << capture.Text();
+        EXPECT_NE(mark->x, kGlyphNotCached) << "the glyph drawn before keeps its cell";
+        EXPECT_NE(f->GetGlyph(0x1681, true)->x, kGlyphNotCached) << "a later glyph gets a cell";
+    }
 }
 
 TEST_F(FreeTypeRecording, WithOneCellTheBatchIsDrawnBeforeAGlyphOfThisFrameIsEvicted) {
