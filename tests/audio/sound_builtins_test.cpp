@@ -113,6 +113,45 @@ TEST_F(SoundBuiltinsTest, ListenerQueriesAnswerWithNewMaps) {
     EXPECT_EQ(Call("audio_listener_get_data", {Num(1)}).value.i32, -1);
 }
 
+// The tick sends the listener only to a context that lacks it: a listener the game moves between
+// frames, and one kept over a restart of the audio engine, must still be what the mixer reads.
+TEST_F(SoundBuiltinsTest, TheMixerReadsTheListenerTheGameLastSet) {
+    StartWithOneSound();
+    auto expectContext = [](const float (&position)[3], const float (&velocity)[3], const float (&at)[3],
+                            const char* when) {
+        const ALCcontext_struct* c = qbalcGetCurrentContext();
+        ASSERT_NE(c, nullptr) << when;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(c->listenerPosition[i], position[i]) << when << " " << i;
+            EXPECT_EQ(c->listenerVelocity[i], velocity[i]) << when << " " << i;
+            EXPECT_EQ(c->listenerAt[i], at[i]) << when << " " << i;
+        }
+    };
+    Audio_Tick();
+    expectContext({0, 0, 0}, {0, 0, 0}, {0, 0, 1}, "start");
+    Call("audio_listener_position", {Num(3), Num(4), Num(5)});
+    Audio_Tick();
+    Call("audio_listener_set_velocity", {Num(0), Num(1), Num(2), Num(3)});
+    Audio_Tick();
+    Call("audio_listener_orientation", {Num(1), Num(0), Num(0), Num(0), Num(1), Num(0)});
+    expectContext({3, 4, 5}, {1, 2, 3}, {1, 0, 0}, "moved between ticks");
+    // Moved and moved back within one frame.
+    Call("audio_listener_position", {Num(7), Num(7), Num(7)});
+    Call("audio_listener_position", {Num(3), Num(4), Num(5)});
+    Audio_Tick();
+    Audio_Tick();
+    expectContext({3, 4, 5}, {1, 2, 3}, {1, 0, 0}, "moved back");
+    // A context made afresh holds nothing of the old listener; the new one starts where the engine puts it.
+    Audio_Shutdown();
+    Audio_Init();
+    Call("audio_listener_set_velocity", {Num(0), Num(4), Num(5), Num(6)});
+    Audio_Tick();
+    expectContext({0, 0, 0}, {4, 5, 6}, {0, 0, 1}, "restarted");
+    Call("audio_listener_position", {Num(-2), Num(0), Num(9)});
+    Audio_Tick();
+    expectContext({-2, 0, 9}, {4, 5, 6}, {0, 0, 1}, "restarted and moved");
+}
+
 TEST_F(SoundBuiltinsTest, EmitterAndDebugBuiltInsAnswerInTheirKinds) {
     StartWithOneSound();
     Result made = Call("audio_emitter_create");

@@ -83,6 +83,7 @@ void qbalcDestroyContext(ALCcontext_struct* context) {
     while (context->bufferHead) qbalDeleteBuffersIn(context, context->bufferHead);
     auto& current = Qbal_State().currentContext;
     if (current.load() == context) current.store(nullptr);
+    Listener_ForgetContext(context);
     qbal::Delete(context);
 }
 

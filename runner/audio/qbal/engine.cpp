@@ -142,7 +142,7 @@ int QBAL_Tick() {
     Qbal_State().clock.tickNs.store(now);
     Mixer_StartClock(now);
     Group_Tick(now);
-    Listener_Send();
+    Listener_SendIfUnsent();
     Ogg_Tick(Noise_Pool());
     FadeList_Step(now);
     Noise_TickGains();

@@ -34,14 +34,26 @@ void Listener_Destroy() {
 }
 
 void Listener_Send() {
-    const ListenerRecord* l = Qbal_State().listener;
+    ListenerRecord* l = Qbal_State().listener;
     if (!l) return;
+    // Every write to the record sends it, so a context that had it still holds it.
+    l->sentTo = qbalcGetCurrentContext();
     qbalListener3f(AL_POSITION, l->position[0], l->position[1], l->position[2]);
     QBAL_CHECK("Setting listener position");
     qbalListener3f(AL_VELOCITY, l->velocity[0], l->velocity[1], l->velocity[2]);
     QBAL_CHECK("Setting listener velocity");
     qbalListenerfv(AL_ORIENTATION, l->orientation);
     QBAL_CHECK("Setting listener orientation");
+}
+
+void Listener_SendIfUnsent() {
+    const ListenerRecord* l = Qbal_State().listener;
+    if (l && l->sentTo != qbalcGetCurrentContext()) Listener_Send();
+}
+
+void Listener_ForgetContext(const ALCcontext_struct* context) {
+    ListenerRecord* l = Qbal_State().listener;
+    if (l && l->sentTo == context) l->sentTo = nullptr;
 }
 
 extern "C" {
