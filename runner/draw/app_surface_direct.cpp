@@ -33,8 +33,9 @@ bool AnyInstanceHas(int32_t number) {
 // Whatever could draw into the window besides the room: the events drawn outside it, layer scripts
 // and effects (they run in every pass), layers in window space, the cursor sprite, an open form.
 bool OthersMayDraw() {
-    for (int32_t number : {kDrawPre, kDrawPost, kDrawGUIBegin, kDrawGUI, kDrawGUIEnd})
-        if (AnyInstanceHas(number)) return true;
+    if (Object_AnyEventListOf(kEventDraw, {kDrawPre, kDrawPost, kDrawGUIBegin, kDrawGUI, kDrawGUIEnd}))
+        for (int32_t number : {kDrawPre, kDrawPost, kDrawGUIBegin, kDrawGUI, kDrawGUIEnd})
+            if (AnyInstanceHas(number)) return true;
     if (LayerScriptInstance_Get() || Sprite_Exists(Draw_CursorSprite()) || WindowForm_Current()) return true;
     const CRoom* room = Room_Current();
     if (!room || !room->layers) return false;

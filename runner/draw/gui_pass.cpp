@@ -19,8 +19,7 @@ bool HasWork() {
     const CRoom* room = Room_Current();
     if (!room || !room->layers) return false;
     if (LayerScriptInstance_Get()) return true;
-    for (const int32_t number : {kDrawGUIBegin, kDrawGUI, kDrawGUIEnd})
-        if (!Object_EventList(kEventDraw, number).empty()) return true;
+    if (Object_AnyEventListOf(kEventDraw, {kDrawGUIBegin, kDrawGUI, kDrawGUIEnd})) return true;
     for (const CRoomLayer* layer = room->layers->last; layer; layer = layer->previous)
         if (layer->drawSpace & kMaskGUI) return true;
     return false;

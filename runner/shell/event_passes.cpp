@@ -127,9 +127,10 @@ void Run_UpdateAnimations(CInstance* i) {
     }
 }
 
-void Run_ProcessPendingInstances() {
+namespace {
+// Out of line: the frame's many settles that find nothing stay a few compares, with no frame to set up.
+[[gnu::noinline]] void SettlePendingInstances() {
     ProfileScope mark(kProfileGroupEngine, kMarkUpdateActiveLists);
-    // A frame settles some twenty times and nearly always finds every list empty.
     const PendingInstanceLists& pending = Core_State().pendingLists;
     const ParticleHooks& particles = ParticleHooks_Get();
     if (pending.activation.empty() && pending.change.empty() && pending.depth.empty() &&
@@ -152,6 +153,17 @@ void Run_ProcessPendingInstances() {
             for (CInstance* i : moved) RoomLayers_Hooks().depthChanged(room->layers, i);
     }
     if (particles.applyDepthChanges) particles.applyDepthChanges();
+}
+}  // namespace
+
+// A frame settles some twenty times and nearly always finds every list empty. With the profiler
+// on, every settle takes its mark as before.
+void Run_ProcessPendingInstances() {
+    const PendingInstanceLists& pending = Core_State().pendingLists;
+    const ParticleHooks& particles = g_Shell.hooks.particles;
+    if (!pending.activation.empty() || !pending.change.empty() || !pending.depth.empty() ||
+        Core_State().profiler.active != 0 || (particles.depthChangesPending && particles.depthChangesPending()))
+        SettlePendingInstances();
 }
 
 namespace {

@@ -49,6 +49,17 @@ bool Object_AnyEventListOfType(int32_t type) {
     return (words[0] | words[1] | words[2]) != 0;
 }
 
+bool Object_AnyEventListOf(int32_t type, std::initializer_list<int32_t> numbers) {
+    for (const int32_t number : numbers) {
+        if (!ListedBitInRange(type, number)) {
+            if (!Object_EventList(type, number).empty()) return true;
+        } else if ((Events().listedNumbers[type][number / 64] >> (number % 64)) & 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Object_SetFunctionClassifications(uint64_t word) { Events().functionClassifications = word; }
 
 void Object_BuildEventLists() {
