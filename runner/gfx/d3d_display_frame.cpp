@@ -247,6 +247,11 @@ void GR_D3D_DrawFrameToBackBuffer() {
 void GR_D3D_SetViewport(int x, int y, int width, int height) {
     D3DDisplay& d = GR_D3D_Display();
     if (!d.device) return;
+    // A frame sets the same viewport about seven times: when neither the record nor the device would
+    // change, what is batched can go on under it.
+    if (d.viewport[0] == float(x) && d.viewport[1] == float(y) && d.viewport[2] == float(width) &&
+        d.viewport[3] == float(height) && GR_D3D_ViewportRectHeld(d.device, x, y, width, height))
+        return;
     VertexBuilder_Flush();
     d.viewport[0] = static_cast<float>(x);
     d.viewport[1] = static_cast<float>(y);

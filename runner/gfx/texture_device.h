@@ -141,6 +141,8 @@ GRTexture* GR_D3D_StageDefaultTexture();
 
 bool GR_D3D_IsFormatSupported(uint32_t kind);
 void GR_D3D_SetViewportRect(int x, int y, int width, int height);
+// Whether the device holds this rectangle as its viewport and scissor already, as the stages recorded.
+bool GR_D3D_ViewportRectHeld(const GpuDevice* device, int x, int y, int width, int height);
 void GR_D3D_SetScissor(int x, int y, int width, int height);
 // Says the device's rectangles were set behind the remembered ones: the next viewport set applies.
 void GR_D3D_ForgetDeviceRects();

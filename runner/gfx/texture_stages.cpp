@@ -324,13 +324,18 @@ bool GR_D3D_IsFormatSupported(uint32_t kind) {
     return kind == 6 || kind == 9 || kind == 10 || (kind >= 12 && kind <= 15);
 }
 
+bool GR_D3D_ViewportRectHeld(const GpuDevice* device, int x, int y, int width, int height) {
+    const TextureStageState& s = Stages();
+    return device && s.rectsHeldBy == device && s.viewport[0] == x && s.viewport[1] == y &&
+           s.viewport[2] == width && s.viewport[3] == height && s.scissor[0] == x && s.scissor[1] == y &&
+           s.scissor[2] == width && s.scissor[3] == height;
+}
+
 void GR_D3D_SetViewportRect(int x, int y, int width, int height) {
+    if (GR_D3D_ViewportRectHeld(GR_D3D_Device(), x, y, width, height)) return;
     TextureStageState& s = Stages();
     GpuDevice* device = GR_D3D_Device();
     const int rect[4] = {x, y, width, height};
-    if (device && s.rectsHeldBy == device && std::memcmp(s.viewport, rect, sizeof rect) == 0 &&
-        std::memcmp(s.scissor, rect, sizeof rect) == 0)
-        return;
     std::memcpy(s.viewport, rect, sizeof rect);
     std::memcpy(s.scissor, rect, sizeof rect);
     s.rectsHeldBy = device;

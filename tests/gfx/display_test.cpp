@@ -225,6 +225,34 @@ TEST_F(Display, ViewportSetAgainReachesTheDeviceAfterItsRectanglesChanged) {
     GR_D3D_EndFrame(true);
 }
 
+// Draws batched under a viewport stay batched while the same viewport is set again; a different
+// one draws them first, under the viewport they were made for.
+TEST_F(Display, ABatchOutlivesTheSameViewportAndIsDrawnBeforeAnother) {
+    GR_D3D_BeginFrame();
+    GR_D3D_SetViewport(2, 3, 20, 10);
+    ASSERT_NE(VertexBuilder_AllocVerts(4, nullptr, 24, 6), nullptr);
+    const int open = VertexBuilder_OpenCount();
+    ASSERT_GT(open, 0);
+    GR_D3D_SetViewport(2, 3, 20, 10);
+    EXPECT_EQ(VertexBuilder_OpenCount(), open) << "nothing changed for the batch";
+    GR_D3D_SetScissor(4, 4, 2, 2);
+    Null()->calls.clear();
+    GR_D3D_SetViewport(2, 3, 20, 10);
+    EXPECT_EQ(VertexBuilder_OpenCount(), 0) << "the scissor goes back to the viewport's rectangle";
+    ASSERT_NE(VertexBuilder_AllocVerts(4, nullptr, 24, 6), nullptr);
+    Null()->calls.clear();
+    GR_D3D_SetViewport(0, 0, 30, 30);
+    const std::vector<std::string>& calls = Null()->calls;
+    size_t draw = calls.size(), set = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (draw == calls.size() && calls[i].rfind("Draw", 0) == 0) draw = i;
+        if (set == calls.size() && calls[i].rfind("SetViewport", 0) == 0) set = i;
+    }
+    ASSERT_LT(draw, calls.size()) << "the batch was drawn";
+    EXPECT_LT(draw, set) << "before the viewport changed";
+    GR_D3D_EndFrame(true);
+}
+
 TEST_F(Display, ClearOfWholeTargetUsesDeviceClear) {
     GR_D3D_BeginFrame();
     GR_D3D_SetViewport(0, 0, 64, 48);
