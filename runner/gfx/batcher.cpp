@@ -75,9 +75,18 @@ RingBuffer* ChooseRingBuffer(uint32_t bytes) {
     return fresh;
 }
 
-// Copies the batch into the mapped buffer; a fan becomes the list (0, i, i + 1).
-void CopyVertices(uint8_t* dst, int drawCount) {
+// Copies the batch into the mapped buffer; a fan becomes the list (0, i, i + 1); listed quads
+// become their corners (tl, tr, br, bl) where only those go.
+void CopyVertices(uint8_t* dst, int drawCount, bool corners) {
     const uint32_t stride = Batch().stride;
+    if (corners) {
+        for (const uint8_t* q = Batch().staging; q < Batch().staging + size_t(drawCount) * stride; q += 6 * stride) {
+            std::memcpy(dst, q, size_t(stride) * 3);
+            std::memcpy(dst + size_t(stride) * 3, q + size_t(stride) * 4, stride);
+            dst += size_t(stride) * 4;
+        }
+        return;
+    }
     if (Batch().type != 6) {
         std::memcpy(dst, Batch().staging, size_t(drawCount) * stride);
         return;
@@ -205,18 +214,22 @@ void VertexBuilder_Flush() {
     const int drawCount = b.type == 6 ? std::max(0, 3 * b.count - 6) : b.count;
     GpuDevice* device = GR_D3D_Device();
     if (drawCount > 0 && device && !b.dropped) {
-        const uint32_t bytes = uint32_t(drawCount) * b.stride;
+        // Only a quad's four corners go to the device where it can draw them so: a third less to
+        // upload, and fewer vertices shaded where the device shades the index range it is given.
+        const bool quads = device->PrefersIndexedQuads() && BatchListsQuads();
+        const bool corners = quads && VertexBuilder_CornersFit(drawCount);
+        const uint32_t bytes = uint32_t(corners ? drawCount / 6 * 4 : drawCount) * b.stride;
         if (RingBuffer* r = ChooseRingBuffer(bytes)) {
             GpuMapped m;
             const GpuResult hr = device->Map(r->buffer, r->used > 0 ? GpuMap::WriteNoOverwrite : GpuMap::WriteDiscard, &m);
             GR_D3D_CheckResult(hr, "GR_D3D_Context->Map", __FILE__, __LINE__);
             if (!Gpu_Failed(hr) && m.data) {
                 r->lastFrame = b.stats.frame;
-                CopyVertices(static_cast<uint8_t*>(m.data) + r->used, drawCount);
+                CopyVertices(static_cast<uint8_t*>(m.data) + r->used, drawCount, corners);
                 device->Unmap(r->buffer);
                 VertexBuilder_BindDrawTexture(b.drawn);
                 GR_D3D_Draw(b.type == 6 ? 4 : b.type, drawCount, r->used, b.layout, r->buffer, BatchAllWhite(),
-                            device->PrefersIndexedQuads() && BatchListsQuads());
+                            corners ? QuadVertices::Corners : quads ? QuadVertices::Listed : QuadVertices::None);
                 r->used += bytes;
                 b.stats.verticesThisFrame += drawCount;
                 b.stats.batches += 1;

@@ -50,11 +50,19 @@ void VertexBuilder_ClearTwoColourTint();
 // Binds a draw's texture on the base-texture stage: 0 under the built-in shaders, the user shader's
 // "vh_BaseTexture" stage under one (nothing when it has no such sampler).
 void VertexBuilder_BindDrawTexture(GRTexture* texture);
-// One draw call of count vertices at a byte offset of a device buffer; white: every vertex's colour
-// is known to be opaque white; quads: a triangle list whose every six vertices are a quad's
-// corners tl, tr, br, br, bl, tl (drawn by the four corners where the device prefers it).
+// How a triangle list holds quads: not known to; listed, every six vertices a quad's corners tl,
+// tr, br, br, bl, tl (drawn by the four corners where the device prefers it); corners, every four
+// vertices tl, tr, br, bl, drawn through shared indices (only where the device prefers indexed
+// quads, under the built-in shaders, and the indices could be made: see VertexBuilder_CornersFit).
+enum class QuadVertices { None, Listed, Corners };
+// One draw call of count vertices at a byte offset of a device buffer (count as a list: six a quad
+// even when the buffer holds their corners); white: every vertex's colour is known to be opaque white.
 void GR_D3D_Draw(int primitiveType, int count, uint32_t offset, int layout, GpuBuffer* buffer, bool white = false,
-                 bool quads = false);
+                 QuadVertices quads = QuadVertices::None);
+// Whether count listed vertices of quads can go to the device as their corners alone: it prefers
+// indexed quads, no user shader is set (its gl_VertexID would see other numbers), and the indices
+// exist.
+bool VertexBuilder_CornersFit(int count);
 
 // Device buffers of frozen vertex buffers.
 class StaticVertexBuffer {

@@ -60,30 +60,36 @@ GpuTopology Topology(int type) {
     }
 }
 
-// The shared quad indices for at least count vertices; null when they cannot be made.
-GpuBuffer* QuadIndices(GpuDevice* device, uint32_t count) {
+// The shared quad indices for at least count listed vertices, for a buffer holding them listed or
+// their corners alone; null when they cannot be made.
+GpuBuffer* QuadIndices(GpuDevice* device, uint32_t count, bool corners) {
     BuiltinDrawObjects& o = BuiltinObjects();
-    if (o.quadIndexCount >= count) return o.quadIndices;
+    GpuBuffer*& made = corners ? o.cornerIndices : o.quadIndices;
+    uint32_t& madeCount = corners ? o.cornerIndexCount : o.quadIndexCount;
+    if (madeCount >= count) return made;
     const uint32_t n = std::max<uint32_t>(count, kVertexBuilderMaxVerts / 6 * 6);
     std::vector<uint32_t> indices(n);
     for (uint32_t q = 0; q + 6 <= n; q += 6) {
-        const uint32_t corners[6] = {q, q + 1, q + 2, q + 2, q + 4, q};
-        std::memcpy(&indices[q], corners, sizeof corners);
+        const uint32_t b = corners ? q / 6 * 4 : q;
+        const uint32_t bl = corners ? b + 3 : b + 4;
+        const uint32_t listed[6] = {b, b + 1, b + 2, b + 2, bl, b};
+        std::memcpy(&indices[q], listed, sizeof listed);
     }
     GpuBufferDesc d;
     d.byteWidth = n * 4;
     d.bind = GPU_BIND_INDEX;
-    Gpu_SafeRelease(o.quadIndices);
-    o.quadIndexCount = 0;
-    GR_D3D_CheckResult(device->CreateBuffer(d, indices.data(), &o.quadIndices), "GR_D3D_Device->CreateBuffer",
-                       __FILE__, __LINE__);
-    if (o.quadIndices) o.quadIndexCount = n;
-    return o.quadIndices;
+    Gpu_SafeRelease(made);
+    madeCount = 0;
+    GR_D3D_CheckResult(device->CreateBuffer(d, indices.data(), &made), "GR_D3D_Device->CreateBuffer", __FILE__,
+                       __LINE__);
+    if (made) madeCount = n;
+    return made;
 }
 
 // A quad's two repeated corners are not shaded twice where the device prefers indexed quads.
-void Submit(GpuDevice* device, int count, bool quads) {
-    GpuBuffer* indices = quads && device->PrefersIndexedQuads() ? QuadIndices(device, uint32_t(count)) : nullptr;
+void Submit(GpuDevice* device, int count, QuadVertices quads) {
+    const bool indexed = quads == QuadVertices::Corners || (quads == QuadVertices::Listed && device->PrefersIndexedQuads());
+    GpuBuffer* indices = indexed ? QuadIndices(device, uint32_t(count), quads == QuadVertices::Corners) : nullptr;
     if (!indices) {
         device->Draw(static_cast<uint32_t>(count), 0);
         return;
@@ -128,7 +134,13 @@ void VertexBuilder_BindDrawTexture(GRTexture* texture) {
     if (stage >= 0) GR_D3D_SetTexture(stage, texture);
 }
 
-void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* buffer, bool white, bool quads) {
+bool VertexBuilder_CornersFit(int count) {
+    GpuDevice* device = GR_D3D_Device();
+    return device && device->PrefersIndexedQuads() && !Shader_Program(Shader_Current()) &&
+           QuadIndices(device, uint32_t(count), true);
+}
+
+void GR_D3D_Draw(int type, int count, uint32_t offset, int layout, GpuBuffer* buffer, bool white, QuadVertices quads) {
     GpuDevice* device = GR_D3D_Device();
     if (!device) return;
     if (GR_D3D_Display().carryPending) GR_D3D_CarryShownFrame();
@@ -228,7 +240,8 @@ void VertexBuilder_Release() {
     Gpu_SafeRelease(BuiltinObjects().layout24);
     Gpu_SafeRelease(BuiltinObjects().layout36);
     Gpu_SafeRelease(BuiltinObjects().quadIndices);
-    BuiltinObjects().quadIndexCount = 0;
+    Gpu_SafeRelease(BuiltinObjects().cornerIndices);
+    BuiltinObjects().quadIndexCount = BuiltinObjects().cornerIndexCount = 0;
 }
 
 bool StaticVertexBuffer::Create(int layout, int count, int flags) {

@@ -101,6 +101,9 @@ struct BuiltinDrawObjects {
     // for each six vertices, made for the largest quad batch so far.
     GpuBuffer* quadIndices = nullptr;
     uint32_t quadIndexCount = 0;  // indices it holds
+    // The same for quads held by their corners alone (tl, tr, br, bl): 0, 1, 2, 2, 3, 0 each four.
+    GpuBuffer* cornerIndices = nullptr;
+    uint32_t cornerIndexCount = 0;
 };
 
 // The two-colour tint in force: dark rgb and the premultiplied flag, uploaded when it changed.

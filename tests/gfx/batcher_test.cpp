@@ -116,8 +116,7 @@ TEST_F(Batcher, TextureTypeAndLayoutChangesFlush) {
 }
 
 // Texture drawing lists a quad tl, tr, br, br, bl, tl; where the device prefers it, a batch of
-// nothing else is drawn by the four corners through the shared indices, and the ring still holds
-// all six vertices of each quad.
+// nothing else goes to the ring as the four corners of each quad, drawn through the shared indices.
 TEST_F(Batcher, QuadListsDrawByTheirCornersWhereTheDevicePrefers) {
     Null()->indexedQuads = true;
     GRTexture* t = GR_Texture_GetResident(white());
@@ -132,12 +131,22 @@ TEST_F(Batcher, QuadListsDrawByTheirCornersWhereTheDevicePrefers) {
     VertexBuilder_CurrentRingBuffer(&before);
     twoQuads();
     VertexBuilder_CurrentRingBuffer(&after);
-    EXPECT_EQ(after - (before + 23) / 24 * 24, 12u * 24);
+    const uint32_t start = (before + 23) / 24 * 24;
+    EXPECT_EQ(after - start, 8u * 24);
     EXPECT_EQ(Null()->CountCalls("DrawIndexed 12"), 1);
     ASSERT_NE(Null()->indices, nullptr);
     const auto* index = reinterpret_cast<const uint32_t*>(Null()->indices->cpu.data());
-    const uint32_t expected[12] = {0, 1, 2, 2, 4, 0, 6, 7, 8, 8, 10, 6};
+    const uint32_t expected[12] = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4};
     EXPECT_TRUE(std::equal(expected, expected + 12, index));
+    // The corners in order tl, tr, br, bl, each with its own position and texture coordinates.
+    const auto* corner = reinterpret_cast<const vhgfx::TexturedVertex*>(
+        VertexBuilder_CurrentRingBuffer(nullptr)->cpu.data() + start);
+    const float xs[4] = {0, 10, 10, 0}, ys[4] = {0, 0, 10, 10};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(corner[i].x, xs[i % 4]) << i;
+        EXPECT_EQ(corner[i].y, ys[i % 4]) << i;
+        EXPECT_EQ(corner[i].u, xs[i % 4] / 10) << i;
+    }
 
     struct Case {
         const char* name;
