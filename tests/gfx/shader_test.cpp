@@ -239,6 +239,31 @@ TEST_F(Shaders, UserShaderDrawsAndDeviceResetKeepsUniforms) {
     EXPECT_TRUE(bound);
 }
 
+// A quad batch goes to the ring as its four corners only under the built-in shaders: a user
+// shader's gl_VertexID keeps numbering the six vertices as they were listed.
+TEST_F(Shaders, QuadCornersAloneOnlyUnderTheBuiltInShaders) {
+    Load({Usable("a", 0)});
+    Null()->indexedQuads = true;
+    const auto quadBytes = [] {
+        uint32_t before = 0, after = 0;
+        VertexBuilder_CurrentRingBuffer(&before);
+        const float xs[6] = {0, 1, 2, 2, 4, 0};
+        auto* v = static_cast<float*>(VertexBuilder_AllocVerts(4, nullptr, 16, 6));
+        for (int i = 0; i < 6; ++i) v[i * 4] = xs[i], v[i * 4 + 1] = v[i * 4 + 2] = 0, v[i * 4 + 3] = -1.0f;
+        VertexBuilder_Flush();
+        VertexBuilder_CurrentRingBuffer(&after);
+        return after - (before + 15) / 16 * 16;
+    };
+    Call("shader_set", {Num(0)});
+    Null()->calls.clear();
+    EXPECT_EQ(quadBytes(), 6u * 16);
+    EXPECT_EQ(Null()->CountCalls("DrawIndexed 6"), 1);
+    Call("shader_reset", {});
+    Null()->calls.clear();
+    EXPECT_EQ(quadBytes(), 4u * 16);
+    EXPECT_EQ(Null()->CountCalls("DrawIndexed 6"), 1);
+}
+
 TEST_F(Shaders, ConstantsReachTheDeviceAgainOnlyWhenTheyChange) {
     Load({Usable("a", 0)});
     Call("shader_set", {Num(0)});
