@@ -79,9 +79,10 @@ void AppSurface_Reset() {
 // Before the frame first makes the surface its size is the window's base size, so GUI sizes and view
 // scales computed early agree with the surface that will be made.
 void Draw_GetAppSurfaceSize(int* width, int* height) {
-    if (AppSurfaceRecord().width >= 0 && AppSurfaceRecord().height >= 0) {
-        *width = AppSurfaceRecord().width;
-        *height = AppSurfaceRecord().height;
+    const AppSurfaceState& surface = AppSurfaceRecord();
+    if (surface.width >= 0 && surface.height >= 0) {
+        *width = surface.width;
+        *height = surface.height;
         return;
     }
     *width = HostWindow_BaseWidth();
