@@ -207,6 +207,16 @@ struct DrawSwitches {
     bool skeletonBlendModes = false;  // skeleton slots draw with their own blend modes
 };
 
+// The GUI matrices as last built and what they were built from: a frame rebuilds them only when
+// the transform or the window size differs (compared bit for bit, so a NaN always rebuilds).
+struct GuiMatrices {
+    bool built = false;
+    GuiTransform t{};
+    int windowW = 0, windowH = 0;
+    Matrix view = Matrix_Identity();
+    Matrix inverse = Matrix_Identity();  // window pixels to GUI coordinates; identity before a build
+    float left = 0, top = 0, right = 0, bottom = 0;  // the window in GUI coordinates, rounded outward
+};
 struct DrawAreaState {
     CameraTable cameras;            // the cameras by id and the active one
     SurfaceTable surfaces;          // the surfaces by id
@@ -220,8 +230,7 @@ struct DrawAreaState {
     UserPrimitive primitive;        // draw_primitive_begin .. draw_primitive_end
     CameraViewCacheEntry viewCache[kCameraViewCacheSize];  // views built for room rectangles
     CircleTableState circle;        // the circle precision and its table
-    // Window pixels to GUI coordinates, as the GUI matrices were last built; identity before.
-    Matrix guiInverse = Matrix_Identity();
+    GuiMatrices gui;                // the GUI matrices as last built, with what they were built from
     DrawSwitches switches;          // the draw built-ins' switches
     DebugViewState debugViews;      // the dbg_* built-ins' service, glyph files and name counters
     DrawInstalled installed;        // the upper areas' hooks

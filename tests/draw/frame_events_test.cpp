@@ -9,7 +9,9 @@
 #include "runner/core/compiled_functions.h"
 #include "runner/core/script.h"
 #include "runner/draw/app_surface_switches.h"
+#include "runner/draw/gui_transform.h"
 #include "runner/gfx/d3d_display.h"
+#include "runner/gfx/view.h"
 #include "runner/gfx/matrix.h"
 #include "runner/shell/event_dispatch.h"
 #include "runner/shell/view_variables.h"
@@ -145,6 +147,57 @@ TEST_F(FrameEvents, WithTheApplicationSurfaceOffTheRoomGoesToTheBackBufferAndThe
     Draw_SetAppSurfaceSwitchesSource(nullptr);
     ASSERT_TRUE(drawn);
     EXPECT_EQ(seen, "back buffer width 80");
+}
+
+// Frame after frame, the Draw GUI event sees the view matrix, culling rectangle and window-to-GUI
+// inverse of the settings and window size at that frame, whichever of them changed in between.
+TEST_F(FrameEvents, TheGuiPassFollowsGuiSettingsAndWindowSizeChangedBetweenFrames) {
+    // The GUI built-ins are not in this table: the test owns the settings they would set.
+    static GuiSettings settings;
+    settings = GuiSettings{};
+    Draw_SetGuiSettingsSource([]() -> const GuiSettings& { return settings; });
+    AddObjects();
+    struct Seen {
+        float scale, right, inverse;
+    } seen{};
+    Actions()["obj_room:8,64"] = [&](CInstance*) {
+        Matrix view;
+        GR_Matrix_Get(0, &view);
+        seen = {view.m[0], View_State().right, Draw_GUIInverse().m[0]};
+    };
+    Start(Rooms("0", "[]", kRoomAndGuiLayers));
+    struct Frame {
+        GuiSettings gui;
+        int windowW, windowH;
+        float scale, right;
+    };
+    GuiSettings half;  // a 32 x 24 GUI over the 64 x 48 surface
+    half.width = 32;
+    half.height = 24;
+    GuiSettings maximised;
+    maximised.maximised = true;
+    maximised.xScale = maximised.yScale = 4;
+    const Frame frames[] = {
+        {{}, kWindowW, kWindowH, 1, 64},
+        {{}, kWindowW, kWindowH, 1, 64},  // nothing changed
+        {half, kWindowW, kWindowH, 2, 32},
+        {half, 2 * kWindowW, kWindowH, 2, 48},  // letterboxed: the same transform, a wider window
+        {half, 2 * kWindowW, 2 * kWindowH, 4, 32},  // the surface stretched over a window twice the size
+        {maximised, 2 * kWindowW, 2 * kWindowH, 4, 32},
+        {maximised, kWindowW, kWindowH, 4, 16},  // maximised: the window's size alone changed
+        {{}, kWindowW, kWindowH, 1, 64},
+    };
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        const Frame& f = frames[i];
+        settings = f.gui;
+        Window_SetSizesForTest(kWindowW, kWindowH, f.windowW, f.windowH);
+        seen = {};
+        ASSERT_TRUE(DrawStep()) << i;
+        EXPECT_EQ(seen.scale, f.scale) << "frame " << i;
+        EXPECT_EQ(seen.right, f.right) << "frame " << i;
+        EXPECT_EQ(seen.inverse, 1 / f.scale) << "frame " << i;
+    }
+    Draw_SetGuiSettingsSource(nullptr);
 }
 
 // A layer script leaves a trace with the layer it runs for and the event it runs in.
