@@ -208,7 +208,8 @@ struct DrawSwitches {
 };
 
 // The GUI matrices as last built and what they were built from: a frame rebuilds them only when
-// the transform or the window size differs (compared bit for bit, so a NaN always rebuilds).
+// the transform or the window size differs (compared bit for bit: the same bits, NaN among them,
+// build the same matrices).
 struct GuiMatrices {
     bool built = false;
     GuiTransform t{};

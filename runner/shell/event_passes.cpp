@@ -128,14 +128,18 @@ void Run_UpdateAnimations(CInstance* i) {
 }
 
 namespace {
-// Out of line: the frame's many settles that find nothing stay a few compares, with no frame to set up.
-[[gnu::noinline]] void SettlePendingInstances() {
-    ProfileScope mark(kProfileGroupEngine, kMarkUpdateActiveLists);
+// Whether an instance waits to be activated, changed or moved in depth, or a particle system to move.
+bool AnyPending() {
     const PendingInstanceLists& pending = Core_State().pendingLists;
-    const ParticleHooks& particles = ParticleHooks_Get();
-    if (pending.activation.empty() && pending.change.empty() && pending.depth.empty() &&
-        !(particles.depthChangesPending && particles.depthChangesPending()))
-        return;
+    const ParticleHooks& particles = g_Shell.hooks.particles;
+    return !pending.activation.empty() || !pending.change.empty() || !pending.depth.empty() ||
+           (particles.depthChangesPending && particles.depthChangesPending());
+}
+
+// Out of line: the frame's many settles that find nothing stay a few compares, with no frame to set up.
+[[gnu::noinline]] void SettlePendingInstances(bool pending) {
+    ProfileScope mark(kProfileGroupEngine, kMarkUpdateActiveLists);
+    if (!pending) return;
     CRoom* room = Room_Current();
     if (room) room->UpdateActiveLists();
     std::vector<CInstance*>& changes = Instance_ChangeList();
@@ -152,18 +156,15 @@ namespace {
         if (room)
             for (CInstance* i : moved) RoomLayers_Hooks().depthChanged(room->layers, i);
     }
-    if (particles.applyDepthChanges) particles.applyDepthChanges();
+    if (ParticleHooks_Get().applyDepthChanges) ParticleHooks_Get().applyDepthChanges();
 }
 }  // namespace
 
 // A frame settles some twenty times and nearly always finds every list empty. With the profiler
 // on, every settle takes its mark as before.
 void Run_ProcessPendingInstances() {
-    const PendingInstanceLists& pending = Core_State().pendingLists;
-    const ParticleHooks& particles = g_Shell.hooks.particles;
-    if (!pending.activation.empty() || !pending.change.empty() || !pending.depth.empty() ||
-        Core_State().profiler.active != 0 || (particles.depthChangesPending && particles.depthChangesPending()))
-        SettlePendingInstances();
+    const bool pending = AnyPending();
+    if (pending || Core_State().profiler.active != 0) SettlePendingInstances(pending);
 }
 
 namespace {
