@@ -16,10 +16,11 @@
 // cases).
 //
 // Fixture lines (fields split by tabs):
-//   skeleton <id> <json>
+//   skeleton <id> <json> [atlas]      atlas: its own atlas file beside the JSON inputs (else poses.atlas)
 //   case <name> <skeleton id> <ops>     ops are ';'-separated commands (see runOps)
 //   bone <name> a b c d worldX worldY   every active bone, in data order
 //   verts <slot> x y ...                world vertices of the slot's attachment (draw order)
+//   uvs <slot> u v ...                  texture coordinates of the slot's attachment (own atlas only)
 //   clip <slot> area minX minY maxX maxY   what the clipping attachment leaves of the slot's triangles
 //   color <slot> r g b a [dark r g b]
 //   heard <name:track:int | complete:track:animation> ...   what the state's listener heard, in order
@@ -29,6 +30,7 @@ import path from 'node:path';
 import vm from 'node:vm';
 import { fileURLToPath } from 'node:url';
 import { modulesDir, opt } from '../fixture_options.mjs';
+import { characterJson } from './character_skeleton.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const modules = modulesDir(import.meta.url);
@@ -120,8 +122,8 @@ function jitterPath(json) {
 
 // --- posing ---
 
-function load(jsonText) {
-  const atlas = new spine.TextureAtlas(atlasText);
+function load(jsonText, atlasFile) {
+  const atlas = new spine.TextureAtlas(atlasFile ? readFileSync(path.join(inputs, atlasFile), 'utf8') : atlasText);
   // No pixels: mesh uvs only need the page's size.
   for (const page of atlas.pages)
     page.setTexture({ getImage: () => ({ width: page.width, height: page.height }), setFilters() {}, setWraps() {}, dispose() {} });
@@ -186,7 +188,8 @@ function clippedShape(vertices, stride, triangles) {
   return triangles.length ? [area, minX, minY, maxX, maxY] : [0];
 }
 
-function describe(s) {
+// uvs: also each attachment's texture coordinates (for skeletons on their own atlas).
+function describe(s, uvs) {
   const lines = [];
   if (s.heard.length) lines.push(`heard\t-\t${s.heard.join(' ')}`);
   for (const b of s.skeleton.bones)
@@ -210,6 +213,7 @@ function describe(s) {
       if (att instanceof spine.MeshAttachment) triangles = att.triangles;
     }
     if (verts) lines.push(`verts\t${name}\t${nums(verts)}`);
+    if (uvs && att && att.uvs) lines.push(`uvs\t${name}\t${nums(att.uvs)}`);
     if (att instanceof spine.ClippingAttachment) clipper.clipStart(slot, att);
     else if (triangles && clipper.isClipping()) {
       clipper.clipTriangles(verts, verts.length, triangles, triangles.length, att.uvs, white, black, false);
@@ -225,14 +229,14 @@ function describe(s) {
 
 const out = [];
 let skeletonCount = 0, caseCount = 0;
-function emit(baseName, json, caseOps) {
+function emit(baseName, json, caseOps, atlasFile) {
   const id = `${baseName}.${skeletonCount++}`;
   const text = JSON.stringify(json);
-  out.push(`skeleton\t${id}\t${text}`);
+  out.push(`skeleton\t${id}\t${text}` + (atlasFile ? `\t${atlasFile}` : ''));
   for (const [label, ops] of caseOps) {
-    const s = load(text);
+    const s = load(text, atlasFile);
     runOps(s, ops);
-    out.push(`case\t${id} ${label}\t${id}\t${ops}`, ...describe(s), 'end');
+    out.push(`case\t${id} ${label}\t${id}\t${ops}`, ...describe(s, !!atlasFile), 'end');
     caseCount++;
   }
 }
@@ -468,6 +472,32 @@ for (const orders of [[0, 0, 0, 0], [3, 1, 1, 2], [7, 1, 0, 2], [2, 1, 2, 0], [1
     ['mix-caped', 'defaultmix 0.5;skin caped;set 0 sway 1;step 0.3;set 0 lean 1;step 0.2;skin hatted;step 0.1'],
     ['tracks-caped', 'set 0 lean 1;set 1 sway 1;alpha 1 0.7;step 0.25;skin caped;step 0.4'],
   ]);
+}
+
+// A character as the editor exports one, on a packed atlas of several pages, played as a game plays
+// it: frames of 1/60 s through two or three tracks, with mixes, alpha, queued entries, skin changes.
+{
+  const frames = n => Array(n).fill('step 0.0166667').join(';');
+  const scripts = [
+    ['walk-run', 'defaultmix 0.25;set 0 walk 1;' + frames(50) + ';set 0 run 1', [1, 8, 20, 45]],
+    ['layers', 'skin caped;set 0 walk 1;set 1 attack 0;alpha 1 0.7;set 2 idle 1;alpha 2 0.35', [10, 37, 70, 130]],
+    ['queued', 'skin hatted;defaultmix 0.2;mix walk attack 0.1;mix attack run 0.4;set 0 idle 1;add 0 walk 1 1.3;add 1 attack 0 0.7;add 1 run 1 0',
+     [30, 80, 110, 150]],
+    ['empty-out', 'skin red;set 0 run 1;set 1 attack 0;' + frames(40) + ';empty 1 0.3;add 1 walk 1 0.5', [6, 25, 60]],
+    ['skin-change', 'flip -1 1;skin caped;set 0 walk 1;set 1 run 1;alpha 1 0.5;' + frames(30) + ';skin hatted', [3, 40]],
+    ['interrupt', 'defaultmix 0.3;skin red;set 0 attack 1;' + frames(20) + ';set 0 walk 1;' + frames(7) + ';set 0 idle 1', [4, 19, 50]],
+  ];
+  for (let i = 0; i < 4; i++) {
+    const json = characterJson(spine, { uniform, chance, pick });
+    // Later ones with bones set as odd rigs set them: negative scales and shears among the modes.
+    if (i >= 2) jitterBones(json, 8);
+    const cases = [['setup', ''], ['red', 'skin red'], ['caped', 'flip 1 -1;skin caped'], ['hatted', 'skin hatted']];
+    for (const anim of Object.keys(json.animations))
+      cases.push([`${anim}@0.517`, `skin caped;pose ${anim} 0.517 1`], [`${anim}@1.139`, `${flips()};skin red;pose ${anim} 1.139 0.6`]);
+    for (const [name, script, counts] of scripts)
+      for (const n of counts) cases.push([`${name}@${n}`, `${script};${frames(n)}`]);
+    emit('character', json, cases, 'character.atlas');
+  }
 }
 
 process.stdout.write(`# ${caseCount} poses of ${skeletonCount} skeletons from spine-core 4.0.31, seed ${seed}; see tools/skeleton/skeleton_fixture.mjs\n`);

@@ -137,8 +137,8 @@ std::string ClippedShape(const spSkeletonClipping* clipper) {
     return Numbers(box, 5);
 }
 
-// The same lines the script prints for a pose, keyed by kind and name.
-std::map<std::string, std::string> Describe(const LoadedSkeleton& s, const std::string& heard) {
+// The same lines the script prints for a pose, keyed by kind and name; uvs for a skeleton on its own atlas.
+std::map<std::string, std::string> Describe(const LoadedSkeleton& s, const std::string& heard, bool withUvs) {
     std::map<std::string, std::string> lines;
     if (!heard.empty()) lines["heard\t-"] = heard;
     for (const spBone* b : s.skeleton->bones) {
@@ -176,6 +176,7 @@ std::map<std::string, std::string> Describe(const LoadedSkeleton& s, const std::
             }
         }
         if (!vertices.empty()) lines["verts\t" + name] = Numbers(vertices.data(), vertices.size());
+        if (withUvs && uvs) lines["uvs\t" + name] = Numbers(uvs, vertices.size());
         if (attachment && attachment->type == SP_ATTACHMENT_CLIPPING) {
             spSkeletonClipping_clipStart(clipper, slot, static_cast<spClippingAttachment*>(attachment));
         } else if (!triangles.empty() && spSkeletonClipping_isClipping(clipper)) {
@@ -190,8 +191,9 @@ std::map<std::string, std::string> Describe(const LoadedSkeleton& s, const std::
     return lines;
 }
 
-// The largest difference past the tolerance between two number lists; 0 when they agree.
-double Excess(const std::string& expected, const std::string& got) {
+// The largest difference past the tolerance between two number lists; 0 when they agree. Texture
+// coordinates are fractions of a page, where 1e-3 would hide a pixel: they take 1e-6.
+double Excess(const std::string& expected, const std::string& got, bool fractions) {
     std::istringstream e(expected), g(got);
     double x = 0, y = 0, worst = 0;
     int n = 0, m = 0;
@@ -199,7 +201,7 @@ double Excess(const std::string& expected, const std::string& got) {
         const bool hasX = static_cast<bool>(e >> x), hasY = static_cast<bool>(g >> y);
         if (hasX != hasY) return 1e9;  // different lengths
         if (!hasX) break;
-        const double tolerance = std::fabs(x) > 10 ? 1e-4 * std::fabs(x) : 1e-3;
+        const double tolerance = fractions ? 1e-6 : std::fabs(x) > 10 ? 1e-4 * std::fabs(x) : 1e-3;
         const double off = std::isfinite(y) ? std::fabs(x - y) - tolerance : 1e9;
         if (off > worst) worst = off;
     }
@@ -215,7 +217,7 @@ TEST(RealRuntimePoses, EveryCasePosesAsTheEditorsRuntimeDoes) {
     ASSERT_TRUE(file) << path;
     ASSERT_FALSE(atlas.empty());
 
-    std::map<std::string, std::string> skeletons;
+    std::map<std::string, std::string> skeletons, atlases;  // atlases: a skeleton's own, by file
     int cases = 0, matching = 0;
     std::string line, report, others, caseName;
     std::map<std::string, std::string> got, expected;
@@ -227,15 +229,17 @@ TEST(RealRuntimePoses, EveryCasePosesAsTheEditorsRuntimeDoes) {
         const std::string& kind = fields[0];
         if (kind == "skeleton") {
             skeletons[fields[1]] = fields[2];
+            if (fields.size() > 3) atlases[fields[1]] = ReadFile(dir + "skeleton_poses/" + fields[3]);
         } else if (kind == "case") {
             caseName = fields[1];
-            LoadedSkeleton s(skeletons[fields[2]], atlas);
+            const auto own = atlases.find(fields[2]);
+            LoadedSkeleton s(skeletons[fields[2]], own == atlases.end() ? atlas : own->second);
             ASSERT_NE(s.data, nullptr) << caseName << ": " << s.error;
             std::string heard;
             s.state->rendererObject = &heard;
             s.state->listener = Hear;
             RunCommands(s, fields.size() > 3 ? fields[3] : "");
-            got = Describe(s, heard);
+            got = Describe(s, heard, own != atlases.end());
             expected.clear();
         } else if (kind == "end") {
             ++cases;
@@ -243,7 +247,8 @@ TEST(RealRuntimePoses, EveryCasePosesAsTheEditorsRuntimeDoes) {
             for (const auto& [key, values] : expected) {
                 const auto it = got.find(key);
                 if (it == got.end()) differences += "    " + key + " missing\n";
-                else if (key.rfind("heard", 0) == 0 ? values != it->second : Excess(values, it->second) > 0)
+                else if (key.rfind("heard", 0) == 0 ? values != it->second
+                                                    : Excess(values, it->second, key.rfind("uvs", 0) == 0) > 0)
                     differences += "    " + key + "\n      real " + values + "\n      ours " + it->second + "\n";
             }
             for (const auto& [key, values] : got)
