@@ -42,10 +42,18 @@ inline YGSize MeasureContent(YGNodeRef node, float width, YGMeasureMode wm, floa
 class Tree {
 public:
     // "width height direction (props child ...)", with sizes to lay out at first before it as
-    // "width height direction > "; throws on text it cannot read.
+    // "width height direction > " and style changes between them as "!path:props "; throws on text
+    // it cannot read.
     explicit Tree(const std::string& line) {
         size_t pos = 0;
         while (pos < line.size() && line[pos] != '(') {
+            if (line[pos] == '!') {
+                const std::string edit = Word(line, pos);
+                const size_t colon = edit.find(':');
+                if (colon == std::string::npos) throw std::runtime_error("bad edit: " + edit);
+                edits_.push_back({sizes_.size(), edit.substr(1, colon - 1), edit.substr(colon + 1)});
+                continue;
+            }
             Size s;
             s.width = Number(Word(line, pos));
             s.height = Number(Word(line, pos));
@@ -65,9 +73,14 @@ public:
     float LastWidth() const { return sizes_.back().width; }
     float LastHeight() const { return sizes_.back().height; }
     YGDirection LastDirection() const { return sizes_.back().direction; }
-    // Lays the tree out at each of its sizes in turn; the last one stands.
-    void LayOut() const {
-        for (const Size& s : sizes_) YGNodeCalculateLayout(root_, s.width, s.height, s.direction);
+    // Lays the tree out at each of its sizes in turn, changing styles between them as a game does
+    // between frames; the last one stands.
+    void LayOut() {
+        size_t next = 0;
+        for (size_t i = 0; i < sizes_.size(); ++i) {
+            for (; next < edits_.size() && edits_[next].before == i; ++next) Edit(edits_[next]);
+            YGNodeCalculateLayout(root_, sizes_[i].width, sizes_[i].height, sizes_[i].direction);
+        }
     }
 
     // Every node in pre-order as "left top width height right bottom", then "|" and the margins,
@@ -88,21 +101,40 @@ private:
     }
     static float Number(const std::string& w) { return w == "u" ? NAN : std::strtof(w.c_str(), nullptr); }
 
+    struct Change {
+        size_t before;  // the index of the size laid out after it
+        std::string path, props;
+    };
+    void Edit(const Change& c) {
+        YGNodeRef n = root_;
+        for (size_t p = 0; c.path != "-" && p < c.path.size();) {
+            n = YGNodeGetChild(n, uint32_t(std::atoi(c.path.c_str() + p)));
+            const size_t dot = c.path.find('.', p);
+            p = dot == std::string::npos ? c.path.size() : dot + 1;
+        }
+        ApplyAll(n, c.props, 0, c.props.size());
+    }
+    // The comma-separated props of s between pos and end; "dirty" marks a measured leaf dirty.
+    void ApplyAll(YGNodeRef node, const std::string& s, size_t pos, size_t end) {
+        for (size_t p = pos; p < end;) {
+            size_t comma = s.find(',', p);
+            if (comma == std::string::npos || comma > end) comma = end;
+            const std::string prop = s.substr(p, comma - p);
+            const size_t eq = prop.find('=');
+            if (prop == "dirty") YGNodeMarkDirty(node);
+            else if (eq == std::string::npos) throw std::runtime_error("bad property: " + prop);
+            else Apply(node, prop.substr(0, eq), prop.substr(eq + 1));
+            p = comma + 1;
+        }
+    }
+
     YGNodeRef Parse(const std::string& s, size_t& pos) {
         if (pos >= s.size() || s[pos] != '(') throw std::runtime_error("'(' expected: " + s.substr(pos));
         ++pos;
         YGNodeRef node = YGNodeNew();
         size_t end = pos;
         while (end < s.size() && s[end] != ' ' && s[end] != ')' && s[end] != '(') ++end;
-        for (size_t p = pos; p < end;) {
-            size_t comma = s.find(',', p);
-            if (comma == std::string::npos || comma > end) comma = end;
-            const std::string prop = s.substr(p, comma - p);
-            const size_t eq = prop.find('=');
-            if (eq == std::string::npos) throw std::runtime_error("bad property: " + prop);
-            Apply(node, prop.substr(0, eq), prop.substr(eq + 1));
-            p = comma + 1;
-        }
+        ApplyAll(node, s, pos, end);
         pos = end;
         for (uint32_t i = 0;; ++i) {
             while (pos < s.size() && s[pos] == ' ') ++pos;
@@ -255,6 +287,7 @@ private:
         YGDirection direction;
     };
     std::vector<Size> sizes_;
+    std::vector<Change> edits_;
     YGNodeRef root_ = nullptr;
     std::vector<std::unique_ptr<Content>> contents_;
 };

@@ -2,7 +2,7 @@
 // Regenerate the fixture of tests/platform/flexlayout_yoga_test.cpp:
 //   npm install --no-save --prefix /tmp/yoga yoga-layout@3.2.1
 //   node tools/flexlayout/yoga_fixture.mjs --modules /tmp/yoga/node_modules \
-//        --seed 181 --count 3000 > tests/platform/fixtures/flexlayout_yoga.txt
+//        --seed 181 --count 3000 --ui 600 > tests/platform/fixtures/flexlayout_yoga.txt
 // (--modules defaults to node_modules beside this script, which git ignores.)
 // Trees of another seed: write them with --seed N --count N to a file and run the test on it with
 //   VH_FLEX_FIXTURE=<file> build/tests/test_platform --gtest_filter='FlexYoga.*'
@@ -13,10 +13,14 @@
 // with "%", or "a" (auto). "w h d > " before it lays the tree out at that size first. A layout line
 // lists every node in pre-order: "left top width height right bottom", then, when any is not 0,
 // "|" and the margins, paddings and borders (left top right bottom each); nodes are separated by
-// ";". The test reads both with tests/platform/flexlayout_yoga_trees.h.
+// ";". Among the sizes, "!path:props" changes the style of a node between layouts, as a game does
+// between frames: path is child indices from the root joined by "." ("-" for the root), props as in
+// the tree, and "dirty" marks a measured leaf dirty (its text changed). The test reads both with
+// tests/platform/flexlayout_yoga_trees.h.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { args, modulesDir, opt } from '../fixture_options.mjs';
+import { uiTrees } from './ui_trees.mjs';
 
 const modules = modulesDir(import.meta.url);
 const Yoga = (await import(path.join(modules, 'yoga-layout/dist/src/index.js'))).default;
@@ -29,16 +33,21 @@ function parseValue(text) {
   return { unit: 'pt', value: parseFloat(text) };
 }
 
+// Comma-separated key=value props; a key alone ("dirty") has no value.
+function parseProps(text) {
+  return text.split(',').filter(s => s.length).map(s => {
+    const eq = s.indexOf('=');
+    return eq < 0 ? [s, ''] : [s.slice(0, eq), s.slice(eq + 1)];
+  });
+}
+
 // Reads one node from text at pos; returns [node, pos].
 function parseNode(text, pos) {
   if (text[pos] !== '(') throw new Error(`'(' expected at ${pos}: ${text}`);
   pos++;
   let end = pos;
   while (text[end] !== ' ' && text[end] !== ')' && text[end] !== '(') end++;
-  const props = text.slice(pos, end).split(',').filter(s => s.length).map(s => {
-    const eq = s.indexOf('=');
-    return [s.slice(0, eq), s.slice(eq + 1)];
-  });
+  const props = parseProps(text.slice(pos, end));
   pos = end;
   const children = [];
   for (;;) {
@@ -111,6 +120,7 @@ function applyProp(n, key, text) {
     case 'mh': return setLength(n, key, val(), x => n.setMinHeight(x), x => n.setMinHeightPercent(x));
     case 'Mh': return setLength(n, key, val(), x => n.setMaxHeight(x), x => n.setMaxHeightPercent(x));
     case 'ms': return n.setMeasureFunc(measureOf(text));
+    case 'dirty': return n.markDirty();
   }
   const edge = parseInt(key.slice(1), 10);
   switch (key[0]) {
@@ -155,20 +165,31 @@ function layOut(line) {
   if (end !== treeText.length) throw new Error(`trailing text: ${treeText.slice(end)}`);
   const root = build(spec);
   const size = w => (w === 'u' ? undefined : parseFloat(w));
-  let before = null;
-  for (let i = 0; i + 2 < words.length; i += 3) {
-    before = [root.getComputedWidth(), root.getComputedHeight()];
+  let rounded = null;  // the root size of the last layout Yoga computed afresh (it rounds it)
+  const unrounded = v => Number.isFinite(v) && !Number.isInteger(v);
+  for (let i = 0; i < words.length;) {
+    if (words[i].startsWith('!')) {
+      const colon = words[i].indexOf(':');
+      const at = words[i].slice(1, colon);
+      let n = root;
+      if (at !== '-') for (const k of at.split('.')) n = n.getChild(parseInt(k, 10));
+      for (const [k, v] of parseProps(words[i].slice(colon + 1))) applyProp(n, k, v);
+      i++;
+      continue;
+    }
     root.calculateLayout(size(words[i]), size(words[i + 1]), parseInt(words[i + 2], 10));
+    if (!unrounded(root.getComputedWidth()) && !unrounded(root.getComputedHeight()))
+      rounded = [root.getComputedWidth(), root.getComputedHeight()];
+    i += 3;
   }
   const out = [];
   results(root, out);
   const box = out[0].split(' ');
-  const unrounded = v => Number.isFinite(v) && !Number.isInteger(v);
-  if (words.length > 3 && (unrounded(root.getComputedWidth()) || unrounded(root.getComputedHeight()))) {
+  if (rounded && (unrounded(root.getComputedWidth()) || unrounded(root.getComputedHeight()))) {
     // A tree kept whole from its last layout gets the kept, unrounded root size back in Yoga; the
     // engine keeps the rounded size of that layout.
-    box[2] = fmt(before[0]);
-    box[3] = fmt(before[1]);
+    box[2] = fmt(rounded[0]);
+    box[3] = fmt(rounded[1]);
     out[0] = box.join(' ');
   }
   root.freeRecursive();
@@ -553,7 +574,8 @@ function handCases() {
 
 const seed = parseInt(opt('--seed', '181'), 10);
 const count = parseInt(opt("--count", "3000"), 10);
-const cases = [...handCases(), ...randomTrees(seed, count)];
-console.log(`# yoga-layout 3.2.1, default config; seed ${seed}, ${count} random trees; written by tools/flexlayout/yoga_fixture.mjs`);
+const uiCount = parseInt(opt('--ui', '600'), 10);
+const cases = [...handCases(), ...randomTrees(seed, count), ...uiTrees(generator(seed + 1), uiCount)];
+console.log(`# yoga-layout 3.2.1, default config; seed ${seed}, ${count} random trees, ${uiCount} UI trees; written by tools/flexlayout/yoga_fixture.mjs`);
 console.log('# name<TAB>width height direction tree<TAB>layout');
 for (const [name, tree] of cases) console.log(`${name}\t${tree}\t${layOut(tree)}`);
