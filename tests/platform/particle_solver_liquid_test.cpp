@@ -171,7 +171,9 @@ public:
                 ps->JoinParticleGroups(groups[into], groups[from]);
                 groups[from] = nullptr;  // freed by the join
             } else if (word == "destroygroup") {
-                ps->DestroyParticlesInGroup(groups[size_t(std::atoi(a["group"].c_str()))]);
+                ParticleGroup*& group = groups[size_t(std::atoi(a["group"].c_str()))];
+                ps->DestroyParticlesInGroup(group);
+                group = nullptr;  // freed at the end of the next step
             } else if (word == "destroyparticle") {
                 ps->DestroyParticle(std::atoi(a["index"].c_str()));
             } else if (word == "setvel") {
@@ -189,6 +191,20 @@ public:
                     const b2Vec2 p = ps->Position(i), v = ps->Velocity(i);
                     r += " " + Join({p.x, p.y, v.x, v.y});
                 }
+                records.push_back(r);
+            } else if (word == "summary") {
+                double sum[4] = {};
+                const int32_t n = ps->GetParticleCount();
+                for (int32_t i = 0; i < n; ++i) {
+                    const b2Vec2 p = ps->Position(i), v = ps->Velocity(i);
+                    sum[0] += p.x, sum[1] += p.y, sum[2] += v.x, sum[3] += v.y;
+                }
+                const double count = n > 0 ? n : 1;
+                std::string r = "sum=" + std::to_string(n) + "," +
+                                Join({float(sum[0] / count), float(sum[1] / count), float(sum[2] / count), float(sum[3] / count)}) +
+                                " groups=";
+                for (size_t g = 0; g < groups.size(); ++g)
+                    r += (g ? "/" : "") + (groups[g] ? std::to_string(groups[g]->GetParticleCount()) : std::string("gone"));
                 records.push_back(r);
             } else if (word == "colours") {
                 std::string r;
@@ -297,6 +313,24 @@ std::string CompareRecord(const std::string& expected, const std::string& got) {
     return "";
 }
 
+// A summary record ("sum=n,cx,cy,vx,vy groups=..."): the counts exactly, the mean position and
+// velocity within what the scene's summary command states: pos= for both coordinates, x= for the
+// horizontal one alone, vel= for the velocity; what it leaves out is not compared.
+std::string CompareSummary(const std::string& expected, const std::string& got, Args& tolerances) {
+    const std::vector<std::string> e = Words(expected), g = Words(got);
+    if (e.size() != 2 || g.size() != 2 || e[1] != g[1]) return "expected " + expected + ", got " + got;
+    const std::vector<float> ev = Numbers(e[0].substr(4)), gv = Numbers(g[0].substr(4));
+    if (ev.size() != 5 || gv.size() != 5 || ev[0] != gv[0]) return "expected " + expected + ", got " + got;
+    const char* keys[5] = {"", "pos", "pos", "vel", "vel"};
+    for (size_t k = 1; k < 5; ++k) {
+        const std::string key = k == 1 && tolerances.count("x") ? "x" : keys[k];
+        if (!tolerances.count(key)) continue;
+        if (std::fabs(double(ev[k]) - gv[k]) > std::strtod(tolerances[key].c_str(), nullptr))
+            return "expected " + expected + ", got " + got + " (within " + key + "=" + tolerances[key] + ")";
+    }
+    return "";
+}
+
 // Count, mean position and mean velocity of a state record.
 std::vector<double> Summary(const std::string& record) {
     const std::vector<std::string> w = Words(record);
@@ -326,7 +360,21 @@ TEST(ParticleSolverLiquid, ScenesComeOutAsTheLibrarysDo) {
         const std::vector<std::string> got = Scene(fields[1]).Run();
         ASSERT_EQ(expected.size(), got.size()) << name;
         const auto own = kOwnModel.find(name);
+        std::vector<Args> summaries;  // the tolerances each summary command states, in order
+        for (const std::string& command : Split(fields[1], ";")) {
+            const std::vector<std::string> w = Words(command);
+            if (w.empty() || w[0] != "summary") continue;
+            summaries.emplace_back();
+            for (size_t i = 1; i < w.size(); ++i)
+                summaries.back()[w[i].substr(0, w[i].find('='))] = w[i].substr(w[i].find('=') + 1);
+        }
+        size_t summary = 0;
         for (size_t r = 0; r < expected.size(); ++r) {
+            if (expected[r].rfind("sum=", 0) == 0) {
+                const std::string diff = CompareSummary(expected[r], got[r], summaries[summary++]);
+                EXPECT_EQ(diff, "") << name << " record " << r << ": " << fields[1];
+                continue;
+            }
             if (own == kOwnModel.end()) {
                 const std::string diff = CompareRecord(expected[r], got[r]);
                 EXPECT_EQ(diff, "") << name << " record " << r << ": " << fields[1];

@@ -16,6 +16,9 @@
 //   groups: "group=n,cx,cy,angle,w,vx,vy,x,y,mass,inertia" for every group in creation order
 //           ("gone" once joined into another): count, centre, angle, angular and linear
 //           velocity, position, mass, inertia
+//   summary: "sum=n,cx,cy,vx,vy" the count, mean position and mean velocity (the centre of mass and
+//           the momentum over the mass: particles weigh alike), then "groups=" each group's count
+//           joined by "/" ("gone" once joined or destroyed)
 // Numbers are single-precision values printed with 9 significant digits.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -147,6 +150,7 @@ function run(scene) {
         break;
       case 'destroygroup':
         groups[Number(kv.group)].DestroyParticles(false);
+        gone.add(Number(kv.group));
         break;
       case 'destroyparticle':
         ps.DestroyParticle(Number(kv.index));
@@ -169,6 +173,15 @@ function run(scene) {
         for (let i = 0; i < n; i++)
           out.push([f32(p, 2 * i), f32(p, 2 * i + 1), f32(v, 2 * i), f32(v, 2 * i + 1)].map(num).join(','));
         records.push(out.join(' '));
+        break;
+      }
+      case 'summary': {
+        const n = ps.GetParticleCount();
+        const p = B.getPointer(ps.GetPositionBuffer()), v = B.getPointer(ps.GetVelocityBuffer());
+        const sum = [0, 0, 0, 0];
+        for (let i = 0; i < n; i++) for (let k = 0; k < 4; k++) sum[k] += f32(k < 2 ? p : v, 2 * i + (k % 2));
+        const counts = groups.map((g, i) => (gone.has(i) ? 'gone' : g.GetParticleCount()));
+        records.push(`sum=${[n, ...sum.map(x => num(x / Math.max(n, 1)))].join(',')} groups=${counts.join('/')}`);
         break;
       }
       case 'colours': {
@@ -280,6 +293,36 @@ const cases = [
   ['dense-box-sinking', `body type=static box=1.5,0.1 at=0,0.1; body type=static box=0.1,1.5 at=-1.1,-1.3; body type=static box=0.1,1.5 at=1.1,-1.3; group box=0.95,0.5 at=0,-0.5; step n=60; body type=dynamic box=0.2,0.2 at=0,-1.4 density=2; bodies; step n=30; bodies; step n=30; bodies; step n=30; bodies; count`],
   ['on-dynamic-box-gravity', `body type=dynamic box=0.3,0.1 at=0,0.3 density=0.5; group box=0.2,0.05 at=0,0.1; bodies; step; bodies; step; bodies; step n=3; bodies; state`],
 ];
+
+// Scenes as a game runs them: a pool of a few hundred to a thousand particles filling a container
+// of static boxes, dynamic bodies dropped in, groups poured in and destroyed on the way, flags
+// mixed. Summaries at the first steps and then every half second or so. A summary's own arguments
+// are the tolerances the test compares it with (this script ignores them):
+//   early (pos=2e-5 vel=2e-3): the same bounds as a state's, while nothing has touched yet and the
+//     pool's mean motion is free fall in both, whatever pushes its particles trade;
+//   settled (vel=0.05): the pool at rest in both, its mean speed below 5 cm/s. The mean height is
+//     left out: the library's pressure squeezes a pool to some 60% of its volume, ours keeps it.
+//     Only the lone pool settles in 300 steps in the library: poured into, its pool still sloshes
+//     at 0.05 to 0.1 m/s after 5 s, where ours has come to rest (its contacts take the approach
+//     speed away), so those end with the counts alone.
+// The counts of particles and of each group are compared exactly throughout, and the fills'
+// positions as created.
+const cup = 'body type=static box=2,0.1 at=0,1.1; body type=static box=0.1,1 at=-2.1,0.2; body type=static box=0.1,1 at=2.1,0.2';
+const early = 'summary pos=2e-5 vel=2e-3', settled = 'summary vel=0.05';
+cases.push(
+  ['game-pool', `system radius=0.05; ${cup}; group box=1.2,0.4 at=0,0.4; ${early}; step; ${early}; step; ${early}; step n=3; ${early}; ` +
+                `step n=25; summary; step n=30; summary; step n=60; ${settled}; step n=60; ${settled}; count`],
+  ['game-pool-pour', `system radius=0.05; ${cup}; group box=1.2,0.3 at=0,0.5 colour=20,60,200,255; state; ${early}; step; ${early}; step n=4; ${early}; ` +
+                     `group box=0.3,0.15 at=-1.2,-0.6 vel=2,0 flags=${kViscous}; summary; step n=30; summary; ` +
+                     `body type=dynamic box=0.2,0.2 at=0.6,-0.4 density=0.5; group circle=0.2 at=1.2,-0.7 flags=${kTensile | kMixing} colour=200,40,20,255; ` +
+                     `summary; step; summary; step n=30; summary; destroygroup group=1; step; summary; ` +
+                     `group box=0.2,0.2 at=-0.5,-0.8 groupFlags=${kRigid | kSolid}; summary; step n=60; summary; step n=240; summary; count`],
+  ['game-pool-large', `system radius=0.035 damping=0.5; ${cup}; group box=1.8,0.35 at=0,0.5; group box=0.4,0.2 at=-1,-0.2 flags=${kPowder}; ` +
+                      `destroy circle=0.25 at=0.5,0.4; body type=dynamic box=0.25,0.1 at=1,-0.3 angle=0.4 density=0.3; ` +
+                      `body type=dynamic circle=0.15 at=-0.3,-0.5 density=2; ${early}; step; ${early}; step n=2; ${early}; step n=57; summary; ` +
+                      `group poly=0,0,0.4,0,0.2,0.3 at=0.2,-0.6 flags=${kElastic} groupFlags=${kSolid}; summary; step n=120; summary; ` +
+                      `destroygroup group=1; step n=120; summary; count`],
+);
 
 console.log('# generated by tools/particle_solver/particle_fixture.mjs from liquidfun-wasm 7.0.0: name<TAB>scene<TAB>results');
 for (const [name, scene] of cases) console.log(`${name}\t${scene}\t${run(scene)}`);
