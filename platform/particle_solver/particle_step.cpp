@@ -122,7 +122,8 @@ void ParticleStep::FindContacts() {
         const float dist2 = b2Dot(ab, ab);
         if (dist2 >= d2) return;
         const uint32_t fa = system->flags[size_t(a)], fb = system->flags[size_t(b)];
-        if (fa & fb & kParticleWall) return;
+        // Both walls never meet; a particle marked for removal meets nothing in its last step.
+        if ((fa & fb & kParticleWall) || ((fa | fb) & kParticleZombie)) return;
         const float dist = std::sqrt(dist2);
         // Two particles on one spot part in a direction of their own, so that a pile of them in a
         // corner does not push every pair into the same wall.
@@ -195,7 +196,8 @@ void ParticleStep::AddFixture(b2Fixture* fixture) {
                 float d;
                 b2Vec2 n;
                 ParticleShape_Distance(shape, xf, child, system->positions[size_t(i)], &d, &n);
-                if (d < diameter && Movable(i)) bodyContacts.push_back({i, fixture, child, -1, 1 - d * invDiameter, n, 0, 0, false});
+                if (d < diameter && Movable(i) && !(system->flags[size_t(i)] & kParticleZombie))
+                    bodyContacts.push_back({i, fixture, child, -1, 1 - d * invDiameter, n, 0, 0, false});
             }
         }
     }

@@ -44,6 +44,9 @@ public:
     // The particles were renumbered (newIndex: the new index of each old one, -1 for one removed;
     // count: how many there are now): the remembered impulses follow them.
     void Renumber(const std::vector<int32_t>& newIndex, int32_t count);
+    // The last step's contacts: between particles, and of particles with fixtures.
+    int32_t ContactCount() const { return int32_t(contacts.size()); }
+    int32_t BodyContactCount() const { return int32_t(bodyContacts.size()); }
 
 private:
     // A particle's place in the neighbour grid. Sorted by key, the cells lie row after row, so the

@@ -431,6 +431,9 @@ void ParticleSystem::RemoveZombies() {
     }
 }
 
+int32_t ParticleSystem::GetContactCount() const { return stepper->ContactCount(); }
+int32_t ParticleSystem::GetBodyContactCount() const { return stepper->BodyContactCount(); }
+
 void ParticleSystem::Step(float dt) {
     // A step so short that its inverse overflows (a denormal dt) would turn every velocity the
     // solve divides by it into NaN: it moves nothing, as a step of 0 does.

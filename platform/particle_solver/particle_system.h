@@ -54,6 +54,10 @@ public:
     void SetGroupListener(void (*listener)(void* context, ParticleGroup* group), void* context);
 
     void Step(float dt);
+    // Pairs of particles closer than a diameter, and particles within a diameter of a fixture, as
+    // the last step found them.
+    int32_t GetContactCount() const;
+    int32_t GetBodyContactCount() const;
 
     int32_t GetParticleCount() const { return int32_t(flags.size()); }
     int32_t GetMaxParticleCount() const { return maxCount; }

@@ -192,6 +192,9 @@ public:
                     r += " " + Join({p.x, p.y, v.x, v.y});
                 }
                 records.push_back(r);
+            } else if (word == "contacts") {
+                records.push_back("contacts=" + std::to_string(ps->GetContactCount()) + "," +
+                                  std::to_string(ps->GetBodyContactCount()));
             } else if (word == "summary") {
                 double sum[4] = {};
                 const int32_t n = ps->GetParticleCount();
@@ -299,7 +302,7 @@ std::string CompareRecord(const std::string& expected, const std::string& got) {
     if (e.size() != g.size()) return "expected " + expected.substr(0, 200) + ", got " + got.substr(0, 200);
     for (size_t i = 0; i < e.size(); ++i) {
         const size_t eq = e[i].find('=');
-        if (e[i].rfind("n=", 0) == 0 || e[i].rfind("destroyed=", 0) == 0) {
+        if (e[i].rfind("n=", 0) == 0 || e[i].rfind("destroyed=", 0) == 0 || e[i].rfind("contacts=", 0) == 0) {
             if (e[i] != g[i]) return "expected " + e[i] + ", got " + g[i];
             continue;
         }

@@ -16,6 +16,8 @@
 //   groups: "group=n,cx,cy,angle,w,vx,vy,x,y,mass,inertia" for every group in creation order
 //           ("gone" once joined into another): count, centre, angle, angular and linear
 //           velocity, position, mass, inertia
+//   contacts: "contacts=particles,bodies" the pairs of particles and the particles on fixtures in
+//           contact at the last step
 //   summary: "sum=n,cx,cy,vx,vy" the count, mean position and mean velocity (the centre of mass and
 //           the momentum over the mass: particles weigh alike), then "groups=" each group's count
 //           joined by "/" ("gone" once joined or destroyed)
@@ -175,6 +177,9 @@ function run(scene) {
         records.push(out.join(' '));
         break;
       }
+      case 'contacts':
+        records.push(`contacts=${ps.GetContactCount()},${ps.GetBodyContactCount()}`);
+        break;
       case 'summary': {
         const n = ps.GetParticleCount();
         const p = B.getPointer(ps.GetPositionBuffer()), v = B.getPointer(ps.GetVelocityBuffer());
@@ -242,6 +247,10 @@ const cases = [
   ['destroy-box', 'group box=0.5,0.5; destroy box=0.2,0.3 at=0.1,0; step; count'],
   ['destroy-circle', 'group box=0.5,0.5; destroy circle=0.3 at=-0.2,0.1; step; count'],
   ['destroy-turned-box', 'group box=0.5,0.5; destroy box=0.4,0.1 at=0,0 angle=0.785; step; count'],
+  // What is marked for removal meets nothing in the step that removes it: no contacts, no pushes.
+  ['destroyed-meets-nothing', `system gravity=0,0; particle at=0,0 vel=1,0; particle at=0.12,0; particle at=0.5,0 flags=${kZombie}; particle at=0.6,0 vel=-1,0; destroyparticle index=1; step; contacts; state`],
+  ['destroyed-by-fixture', `system gravity=0,0; body type=static box=1,0.1 at=0,0.3; particle at=0,0.12 flags=${kZombie}; particle at=0.5,0.12; particle at=-0.5,0.12; destroyparticle index=2; step; contacts; state`],
+  ['destroyed-group-neighbours', 'system gravity=0,0; group box=0.3,0.3; group box=0.2,0.2 at=0.5,0; destroygroup group=1; step; contacts; count; state'],
   // Steps: particles alone, then touching.
   ['free-fall', `particle at=0,0; particle at=3,0 vel=1,-2; particle at=-3,1 vel=-0.5,0.5 flags=${kViscous}; ${steps}`],
   ['free-fall-gravity-scale', `system gravityScale=-0.5; particle at=0,0; particle at=3,0 vel=1,-2; ${steps}`],
@@ -305,21 +314,22 @@ const cases = [
 //     Only the lone pool settles in 300 steps in the library: poured into, its pool still sloshes
 //     at 0.05 to 0.1 m/s after 5 s, where ours has come to rest (its contacts take the approach
 //     speed away), so those end with the counts alone.
-// The counts of particles and of each group are compared exactly throughout, and the fills'
-// positions as created.
+// The counts of particles and of each group are compared exactly throughout, the fills' positions
+// as created, and the contacts over the first steps, before the pool lands (landed, the library's
+// squeezed pool has half as many again).
 const cup = 'body type=static box=2,0.1 at=0,1.1; body type=static box=0.1,1 at=-2.1,0.2; body type=static box=0.1,1 at=2.1,0.2';
 const early = 'summary pos=2e-5 vel=2e-3', settled = 'summary vel=0.05';
 cases.push(
-  ['game-pool', `system radius=0.05; ${cup}; group box=1.2,0.4 at=0,0.4; ${early}; step; ${early}; step; ${early}; step n=3; ${early}; ` +
+  ['game-pool', `system radius=0.05; ${cup}; group box=1.2,0.4 at=0,0.4; ${early}; step; contacts; ${early}; step; contacts; ${early}; step n=3; contacts; ${early}; ` +
                 `step n=25; summary; step n=30; summary; step n=60; ${settled}; step n=60; ${settled}; count`],
-  ['game-pool-pour', `system radius=0.05; ${cup}; group box=1.2,0.3 at=0,0.5 colour=20,60,200,255; state; ${early}; step; ${early}; step n=4; ${early}; ` +
+  ['game-pool-pour', `system radius=0.05; ${cup}; group box=1.2,0.3 at=0,0.5 colour=20,60,200,255; state; ${early}; step; contacts; ${early}; step n=4; contacts; ${early}; ` +
                      `group box=0.3,0.15 at=-1.2,-0.6 vel=2,0 flags=${kViscous}; summary; step n=30; summary; ` +
                      `body type=dynamic box=0.2,0.2 at=0.6,-0.4 density=0.5; group circle=0.2 at=1.2,-0.7 flags=${kTensile | kMixing} colour=200,40,20,255; ` +
                      `summary; step; summary; step n=30; summary; destroygroup group=1; step; summary; ` +
                      `group box=0.2,0.2 at=-0.5,-0.8 groupFlags=${kRigid | kSolid}; summary; step n=60; summary; step n=240; summary; count`],
   ['game-pool-large', `system radius=0.035 damping=0.5; ${cup}; group box=1.8,0.35 at=0,0.5; group box=0.4,0.2 at=-1,-0.2 flags=${kPowder}; ` +
                       `destroy circle=0.25 at=0.5,0.4; body type=dynamic box=0.25,0.1 at=1,-0.3 angle=0.4 density=0.3; ` +
-                      `body type=dynamic circle=0.15 at=-0.3,-0.5 density=2; ${early}; step; ${early}; step n=2; ${early}; step n=57; summary; ` +
+                      `body type=dynamic circle=0.15 at=-0.3,-0.5 density=2; ${early}; step; contacts; ${early}; step n=2; contacts; ${early}; step n=57; summary; ` +
                       `group poly=0,0,0.4,0,0.2,0.3 at=0.2,-0.6 flags=${kElastic} groupFlags=${kSolid}; summary; step n=120; summary; ` +
                       `destroygroup group=1; step n=120; summary; count`],
 );
