@@ -69,17 +69,8 @@ export function characterJson(spine, r) {
     const t = l ? Math.max(0, Math.min(1, ((x - x1) * dx + (y - y1) * dy) / l)) : 0;
     return Math.hypot(x - x1 - t * dx, y - y1 - t * dy);
   };
-  // A strip of 2 x (rows) vertices along the chain, width w; up to maxBones weights per vertex.
-  function weightedStrip(chain, rows, w, maxBones) {
-    const [sx, sy] = segment(chain[0]), last = segment(chain[chain.length - 1]);
-    const ex = last[2], ey = last[3];
-    const len = Math.hypot(ex - sx, ey - sy), nx = -(ey - sy) / len, ny = (ex - sx) / len;
-    const points = [];
-    for (let i = 0; i < rows; i++) {
-      const t = i / (rows - 1), cx = sx + (ex - sx) * t, cy = sy + (ey - sy) * t;
-      const wide = w * (1 - 0.3 * t) * (0.9 + 0.2 * r.uniform(0, 1));
-      points.push([cx + nx * wide, cy + ny * wide], [cx - nx * wide, cy - ny * wide]);
-    }
+  // Weighted vertices at the world points: each bound to its nearest maxBones bones of the chain.
+  function weigh(points, chain, maxBones) {
     const vertices = [];
     let entries = 0;
     for (const [x, y] of points) {
@@ -96,6 +87,20 @@ export function characterJson(spine, r) {
         entries++;
       });
     }
+    return { vertices, entries };
+  }
+  // A strip of 2 x (rows) vertices along the chain, width w; up to maxBones weights per vertex.
+  function weightedStrip(chain, rows, w, maxBones) {
+    const [sx, sy] = segment(chain[0]), last = segment(chain[chain.length - 1]);
+    const ex = last[2], ey = last[3];
+    const len = Math.hypot(ex - sx, ey - sy), nx = -(ey - sy) / len, ny = (ex - sx) / len;
+    const points = [];
+    for (let i = 0; i < rows; i++) {
+      const t = i / (rows - 1), cx = sx + (ex - sx) * t, cy = sy + (ey - sy) * t;
+      const wide = w * (1 - 0.3 * t) * (0.9 + 0.2 * r.uniform(0, 1));
+      points.push([cx + nx * wide, cy + ny * wide], [cx - nx * wide, cy - ny * wide]);
+    }
+    const { vertices, entries } = weigh(points, chain, maxBones);
     // Outline: down one side and back up the other, then triangles between the rows.
     const hull = [];
     for (let i = 0; i < rows; i++) hull.push(2 * i);
@@ -127,7 +132,7 @@ export function characterJson(spine, r) {
     ['tail', 'tail1', 'tail'], ['tail_path', 'tail_path', 'tail_path'], ['cape', 'cape1', 'cape'],
     ['leg_r', 'leg_upper_r', 'leg_r'], ['arm_r', 'arm_upper_r', 'arm_r'], ['hand_r', 'hand_r', 'hand'],
     ['body', 'torso1', 'body'], ['belt', 'belt_ctrl', 'belt'], ['leg_l', 'leg_upper_l', 'leg_l'],
-    ['foot_l', 'foot_l', 'foot'], ['foot_r', 'foot_r', 'foot'], ['head', 'head', 'head'], ['jaw', 'jaw', 'jaw'],
+    ['foot_l', 'foot_l', 'foot'], ['foot_r', 'foot_r', 'foot'], ['mask', 'neck', 'mask'], ['head', 'head', 'head'], ['jaw', 'jaw', 'jaw'],
     ['eye_l', 'eye_l', 'eye'], ['eye_r', 'eye_r', 'eye'], ['hair', 'hair1', 'hair'], ['hat', 'hat', 'hat'],
     ['arm_l', 'arm_upper_l', 'arm_l'], ['hand_l', 'hand_l', 'hand'], ['head_box', 'head', 'box'],
   ].map(([name, b, attachment]) => ({ name, bone: b, attachment }));
@@ -140,19 +145,24 @@ export function characterJson(spine, r) {
   const headBox = [];
   for (let i = 0; i < 6; i++) headBox.push(round(20 + 24 * Math.cos(i * Math.PI / 3)), round(24 * Math.sin(i * Math.PI / 3)));
   const tailSegments = segment('tail1'), tailEnd = segment('tail8');
-  const tp = world('tail_path');
-  const tailLocal = (x, y) => { const p = tp.worldToLocal(new spine.Vector2(x, y)); return [round(p.x), round(p.y)]; };
-  const tailPath = [];
-  const pathPoints = 4;
-  for (let i = 0; i < pathPoints; i++) {
-    const t = i / (pathPoints - 1);
+  // The tail's path bound to the hip and the lower torso, as a rig that bends it with the body.
+  const pathPoints = [];
+  for (let i = 0; i < 4; i++) {
+    const t = i / 3;
     const x = tailSegments[0] + (tailEnd[2] - tailSegments[0]) * t, y = tailSegments[1] + (tailEnd[3] - tailSegments[1]) * t + 14 * Math.sin(t * Math.PI * 1.5);
-    tailPath.push(...tailLocal(x - 12, y - 6), ...tailLocal(x, y), ...tailLocal(x + 12, y + 6));
+    pathPoints.push([x - 12, y - 6], [x, y], [x + 12, y + 6]);
   }
+  const tailPath = weigh(pathPoints, ['hip', 'torso1'], 2).vertices;
+  // A mask around the head, bound to it, clipping from the head to the hair.
+  const head = segment('head');
+  const maskPoints = Array.from({ length: 7 }, (_, i) => [head[0] + (head[2] - head[0]) / 2 + 38 * Math.cos(i * 2 * Math.PI / 7),
+                                                         head[1] + (head[3] - head[1]) / 2 + 30 * Math.sin(i * 2 * Math.PI / 7)]);
+  const mask = { type: 'clipping', end: 'hair', vertexCount: 7, vertices: weigh(maskPoints, ['head'], 1).vertices };
   const defaultSkin = {
     tail: { tail: mesh.tail }, body: { body: mesh.body }, arm_l: { arm_l: mesh.arm_l }, arm_r: { arm_r: mesh.arm_r },
     leg_l: { leg_l: mesh.leg_l }, leg_r: { leg_r: mesh.leg_r }, hair: { hair: mesh.hair },
-    tail_path: { tail_path: { type: 'path', vertexCount: tailPath.length / 2, vertices: tailPath, lengths: [60, 120, 180, 240], constantSpeed: true } },
+    mask: { mask },
+    tail_path: { tail_path: { type: 'path', vertexCount: pathPoints.length, vertices: tailPath, lengths: [60, 120, 180, 240], constantSpeed: true } },
     head: { head: region('char/head', 64, 72, { x: 24, y: 2, rotation: -90 }), head_turned: region('char/head_turned', 60, 70, { x: 22, rotation: -88, scaleX: 1.1 }) },
     jaw: { jaw: region('char/jaw', 22, 14, { x: 7, rotation: 12 }) },
     eye: {},
