@@ -9,7 +9,8 @@
 // The smallest difference in what a step does found so far (viscosity weighed by the true
 // distance, not the library's approximation) moved a particle 4e-5 m in five steps.
 // Scenes in kOwnModel are compared by the counts and, where no body or wall particle takes
-// momentum, by the mean position and mean velocity, which pushes between particles keep.
+// momentum, by the mean position and mean velocity, which pushes between particles keep. The
+// game-like scenes' summaries are compared with the tolerances their commands state (see the script).
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,6 @@
 // Poses against the skeleton editor's own 4.0 runtime: the skeletons of
-// tests/platform/fixtures/skeleton_poses/ and seeded variants of them, posed by that runtime
+// tests/platform/fixtures/skeleton_poses/, seeded variants of them and characters as the editor
+// exports them (tools/skeleton/character_skeleton.mjs, on their own atlas), posed by that runtime
 // (tools/skeleton/skeleton_fixture.mjs writes each case's skeleton text, commands and results), must
 // come out the same here through our reader, atlas, animations, animation state and clipper.
 // VH_SKELETON_FIXTURE names another file of the script's.
