@@ -2,7 +2,7 @@
 // Regenerate the fixture of tests/platform/flexlayout_yoga_test.cpp:
 //   npm install --no-save --prefix /tmp/yoga yoga-layout@3.2.1
 //   node tools/flexlayout/yoga_fixture.mjs --modules /tmp/yoga/node_modules \
-//        --seed 181 --count 3000 --ui 600 > tests/platform/fixtures/flexlayout_yoga.txt
+//        --seed 181 --count 3000 --ui 600 --restyled 1000 > tests/platform/fixtures/flexlayout_yoga.txt
 // (--modules defaults to node_modules beside this script, which git ignores.)
 // Trees of another seed: write them with --seed N --count N to a file and run the test on it with
 //   VH_FLEX_FIXTURE=<file> build/tests/test_platform --gtest_filter='FlexYoga.*'
@@ -305,6 +305,44 @@ function randomTrees(seed, count) {
   return out;
 }
 
+// Random trees laid out, restyled at random nodes and laid out again, two or three times: every
+// kind of style change must dirty what it changes and leave the kept layouts of the rest right.
+function restyledTrees(seed, count) {
+  const rng = generator(seed);
+  const int = (lo, hi) => lo + Math.floor(rng() * (hi - lo + 1));
+  const pick = list => list[Math.floor(rng() * list.length)];
+  const changes = [
+    () => `fd=${int(0, 3)}`, () => `jc=${int(0, 5)}`, () => `ai=${int(1, 8)}`, () => `as=${int(0, 8)}`, () => `fw=${int(0, 2)}`,
+    () => `ds=${int(0, 1)}`, () => `pt=${pick([0, 2])}`, () => `dr=${int(0, 2)}`, () => `g=${pick([0, 1, 2])}`, () => `s=${pick([0, 1])}`,
+    () => `w=${pick(['40', '25%', 'a', '120.5'])}`, () => `h=${pick(['30', '50%', 'a'])}`, () => `fb=${pick(['0', '60', 'a', '30%'])}`,
+    () => `mw=${pick(['0', '50', '20%'])}`, () => `Mh=${pick(['40', '200'])}`, () => `ar=${pick([0.5, 1, 2])}`, () => `gc=${int(0, 12)}`,
+    () => `m${int(0, 8)}=${pick(['a', '5', '10%', '-3'])}`, () => `p${int(0, 8)}=${pick(['0', '6', '5%'])}`, () => `i${int(0, 8)}=${pick(['4', '10%', '-6'])}`,
+    () => `b${int(0, 8)}=${pick([0, 2])}`,
+  ];
+  const out = [];
+  for (const [name, line] of randomTrees(seed, count)) {
+    const at = line.indexOf('(');
+    const [spec] = parseNode(line.slice(at), 0);
+    const paths = [];
+    (function walk(n, path) {
+      paths.push({ path, leaf: n.children.length === 0, measured: n.props.some(([k]) => k === 'ms') });
+      n.children.forEach((c, i) => walk(c, path === '-' ? `${i}` : `${path}.${i}`));
+    })(spec, '-');
+    const size = line.slice(0, at).trim().split(' ').slice(-3).join(' ');
+    const frames = [];
+    for (let f = 0, n = int(1, 2); f < n; f++) {
+      frames.push(`${size} >`);
+      for (let e = 0, m = int(1, 3); e < m; e++) {
+        const node = pick(paths);
+        const text = node.measured && rng() < 0.4 ? `ms=t:${int(5, 30)}:${int(1, 12)}:${int(8, 20)},dirty` : pick(changes)();
+        frames.push(`!${node.path}:${text}`);
+      }
+    }
+    out.push([name.replace(/^r/, 'restyled'), `${frames.join(' ')} ${size} ${line.slice(at)}`]);
+  }
+  return out;
+}
+
 if (args.includes('--trees')) {
   // Only the trees, for looking at.
   for (const [name, tree] of randomTrees(parseInt(opt('--seed', '181'), 10), parseInt(opt('--count', '10'), 10)))
@@ -575,7 +613,8 @@ function handCases() {
 const seed = parseInt(opt('--seed', '181'), 10);
 const count = parseInt(opt("--count", "3000"), 10);
 const uiCount = parseInt(opt('--ui', '600'), 10);
-const cases = [...handCases(), ...randomTrees(seed, count), ...uiTrees(generator(seed + 1), uiCount)];
-console.log(`# yoga-layout 3.2.1, default config; seed ${seed}, ${count} random trees, ${uiCount} UI trees; written by tools/flexlayout/yoga_fixture.mjs`);
+const restyled = parseInt(opt('--restyled', '1000'), 10);
+const cases = [...handCases(), ...randomTrees(seed, count), ...uiTrees(generator(seed + 1), uiCount), ...restyledTrees(seed + 2, restyled)];
+console.log(`# yoga-layout 3.2.1, default config; seed ${seed}, ${count} random trees, ${uiCount} UI trees, ${restyled} restyled; written by tools/flexlayout/yoga_fixture.mjs`);
 console.log('# name<TAB>width height direction tree<TAB>layout');
 for (const [name, tree] of cases) console.log(`${name}\t${tree}\t${layOut(tree)}`);
