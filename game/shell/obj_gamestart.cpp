@@ -1,8 +1,9 @@
 // obj_gamestart: the start-up object of the first room. Its Create loads the saved progress (a known
 // language lets the other languages' font pages go), fits the view and makes the cursor and the
 // window's watcher (obj_screen_fit); Alarm 0 sets the resting draw state once for the whole game;
-// Alarm 3, ten frames in, loads the common audio group and goes on, through the loading room, to the
-// language choice on a first start (global.lang -1) or to the logo.
+// Alarms 1 and 2, in the second and third frames, load the common audio group and the logo's pictures,
+// and on a first start (global.lang -1) the language choice's sounds; Alarm 3, ten frames in, goes on,
+// through the loading room, to the language choice on a first start or to the logo.
 #include "game/base/builtins.h"
 #include "game/shell/language_font_pages.h"
 #include "game/shell/shell_scripts.h"
@@ -31,6 +32,8 @@ GAME_EVENT(vhl_Object_obj_gamestart_Create_0) {
     game::Call(b_instance_create_depth, self, other, {0, 0, -10000, asset::obj_cursor});
     game::Call(b_instance_create_depth, self, other, {0, 0, 0, asset::obj_screen_fit});
     game::SetAlarm(self, 0, 1);
+    game::SetAlarm(self, 1, 2);
+    game::SetAlarm(self, 2, 3);
     // The room shows ten frames before it goes on (its Create runs before the first step): the step
     // that leaves a room draws nothing, and the start's first pictures would otherwise lose a frame's
     // time at each of its two room changes.
@@ -44,15 +47,28 @@ GAME_EVENT(vhl_Object_obj_gamestart_Alarm_0) {
     game::Call(b_draw_set_valign, self, other, {kCentre});
 }
 
+// The loads the way on needs start in the start room's drawn frames, one group file a frame. Started as
+// the room was left, they read the files on the game's thread in the step that changes room, which
+// draws nothing: its time came on top of the two frame periods the window already goes without a
+// new picture there.
+GAME_EVENT(vhl_Object_obj_gamestart_Alarm_1) {
+    VHL_TRACE("vhl_Object_obj_gamestart_Alarm_1");
+    game::Call(b_audio_group_load, self, other, {asset::ag_gameplay});
+    // The logo comes next, or after the language choice: the loading rooms on the way keep the group.
+    game::Call(b_texturegroup_load, self, other, {"tg_logo"});
+}
+
+GAME_EVENT(vhl_Object_obj_gamestart_Alarm_2) {
+    VHL_TRACE("vhl_Object_obj_gamestart_Alarm_2");
+    if (game::Eq(game::GReal(v_lang), -1)) game::Call(b_audio_group_load, self, other, {asset::ag_flags});
+}
+
 GAME_EVENT(vhl_Object_obj_gamestart_Alarm_3) {
     VHL_TRACE("vhl_Object_obj_gamestart_Alarm_3");
-    game::Call(b_audio_group_load, self, other, {asset::ag_gameplay});
     if (game::Eq(game::GReal(v_lang), -1)) {
-        game::Call(b_audio_group_load, self, other, {asset::ag_flags});
         game::SetG(v_loading_to, 0);
         game::SetG(v_flags_after_goto, 1);
     } else {
-        game::Call(b_texturegroup_load, self, other, {"tg_logo"});
         game::SetG(v_loading_to, 1);
     }
     game::Call(b_room_goto, self, other, {asset::room_loading});
@@ -60,6 +76,7 @@ GAME_EVENT(vhl_Object_obj_gamestart_Alarm_3) {
 
 namespace {
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_gamestart_Create_0), VHL_FN(vhl_Object_obj_gamestart_Alarm_0),
+                                  VHL_FN(vhl_Object_obj_gamestart_Alarm_1), VHL_FN(vhl_Object_obj_gamestart_Alarm_2),
                                   VHL_FN(vhl_Object_obj_gamestart_Alarm_3)};
 const GameCodeRegistrar kRegistrar({GAME_ROWS(kFunctions), GAME_ROWS(kVariables), nullptr, 0});
 }  // namespace

@@ -81,6 +81,28 @@ TEST_F(LoadingRoomPicture, AFirstStartShowsAPictureAtEachOfItsFirstTenSteps) {
     EXPECT_EQ(K().Room(), asset::room_flags);
 }
 
+// The step that leaves a room draws nothing, and a first start leaves two rooms in a row: what the way
+// on needs is asked for in the start room's drawn frames (the logo's pictures, the common and the
+// language choice's sounds), not in the step that leaves it.
+TEST_F(LoadingRoomPicture, TheStartRoomAsksForTheWayOnInItsDrawnFrames) {
+    K().Boot();
+    const auto asked = [&] {
+        return std::to_string(int(K().CallReal("texturegroup_get_status", {"tg_logo"}) != 0)) +
+               std::to_string(int(K().CallReal("audio_group_load_progress", {double(asset::ag_gameplay)}) > 0 ||
+                                  K().CallReal("audio_group_is_loaded", {double(asset::ag_gameplay)}) != 0)) +
+               std::to_string(int(K().CallReal("audio_group_load_progress", {double(asset::ag_flags)}) > 0 ||
+                                  K().CallReal("audio_group_is_loaded", {double(asset::ag_flags)}) != 0));
+    };
+    EXPECT_EQ(asked(), "000");
+    // The tenth step is the start room's last drawn frame; the next one leaves it.
+    K().Step(10);
+    ASSERT_EQ(K().Room(), 0);
+    EXPECT_EQ(asked(), "111");
+    for (int n = 0; n < 200 && K().Room() != asset::room_flags; ++n) K().Step(1);
+    ASSERT_EQ(K().Room(), asset::room_flags);
+    EXPECT_TRUE(K().Errors().empty()) << K().Errors().front();
+}
+
 }  // namespace
 
 }  // namespace VH_UNITY_ID
