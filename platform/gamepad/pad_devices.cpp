@@ -32,8 +32,21 @@ std::vector<PadDeviceInfo> PadDevices_List() {
     return list;
 }
 
+namespace {
+// With no controller attached the update only looks for new ones, a system call on each device
+// monitor every frame: a few looks a second find a plugged-in pad as soon as a player would notice.
+constexpr Uint64 kLookForPadsMs = 100;
+Uint64 g_lastLook = 0;
+}  // namespace
+
 void PadDevices_Update() {
-    if (PadDevices_Started()) SDL_JoystickUpdate();
+    if (!PadDevices_Started()) return;
+    if (SDL_NumJoysticks() == 0) {
+        const Uint64 now = SDL_GetTicks64();
+        if (g_lastLook != 0 && now - g_lastLook < kLookForPadsMs) return;
+        g_lastLook = now;
+    }
+    SDL_JoystickUpdate();
 }
 
 int PadDevices_IndexOf(int32_t id) {

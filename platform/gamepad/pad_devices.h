@@ -18,7 +18,8 @@ bool PadDevices_Start();
 bool PadDevices_Started();
 // The controllers attached now, in SDL's device order.
 std::vector<PadDeviceInfo> PadDevices_List();
-// Brings every opened controller's values up to date.
+// Brings every opened controller's values up to date; with none attached, looks for new ones at
+// most every 100 ms.
 void PadDevices_Update();
 // SDL's device index of an attachment, or -1 when it is gone.
 int PadDevices_IndexOf(int32_t id);
