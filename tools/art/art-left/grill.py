@@ -41,19 +41,22 @@ def drip_tray():
 
 def lane_bed():
     """Level 2: the iron bed of the three lanes, behind the rolls and the flaps. Its origin (140, 158)
-    puts it at x 1108..1368, y 636..796 when drawn at (1248, 794)."""
-    out = [box(4, 4, 252, 152, IRON, rx=12)]
+    puts it at x 1108..1368, y 636..780 when drawn at (1248, 794): it ends inside a 1600 x 780 or 21:9
+    view, the third lane cut short under the third roll's place. The lamps light on its top rim."""
+    out = [box(4, 4, 252, 138, IRON, rx=12)]
     for k in range(3):
         y = 38 + 43 * k
-        out.append(rect(18, y - 22, 224, 44, CHAR, rx=10))
+        out.append(rect(18, y - 22, 224, min(44, 136 - (y - 22)), CHAR, rx=10))
         for gx in range(30, 236, 16):
-            out.append(line([(gx, y - 16), (gx, y + 16)], sw=3, colour=IRON))
+            out.append(line([(gx, y - 16), (gx, min(y + 16, 132))], sw=3, colour=IRON))
     out.append(glint(16, 8, 80, 4))
     return out
 
 
 def flap(k):
-    """A lane's hinged lid: a steel bar along the roll's lower edge, hinge left, handle right."""
+    """A lane's hinged lid: a steel bar under the roll's lower half, hinge left, handle right. The
+    sprite's origin lies 34 rows below the frame's top, so the third flap (drawn at room y 791) ends
+    at 780, inside a 1600 x 780 or 21:9 view."""
     out = [box(3, 3, 206, 18, STEEL, rx=7)]
     out.append(line([(22, 12), (190, 12)], sw=2, colour=IRON))
     out.append(ell(9, 9, 6, 6, IRON, stroke=True))
@@ -102,7 +105,8 @@ def build():
     write("spr_grill_2_flaps", 220, 46, [flap(k) for k in range(3)])
     write("spr_grill_glow", 300, 180, [glow_ellipse(300, 180, [(HOT, 0.5), (FRY, 0.5), (FRY, 0.6)])])
     write("spr_grill_place_glow", 200, 50, [place_glow(k) for k in range(3)])
-    # Level 1: frame 0 heating, frame 1 ready. Level 2: a place heating.
+    # Level 1: frame 0 heating, frame 1 ready. Level 2: a place heating, its origin 172 rows below the
+    # lamp so that drawn at room y 812 it lights on the bed's top rim (y 646), inside a 780-high view.
     write("spr_grill_lamps_1", 14, 14, [lamp(14, FRY), lamp(14, MINT)])
     write("spr_grill_lamp_2", 16, 16, [lamp(16, TOMATO)])
     write("spr_grill_heat_fill", 186, 59, [heat(186, 59, HOT)])

@@ -82,14 +82,16 @@ def heater_3():
 @sprite_def("spr_shop_heater_4", (260, 200), [130, 86])
 def heater_4():
     # The grill of level 2: the second back plate, three flaps and their lamps (kitchen places shifted
-    # by the shop's 20 pixels lower point).
+    # by the shop's 20 pixels lower point). Drawn at (1225, 739) the picture's rows below 127 fall past
+    # a 780-high view: the flaps lie 5 rows higher than the kitchen's spacing gives, the lamps (whose
+    # origin lies 166 rows below them) on the plate's top, above the first flap.
     s = Svg(260, 200)
     ox, oy = 130, 86
     s.add(place("spr_grill_back_2", ox + 23, oy + 55))
     for k in range(3):
-        s.add(place("spr_grill_2_flaps", ox - 108, oy - 70 + 46 * k, frame=k))
+        s.add(place("spr_grill_2_flaps", ox - 108, oy - 41 + 46 * k, frame=k))
     for lx in (-18, 0, 18):
-        s.add(place("spr_grill_lamp_2", ox + lx, oy + 73))
+        s.add(place("spr_grill_lamp_2", ox + lx, oy + 88))
     return [s]
 
 
