@@ -44,8 +44,7 @@ for shop, kitchen, frames in [
         ("spr_shop_man_1", "spr_man_head", [0]),             # the worker leaning in: head, eyes, pupils,
         ("spr_shop_man_2", "spr_worker_eyes", [0]),          # and his torso
         ("spr_shop_man_4", "spr_worker_torso", None),
-        ("spr_shop_fill_1", "spr_bread", None),              # the open bread ...
-        ("spr_shop_fill_2", "spr_bread_meat", [0, 1, 2]),    # ... and what goes into it
+        ("spr_shop_fill_2", "spr_bread_meat", [0, 1, 2]),    # what goes into the open bread
         ("spr_shop_fill_3", "spr_bread_pickles", [0, 1, 2]),
         ("spr_shop_fill_4", "spr_bread_mayo", [0, 1, 2]),
         ("spr_shop_fill_5", "spr_bread_fries", [0, 1, 2]),
@@ -57,6 +56,11 @@ for shop, kitchen, frames in [
 # The shop's two knives in their block (spr_shop_knife_1, _2) are not written here: they keep the
 # kitchen's earlier drawing, the knife leaning at -37 degrees, which the shop's knife hit area is cut
 # to; the kitchen's knife now stands up out of its block, clear of the cook.
+# The open bread (spr_shop_fill_1) and the fries cartons (spr_shop_fries) are not written here either:
+# they keep the kitchen's earlier drawings, which the shop's places fit. The kitchen's bread is now
+# 11 rows shorter, to end inside a 780-high view where it lands (the shop's ends at 777 as it is), and
+# its filled carton's fries only peek over the mouth, clear of the customers behind the counter (the
+# shop has none: its cartons stand full, fries tall above the rim, a little smaller than the kitchen's).
 
 
 def man_pupils():
@@ -119,18 +123,6 @@ def debs():
     s = Svg(80, 160)
     s.add(place("spr_debs", 40, 20))
     return [s]
-
-
-@sprite_def("spr_shop_fries", (60, 86), [30, 43])
-def fries_box():
-    # Frame 0 the empty carton, frame 1 the carton full of fries (the one the shop shows); a little
-    # smaller than the kitchen's, so the three stand beside the cup stack.
-    out = []
-    for k in (0, 1):
-        s = Svg(60, 86)
-        s.add(place("spr_fries_bag_take", 30, 43, frame=k, scale=0.86))
-        out.append(s)
-    return out
 
 
 def _one(name, frame, size=None):
