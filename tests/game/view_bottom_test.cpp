@@ -1,7 +1,7 @@
 // The bottom edge of the lowest views (1600 x 780, and 21:9 windows, which widen the view but keep it
-// 780 high): the molasses bottle and the griddle of grill levels 0 and 1 end inside it, the lamps of
-// levels 1 and 2 that tell the rolls' state are drawn where it shows them, and so are the level-2
-// grill's bed and its three flaps.
+// 780 high): the molasses bottle, the fries bags' stack and the griddle of grill levels 0 and 1 end
+// inside it, the lamps of levels 1 and 2 that tell the rolls' state are drawn where it shows them, and
+// so are the level-2 grill's bed and its three flaps.
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +17,7 @@ namespace {
 
 class ViewBottom : public KitchenTest {
 protected:
-    // The kitchen of day 3 with the bottle and a grill of `level`, in a window `width` wide and 780
+    // The kitchen of day 3 with the bottle, the fries station and a grill of `level`, in a window `width` wide and 780
     // rows high for its layout; the view's bottom edge in the room.
     double StartAt(int width, double level) {
         Restart();
@@ -26,6 +26,7 @@ protected:
         K().Boot();
         K().SetGlobal("day", 3);
         K().SetGlobal("up_debs", 0);
+        K().SetGlobal("up_fries", 0);
         K().SetGlobal("up_heater", level);
         K().Start();
         K().Step();
@@ -47,6 +48,10 @@ TEST_F(ViewBottom, TheBottleTheGriddleAndItsLampsEndInsideA780HighView) {
             EXPECT_LE(DrawnBox(K(), asset::spr_debs, K().Var(bottle, "x"), K().Var(bottle, "y")).bottom, bottom);
             EXPECT_LE(DrawnBox(K(), K().Var(heater, "sprite_index"), K().Var(heater, "x"), K().Var(heater, "y")).bottom,
                       bottom);
+            // The fries bags' stack, drawn at its point (xx, yy) at rest.
+            CInstance* bags = One(asset::obj_fries_3bags);
+            ASSERT_TRUE(bags);
+            EXPECT_LE(DrawnBox(K(), asset::spr_bag_stack, K().Var(bags, "xx"), K().Var(bags, "yy")).bottom, bottom);
             if (level != 1) continue;
             // Every lamp lit, as three rolls on their places light them.
             for (int k = 1; k <= 3; ++k) K().SetVar(heater, ("light" + std::to_string(k)).c_str(), 1);

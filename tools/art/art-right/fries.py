@@ -176,14 +176,17 @@ def bag_folded():
 
 
 # The stack is the three folded bags where the fan draws them at rest, in its order: offsets from the
-# stack's point and the game's angles (counter-clockwise, so the file turns them the other way).
+# stack's point and the game's angles (counter-clockwise, so the file turns them the other way). A
+# folded bag's origin lies 5 pixels from its middle towards its bottom (BAG_ORIGIN): standing at the
+# stack's point (y 753) its bottom then ends at 778, inside a 780-high view.
 STACK_BAGS = [(18, 5, -93), (4, 5, -80), (-13, 5, -65)]
+BAG_ORIGIN = (35, 10)
 
 
 def bag_stack():
     s = Svg(80, 120)
     for dx, dy, angle in STACK_BAGS:
-        s.add(f'<g transform="translate({40 + dx} {60 + dy}) rotate({-angle}) translate(-30 -10)">')
+        s.add(f'<g transform="translate({40 + dx} {60 + dy}) rotate({-angle}) translate({-BAG_ORIGIN[0]} {-BAG_ORIGIN[1]})">')
         folded_bag_shape(s)
         s.add("</g>")
     return s
