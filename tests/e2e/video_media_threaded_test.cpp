@@ -171,5 +171,37 @@ TEST_F(VideoGame, TheWholeSoundTrackReachesTheDeviceBeforeTheEndEvent) {
         ASSERT_EQ(atEnd[start + i], ToneSample(want, int64_t(i))) << i;
 }
 
+// Silent MPEG-1 Layer III frames at 128 kbit/s and 44.1 kHz (1152 samples each): a header and no
+// coded sound. `mono` picks the channel mode the header gives.
+std::string Mp3Frames(int count, bool mono) {
+    std::string frame(417, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x90);
+    frame[3] = char(mono ? 0xC0 : 0x00);
+    std::string out;
+    for (int i = 0; i < count; ++i) out += frame;
+    return out;
+}
+
+// An MP3 stream's frames may change their channels, which the decoder hands on frame by frame: the
+// sound made for two channels must not read a second channel a mono frame lacks, and every sample
+// of both parts reaches the output before the end event.
+TEST_F(VideoGame, ASoundTrackThatChangesItsChannelsPlaysToItsEndWhole) {
+    const fs::path file = folder / "stereo_then_mono.mp3";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << Mp3Frames(12, false) << Mp3Frames(12, true);
+    }
+    Play([&](QBObjectBase* self, int step) {
+        if (step == 1) Call(self, "video_open", {Text(file.c_str())});
+        if (std::count(g_events.begin(), g_events.end(), "video_end") == 1) End(self);
+    });
+    EXPECT_EQ(g_events, std::vector<std::string>({"video_start", "video_end"}));
+    size_t samples = 0;
+    for (const std::vector<int16_t>& chunk : sound.chunks) samples += chunk.size();
+    EXPECT_EQ(samples, size_t(24) * 1152 * 2);  // the output keeps the two channels the stream opened with
+}
+
 }  // namespace
 }  // namespace VH_UNITY_ID

@@ -13,7 +13,10 @@ extern "C" {
 #include <string>
 
 #define VH_FFMPEG_FUNCTIONS(X)                                                                            \
+    X(avutil, av_channel_layout_compare)                                                                  \
+    X(avutil, av_channel_layout_copy)                                                                     \
     X(avutil, av_channel_layout_default)                                                                  \
+    X(avutil, av_channel_layout_uninit)                                                                   \
     X(avutil, av_dict_free)                                                                               \
     X(avutil, av_dict_set)                                                                                \
     X(avutil, av_frame_alloc)                                                                             \

@@ -63,6 +63,9 @@ struct VideoSession::Impl {
     CodecPtr video, audio;                     // the opened decoders, null where there is no stream
     SwsContext* scaler = nullptr;              // decoded pictures to YUYV rows
     SwrContext* resampler = nullptr;           // decoded sound to 16-bit interleaved at the sink's rate
+    // The decoded sound the resampler was made for: it reads every frame as that.
+    int resamplerFormat = -1, resamplerRate = 0;
+    AVChannelLayout resamplerLayout{};
     int outChannels = 0, outRate = 0;          // the sink's format once it is open
     std::vector<uint8_t> picture;              // one YUYV picture, Video_YuyvStride(width) * height bytes
     std::vector<int16_t> samples;              // the resampler's output, reused between blocks
@@ -100,6 +103,7 @@ struct VideoSession::Impl {
         if (!Ffmpeg_Library()) return;  // nothing was made
         Av().sws_freeContext(scaler);
         Av().swr_free(&resampler);
+        Av().av_channel_layout_uninit(&resamplerLayout);
         video.reset();
         audio.reset();
         Av().avformat_close_input(&format);
@@ -302,6 +306,14 @@ void VideoSession::Impl::PlaySound(const AVFrame* frame) {
     const AVRational base = format->streams[audioStream]->time_base;
     const double at = ToMs(frame->best_effort_timestamp, base);
     if (frame->sample_rate > 0 && at + 1000.0 * frame->nb_samples / frame->sample_rate < skipBeforeMs) return;
+    // A decoder may change the sound's channels, sample format or rate between frames (MP3 and ADTS
+    // streams do): a resampler made for other input would read planes the frame does not have, so
+    // it hands on what it holds and is made again.
+    if (resampler && (frame->format != resamplerFormat || frame->sample_rate != resamplerRate ||
+                      Av().av_channel_layout_compare(&frame->ch_layout, &resamplerLayout) != 0)) {
+        QueueSound(nullptr);
+        Av().swr_free(&resampler);
+    }
     if (!resampler) {
         AVChannelLayout out{};
         Av().av_channel_layout_default(&out, outChannels);
@@ -313,6 +325,10 @@ void VideoSession::Impl::PlaySound(const AVFrame* frame) {
             sinkOpen = false;
             return;
         }
+        resamplerFormat = frame->format;
+        resamplerRate = frame->sample_rate;
+        Av().av_channel_layout_uninit(&resamplerLayout);
+        Av().av_channel_layout_copy(&resamplerLayout, &frame->ch_layout);
     }
     QueueSound(frame);
 }
