@@ -18,6 +18,7 @@
 #include "tests/e2e/video_game.h"
 #include "tests/support/fresh_process.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/scoped_env.h"
 
 namespace VH_UNITY_ID {
@@ -201,6 +202,27 @@ TEST_F(VideoGame, ASoundTrackThatChangesItsChannelsPlaysToItsEndWhole) {
     size_t samples = 0;
     for (const std::vector<int16_t>& chunk : sound.chunks) samples += chunk.size();
     EXPECT_EQ(samples, size_t(24) * 1152 * 2);  // the output keeps the two channels the stream opened with
+}
+
+// 16000 x 16000 pixels in 740 bytes (QuickTime run-length at one bit a pixel, frames that change
+// nothing): refused as a source that cannot be opened, with the reason on the console, instead of
+// gigabytes for its pictures and seconds of scaling each; the game goes on.
+TEST_F(VideoGame, PicturesPast8KAreRefusedAsASourceThatCannotBeOpened) {
+    const fs::path file = fs::path(VH_SOURCE_DIR) / "tests/audio/video_file_corpus/mov_rle_16000_square.mov";
+    vhtest::ConsoleCapture console;
+    double status = -1, closed = 0;
+    const int code = Play([&](QBObjectBase* self, int step) {
+        if (step == 1) Call(self, "video_open", {Text(file.c_str())});
+        if (step == 1 || Num(self, "video_get_status") == 1) return;  // the source is still being opened
+        status = Num(self, "video_get_status");
+        closed = Video_IsClosed();
+        End(self);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(closed, -1);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(console.Contains("Video: pictures of 16000 x 16000 pixels are larger than 8K")) << console.Text();
 }
 
 }  // namespace

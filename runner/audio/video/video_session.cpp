@@ -17,6 +17,7 @@ extern "C" {
 #include "runner/audio/video/ffmpeg_library.h"
 #include "runner/audio/video/video_audio_sink.h"
 #include "runner/audio/video/video_picture.h"
+#include "runner/core/base/console.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -30,6 +31,15 @@ constexpr auto kIdleWait = std::chrono::milliseconds(20);
 // An output that stops taking samples (its device lost) holds the end back no longer than this past
 // the time its queued sound would have taken.
 constexpr double kSoundDrainSlackMs = 2000;
+
+// Pictures up to 8K. Each picture is held three times over on its way to the game (scaled, as RGBA,
+// and video_draw's copy): a few hundred bytes of run-length video of 16000 x 16000 pixels asked for
+// 2.5 GB and seconds of scaling a frame, longer than a close may wait.
+constexpr int kMaxPictureSide = 8192;
+constexpr int64_t kMaxPicturePixels = int64_t(8192) * 4352;
+bool PictureFits(int width, int height) {
+    return width <= kMaxPictureSide && height <= kMaxPictureSide && int64_t(width) * height <= kMaxPicturePixels;
+}
 
 struct CodecDeleter {
     void operator()(AVCodecContext* c) const { Av().avcodec_free_context(&c); }
@@ -282,6 +292,7 @@ void VideoSession::Impl::Decode(AVCodecContext* c, const AVPacket* packet) {
         FramePtr frame(Av().av_frame_alloc());
         if (Av().avcodec_receive_frame(c, frame.get()) < 0) return;
         if (c == video.get()) {
+            if (!PictureFits(frame->width, frame->height)) continue;  // grown past the limit mid-stream
             const AVRational base = format->streams[videoStream]->time_base;
             const double at = ToMs(frame->best_effort_timestamp, base);
             double length = 0;
@@ -384,6 +395,11 @@ bool VideoSession::Impl::Probe() {
     if (videoStream >= 0) video = OpenDecoder(format, videoStream);
     if (audioStream >= 0) audio = OpenDecoder(format, audioStream);
     if (!video && !audio) return false;
+    if (video && !PictureFits(video->width, video->height)) {
+        Console_Printf("Video: pictures of %d x %d pixels are larger than 8K, the source is not played\n",
+                       video->width, video->height);
+        return false;
+    }
     info.hasVideo = video != nullptr;
     info.hasAudio = audio != nullptr;
     if (video) {

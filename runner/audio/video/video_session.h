@@ -35,8 +35,9 @@ struct VideoStreamInfo {
 class VideoSession {
 public:
     // Starts the session's thread, which opens the file or URL and its decoders and reports OnOpened,
-    // or OpenFailed when FFmpeg cannot be loaded, the source cannot be opened or it has neither a
-    // video nor an audio stream. Only "file", "http", "https", "tcp" and "tls" may be reached, also
+    // or OpenFailed when FFmpeg cannot be loaded, the source cannot be opened, it has neither a
+    // video nor an audio stream or its pictures are larger than 8K (8192 pixels a side, 8192 x 4352
+    // in all). Only "file", "http", "https", "tcp" and "tls" may be reached, also
     // by references inside the source.
     static std::unique_ptr<VideoSession> Open(const std::string& url, VideoSessionListener* listener);
     // Closes if needed and joins the thread.
