@@ -43,6 +43,7 @@ void readChunk(const GameDataFile& file, const GameDataChunk& c, uint32_t versio
             Shader_LoadChunk(file, c);
             Shader_FreeAll();
             break;
+        case GameData_Tag("SCPT"): GameData_ReadScripts(file, c); break;
         case GameData_Tag("STRG"):
         case GameData_Tag("FEAT"): GameData_ReadStringList(file, c); break;
         default: break;
