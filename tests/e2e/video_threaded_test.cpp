@@ -36,7 +36,7 @@ std::string Base64(const std::vector<uint8_t>& bytes) {
 TEST_F(VideoGame, OpenPlaysWithOneStartEventAndCloseShutsDownOverTheFollowingFrames) {
     const fs::path file = Video("clip.mkv", Clip({kWhite, kWhite, kRed, kRed}));
     double before = -1, preparing = -1, duration = -1, format = -1, drawStatus = -1, drawSurface = -1;
-    double endStatus = -1, closedAfter = 0;
+    double endStatus = -1, closedAfter = 0, drawnBy = -1;
     int startsWhenPlaying = -1, closedAt = 0, shutDownAt = 0;
     std::vector<int32_t> statesAfterClose;
     std::vector<uint8_t> picture;
@@ -61,6 +61,7 @@ TEST_F(VideoGame, OpenPlaysWithOneStartEventAndCloseShutsDownOverTheFollowingFra
             }
             RValue_Release(&drawn);
             picture = FramePixels(64, 48);
+            drawnBy = Video_GetPosition();
             Call(self, "video_close", {});
             statesAfterClose.push_back(Video_State());
             closedAt = step;
@@ -84,7 +85,13 @@ TEST_F(VideoGame, OpenPlaysWithOneStartEventAndCloseShutsDownOverTheFollowingFra
     EXPECT_EQ(drawStatus, 2);
     EXPECT_GE(drawSurface, 0);
     ASSERT_EQ(picture.size(), 64u * 48 * 4);
-    EXPECT_EQ(std::vector<uint8_t>(picture.begin(), picture.begin() + 4), std::vector<uint8_t>({255, 255, 255, 255}));
+    // The clip turns red at 200 ms: on a slow machine playback may be past that by the draw.
+    const std::vector<uint8_t> drawn(picture.begin(), picture.begin() + 4);
+    if (drawnBy < 200)
+        EXPECT_EQ(drawn, std::vector<uint8_t>({255, 255, 255, 255})) << drawnBy;
+    else
+        EXPECT_TRUE(drawn == std::vector<uint8_t>({255, 255, 255, 255}) || drawn == std::vector<uint8_t>({255, 0, 0, 255}))
+            << drawnBy;
     ASSERT_GE(statesAfterClose.size(), 2u);
     EXPECT_EQ(statesAfterClose[0], 6);
     // The update of the frame that closed asked the session to close (7); the session's report (8)
