@@ -65,6 +65,11 @@ const std::map<std::string, const char*> kOwnModel = {
     {"on-dynamic-box-gravity", "as on-dynamic-box"},
     {"column-resting", "ours keeps the column's spacing; the library's squeezes its lower particles together"},
     {"dense-box-sinking", "pressure: the library's pool 1 m deep settles to 0.6 m, and the box sinks through it faster"},
+    {"column-short", "as column-resting: the library's rests in a clump with a pair half a diameter apart"},
+    {"column-tall", "as column-short"},
+    {"pool-depth", "ours keeps the fill's density at every depth; the library's is squeezed, the more the deeper"},
+    {"pool-depth-radius-0.1", "as pool-depth"},
+    {"heap-levelling", "ours freezes into a heap; the library's levels and sloshes from wall to wall"},
 };
 
 using Args = std::map<std::string, std::string>;
@@ -209,6 +214,16 @@ public:
                                 " groups=";
                 for (size_t g = 0; g < groups.size(); ++g)
                     r += (g ? "/" : "") + (groups[g] ? std::to_string(groups[g]->GetParticleCount()) : std::string("gone"));
+                records.push_back(r);
+            } else if (word == "bands") {
+                const float from = F(a["from"]), height = F(a["height"]);
+                std::vector<int> counts(size_t(std::lround((F(a["to"]) - from) / height)), 0);
+                for (int32_t i = 0; i < ps->GetParticleCount(); ++i) {
+                    const float band = std::floor((ps->Position(i).y - from) / height);
+                    if (band >= 0 && band < float(counts.size())) ++counts[size_t(band)];
+                }
+                std::string r = "bands=";
+                for (size_t b = 0; b < counts.size(); ++b) r += (b ? "/" : "") + std::to_string(counts[b]);
                 records.push_back(r);
             } else if (word == "colours") {
                 std::string r;
