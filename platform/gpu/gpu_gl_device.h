@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL 3.3 core back end of the device layer (internal; callers use gpu_device.h).
-#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_backend.h"
 #include "platform/gpu/gpu_gl_functions.h"
 #include "platform/gpu/gpu_gl_stream.h"
 
@@ -43,58 +43,15 @@ struct GlShader : GpuShader {
     ~GlShader() override;
 };
 
-class GlDevice : public GpuDevice {
+class GlDevice : public GpuBackendDevice {
 public:
     static GpuResult Create(void* window, GlDevice** out);
     ~GlDevice() override;
 
     GlFunctions gl;
 
-    GpuFeatureLevel FeatureLevel() const override { return level_; }
-    const GpuAdapterDesc& Adapter() const override { return adapter_; }
-    bool OutputSize(int* width, int* height) const override;
-
-    GpuResult CreateBlendState(const GpuBlendDesc& d, GpuBlendState** out) override;
-    GpuResult CreateDepthStencilState(const GpuDepthStencilDesc& d, GpuDepthStencilState** out) override;
-    GpuResult CreateRasterizerState(const GpuRasterizerDesc& d, GpuRasterizerState** out) override;
-    GpuResult CreateSamplerState(const GpuSamplerDesc& d, GpuSamplerState** out) override;
-    GpuResult CreateBuffer(const GpuBufferDesc& d, const void* init, GpuBuffer** out) override;
-    GpuResult CreateTexture2D(const GpuTextureDesc& d, const void* init, uint32_t rowPitch,
-                              GpuTexture** out) override;
-    GpuResult CreateView(GpuViewKind kind, GpuTexture* texture, GpuView** out) override;
-    GpuResult CreateShader(GpuStage stage, const char* source, size_t length, GpuShader** out) override;
-    GpuResult CreateInputLayout(const GpuInputElement* elements, int count, GpuShader* vs,
-                                GpuInputLayout** out) override;
-    GpuResult CheckMultisampleQualityLevels(GpuFormat format, int samples, uint32_t* levels) override;
-    GpuResult CreateSwapChain(const GpuSwapChainDesc& d, GpuSwapChain** out) override;
-    GpuResult GetDeviceRemovedReason() override { return removedReason_; }
-
-    void SetBlendState(GpuBlendState* s, const float factor[4], uint32_t sampleMask) override;
-    void SetDepthStencilState(GpuDepthStencilState* s, uint32_t stencilRef) override;
-    void SetRasterizerState(GpuRasterizerState* s) override;
-    void SetSamplers(int first, int count, GpuSamplerState* const* s) override;
-    void SetShaderResources(int first, int count, GpuView* const* views) override;
-    void SetConstantBuffers(GpuStage stage, int first, int count, GpuBuffer* const* buffers) override;
-    void SetShader(GpuStage stage, GpuShader* shader) override;
-    void SetInputLayout(GpuInputLayout* layout) override;
-    void SetVertexBuffer(GpuBuffer* buffer, uint32_t stride, uint32_t offset) override;
-    void SetTopology(GpuTopology topology) override;
-    void SetRenderTargets(int count, GpuView* const* targets, GpuView* depth) override;
-    void SetViewport(const GpuViewport& v) override;
-    void SetScissorRect(const GpuRect& r) override;
-    void Draw(uint32_t vertexCount, uint32_t firstVertex) override;
+    GPU_BACKEND_CALLS
     void SetIndexBuffer(GpuBuffer* buffer) override { indexBuffer_ = buffer; }
-    void DrawIndexed(uint32_t indexCount) override;
-    void ClearRenderTargetView(GpuView* target, const float rgba[4]) override;
-    void ClearDepthStencilView(GpuView* depth, uint32_t flags, float z, uint8_t stencil) override;
-    void UpdateSubresource(GpuResource* r, const void* data, uint32_t rowPitch) override;
-    GpuResult Map(GpuResource* r, GpuMap kind, GpuMapped* out) override;
-    void Unmap(GpuResource* r) override;
-    void CopyResource(GpuResource* dest, GpuResource* src) override;
-    void UpdateTextureRegion(GpuTexture* t, int level, const GpuRect* box, const void* data,
-                             uint32_t rowPitch) override;
-    void CopyTextureRegion(GpuTexture* dest, int x, int y, GpuTexture* src, const GpuRect& box) override;
-    bool FormatSupported(GpuFormat format) override;
     bool BackBufferHoldsFrames() const override { return backBufferHoldsFrames_; }
     bool BackBufferTakesRedrawnFrames() const override { return backBufferTakesRedrawnFrames_; }
     bool PrefersFewerTargets() const override { return fewerTargets_; }
@@ -103,9 +60,7 @@ public:
     // On the loader, each band goes into the texture's storage as it comes (the loader is held for a
     // band's copy, not while the next band is filled); on the device's thread, the whole image.
     GpuResult CreateTexture2DInBands(const GpuTextureDesc& d, const GpuBandFill& fill, GpuTexture** out) override;
-    void Flush() override;
     void PresentedFrames(uint64_t* presented, uint64_t* drawn) override;
-    void InjectDeviceLoss(GpuResult reason) override { removedReason_ = reason; }
 
     // Used by this back end's objects and swap chain.
     void MakeCurrent();
@@ -126,7 +81,6 @@ public:
     // After a swap: fences the frame, waiting first for the one kMaxFramesInFlight presents back.
     void EndPresentedFrame();
     static constexpr int kMaxFramesInFlight = 3;
-    bool Removed() const { return removedReason_ != GPU_OK; }
     void* Window() const { return window_; }
     void SetBackBufferSize(int width, int height);
     bool ClipControl() const { return clipControl_; }
@@ -200,9 +154,6 @@ private:
     std::thread::id owner_ = std::this_thread::get_id();
     struct Loader;
     Loader* loader_ = nullptr;
-    GpuFeatureLevel level_ = GpuFeatureLevel::L10_0;
-    GpuAdapterDesc adapter_;
-    GpuResult removedReason_ = GPU_OK;
     bool clipControl_ = false;
     bool backBufferHoldsFrames_ = false;
     bool backBufferTakesRedrawnFrames_ = false;

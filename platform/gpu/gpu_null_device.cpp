@@ -71,7 +71,8 @@ GpuResult MakeState(GpuNullDevice& device, const char* name, const D& desc, T** 
 
 }  // namespace
 
-GpuNullDevice::GpuNullDevice(GpuFeatureLevel level) : level_(level) {
+GpuNullDevice::GpuNullDevice(GpuFeatureLevel level) {
+    level_ = level;
     std::snprintf(adapter_.description, sizeof adapter_.description, "%s", "Null device");
     adapter_.software = true;
 }
