@@ -95,15 +95,16 @@ struct KeyRow {
     {key, [](YGNodeRef n, const RValue* v, const char* k) {                                            \
          SetEdge(YGNodeStyleSet##Fn, YGNodeStyleSet##Fn##Percent, n, edge, v, k);                      \
      }}
-// prefix + "Left" ... "Vertical" for edges 0 to 7, prefix alone for edge 8.
-#define VH_EDGES(prefix, Fn)                                                                           \
-    VH_EDGE(prefix "Left", Fn, YGEdgeLeft), VH_EDGE(prefix "Top", Fn, YGEdgeTop),                     \
-        VH_EDGE(prefix "Right", Fn, YGEdgeRight), VH_EDGE(prefix "Bottom", Fn, YGEdgeBottom),         \
-        VH_EDGE(prefix "Start", Fn, YGEdgeStart), VH_EDGE(prefix "End", Fn, YGEdgeEnd),               \
-        VH_EDGE(prefix "Horizontal", Fn, YGEdgeHorizontal), VH_EDGE(prefix "Vertical", Fn, YGEdgeVertical), \
-        VH_EDGE(prefix, Fn, YGEdgeAll)
+// ROW(prefix + "Left" ... "Vertical", Fn, edge) for edges 0 to 7, ROW(prefix, Fn, edge) for edge 8.
+#define VH_EACH_EDGE(ROW, prefix, Fn)                                                                  \
+    ROW(prefix "Left", Fn, YGEdgeLeft), ROW(prefix "Top", Fn, YGEdgeTop),                             \
+        ROW(prefix "Right", Fn, YGEdgeRight), ROW(prefix "Bottom", Fn, YGEdgeBottom),                 \
+        ROW(prefix "Start", Fn, YGEdgeStart), ROW(prefix "End", Fn, YGEdgeEnd),                       \
+        ROW(prefix "Horizontal", Fn, YGEdgeHorizontal), ROW(prefix "Vertical", Fn, YGEdgeVertical),   \
+        ROW(prefix, Fn, YGEdgeAll)
+// Gaps and borders are plain numbers of points.
 #define VH_GAP(key, gutter) {key, [](YGNodeRef n, const RValue* v, const char*) { YGNodeStyleSetGap(n, gutter, NumberOf(v)); }}
-#define VH_BORDER(key, edge) {key, [](YGNodeRef n, const RValue* v, const char*) { YGNodeStyleSetBorder(n, edge, NumberOf(v)); }}
+#define VH_NUMBER_EDGE(key, Fn, edge) {key, [](YGNodeRef n, const RValue* v, const char*) { YGNodeStyleSet##Fn(n, edge, NumberOf(v)); }}
 
 const KeyRow kKeys[] = {
     VH_ENUM("alignContent", kFlexAlign, AlignContent),
@@ -131,13 +132,13 @@ const KeyRow kKeys[] = {
     VH_GAP("gapRow", YGGutterRow),
     VH_GAP("rowGap", YGGutterRow),
     VH_GAP("gap", YGGutterAll),
-    VH_EDGES("margin", Margin),
+    VH_EACH_EDGE(VH_EDGE, "margin", Margin),
     {"marginInline",
      [](YGNodeRef n, const RValue* v, const char* k) {
          SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, n, YGEdgeLeft, v, k);
          SetEdge(YGNodeStyleSetMargin, YGNodeStyleSetMarginPercent, n, YGEdgeRight, v, k);
      }},
-    VH_EDGES("padding", Padding),
+    VH_EACH_EDGE(VH_EDGE, "padding", Padding),
     VH_EDGE("left", Position, YGEdgeLeft),
     VH_EDGE("top", Position, YGEdgeTop),
     VH_EDGE("right", Position, YGEdgeRight),
@@ -146,25 +147,17 @@ const KeyRow kKeys[] = {
     VH_EDGE("end", Position, YGEdgeEnd),
     VH_EDGE("horizontal", Position, YGEdgeHorizontal),
     VH_EDGE("vertical", Position, YGEdgeVertical),
-    VH_BORDER("borderLeft", YGEdgeLeft),
-    VH_BORDER("borderTop", YGEdgeTop),
-    VH_BORDER("borderRight", YGEdgeRight),
-    VH_BORDER("borderBottom", YGEdgeBottom),
-    VH_BORDER("borderStart", YGEdgeStart),
-    VH_BORDER("borderEnd", YGEdgeEnd),
-    VH_BORDER("borderHorizontal", YGEdgeHorizontal),
-    VH_BORDER("borderVertical", YGEdgeVertical),
-    VH_BORDER("border", YGEdgeAll),
-    VH_BORDER("borderWidth", YGEdgeAll),
+    VH_EACH_EDGE(VH_NUMBER_EDGE, "border", Border),
+    VH_NUMBER_EDGE("borderWidth", Border, YGEdgeAll),
 };
 #undef VH_ENUM
 #undef VH_NUMBER
 #undef VH_SIZE_AUTO
 #undef VH_SIZE
 #undef VH_EDGE
-#undef VH_EDGES
+#undef VH_EACH_EDGE
 #undef VH_GAP
-#undef VH_BORDER
+#undef VH_NUMBER_EDGE
 
 // The keys by name. Members are matched by their names, not by variable ids kept from an earlier
 // call: a later game in the same process starts new variable tables.
