@@ -5,6 +5,7 @@
 #include "platform/skeleton/skeleton_math.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -30,67 +31,50 @@ void MixColor(spColor& c, const spColor& target, const spColor& setup, float alp
                 from.b + (target.b - from.b) * alpha, from.a + (target.a - from.a) * alpha};
 }
 
-// The bone fields a translate or scale timeline keys (the second null for one axis), with their setup.
-struct BoneAxes {
-    float* value[2] = {nullptr, nullptr};
-    float setup[2] = {0, 0};
+// A bone field that translate, scale and shear timelines key, with its setup value.
+struct BoneField {
+    float spBone::*pose;
+    float spBoneData::*setup;
 };
+constexpr BoneField kBoneX{&spBone::x, &spBoneData::x}, kBoneY{&spBone::y, &spBoneData::y};
+constexpr BoneField kBoneScaleX{&spBone::scaleX, &spBoneData::scaleX}, kBoneScaleY{&spBone::scaleY, &spBoneData::scaleY};
+constexpr BoneField kBoneShearX{&spBone::shearX, &spBoneData::shearX}, kBoneShearY{&spBone::shearY, &spBoneData::shearY};
 
-bool IsBoneAxes(spTimelineType type) {
+// The fields a timeline type keys (the second null for one axis); none for other types.
+std::array<const BoneField*, 2> KeyedBoneFields(spTimelineType type) {
     switch (type) {
-        case SP_TIMELINE_TRANSLATE:
-        case SP_TIMELINE_SCALE:
-        case SP_TIMELINE_TRANSLATEX:
-        case SP_TIMELINE_TRANSLATEY:
-        case SP_TIMELINE_SCALEX:
-        case SP_TIMELINE_SCALEY:
-        case SP_TIMELINE_SHEAR:
-        case SP_TIMELINE_SHEARX:
-        case SP_TIMELINE_SHEARY:
-            return true;
-        default:
-            return false;
+        case SP_TIMELINE_TRANSLATE: return {&kBoneX, &kBoneY};
+        case SP_TIMELINE_TRANSLATEX: return {&kBoneX, nullptr};
+        case SP_TIMELINE_TRANSLATEY: return {&kBoneY, nullptr};
+        case SP_TIMELINE_SCALE: return {&kBoneScaleX, &kBoneScaleY};
+        case SP_TIMELINE_SCALEX: return {&kBoneScaleX, nullptr};
+        case SP_TIMELINE_SCALEY: return {&kBoneScaleY, nullptr};
+        case SP_TIMELINE_SHEAR: return {&kBoneShearX, &kBoneShearY};
+        case SP_TIMELINE_SHEARX: return {&kBoneShearX, nullptr};
+        case SP_TIMELINE_SHEARY: return {&kBoneShearY, nullptr};
+        default: return {nullptr, nullptr};
     }
 }
+
+bool IsBoneAxes(spTimelineType type) { return KeyedBoneFields(type)[0] != nullptr; }
 
 // Scale keys multiply the setup value; translate and shear keys add to it.
 bool Multiplies(spTimelineType type) {
     return type == SP_TIMELINE_SCALE || type == SP_TIMELINE_SCALEX || type == SP_TIMELINE_SCALEY;
 }
 
+// The bone's keyed fields and their setup values (the second null for one axis).
+struct BoneAxes {
+    float* value[2] = {nullptr, nullptr};
+    float setup[2] = {0, 0};
+};
+
 BoneAxes AxesOf(spTimelineType type, spBone* bone) {
     BoneAxes a;
-    const spBoneData& d = *bone->data;
-    switch (type) {
-        case SP_TIMELINE_TRANSLATE:
-            a = BoneAxes{{&bone->x, &bone->y}, {d.x, d.y}};
-            break;
-        case SP_TIMELINE_SCALE:
-            a = BoneAxes{{&bone->scaleX, &bone->scaleY}, {d.scaleX, d.scaleY}};
-            break;
-        case SP_TIMELINE_TRANSLATEX:
-            a = BoneAxes{{&bone->x, nullptr}, {d.x, 0}};
-            break;
-        case SP_TIMELINE_TRANSLATEY:
-            a = BoneAxes{{&bone->y, nullptr}, {d.y, 0}};
-            break;
-        case SP_TIMELINE_SCALEX:
-            a = BoneAxes{{&bone->scaleX, nullptr}, {d.scaleX, 0}};
-            break;
-        case SP_TIMELINE_SCALEY:
-            a = BoneAxes{{&bone->scaleY, nullptr}, {d.scaleY, 0}};
-            break;
-        case SP_TIMELINE_SHEAR:
-            a = BoneAxes{{&bone->shearX, &bone->shearY}, {d.shearX, d.shearY}};
-            break;
-        case SP_TIMELINE_SHEARX:
-            a = BoneAxes{{&bone->shearX, nullptr}, {d.shearX, 0}};
-            break;
-        case SP_TIMELINE_SHEARY:
-            a = BoneAxes{{&bone->shearY, nullptr}, {d.shearY, 0}};
-            break;
-        default:
-            break;
+    const auto fields = KeyedBoneFields(type);
+    for (int i = 0; i < 2 && fields[i]; ++i) {
+        a.value[i] = &(bone->*fields[i]->pose);
+        a.setup[i] = bone->data->*fields[i]->setup;
     }
     return a;
 }
