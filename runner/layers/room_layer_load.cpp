@@ -31,6 +31,14 @@ int32_t DrawSpaceFromName(const char* name) {
 float Alpha(uint32_t colour) { return float(colour >> 24) / 255.0f; }
 int32_t Blend(uint32_t colour) { return int32_t(colour & 0xFFFFFF); }
 
+// Position, scale and colour as the sprite, sequence, particle-system and text items give them.
+template <class Element, class Item>
+void PlaceItem(Element* e, const Item& item) {
+    e->x = float(item.x), e->y = float(item.y);
+    e->xScale = item.xScale, e->yScale = item.yScale;
+    e->blend = Blend(item.colour), e->alpha = Alpha(item.colour);
+}
+
 bool IsTextureValue(const char* value) { return value && (std::strstr(value, ".png") || std::strstr(value, ".jpg")); }
 
 // "#AABBGGRR"-style text: the four bytes from the lowest up, each / 255; zeros unless it starts with "#".
@@ -133,9 +141,7 @@ void AddElements(RoomLayers* room, CRoomLayer* layer, const RoomLayerRecord& r) 
             for (const SpriteItemRecord& s : r.sprites) {
                 auto* e = Take<SpriteElement>(eLayerElement_Sprite, s.name);
                 e->spriteIndex = s.sprite;
-                e->x = float(s.x), e->y = float(s.y);
-                e->xScale = s.xScale, e->yScale = s.yScale;
-                e->blend = Blend(s.colour), e->alpha = Alpha(s.colour);
+                PlaceItem(e, s);
                 e->imageSpeed = s.imageSpeed, e->speedType = s.speedType;
                 e->imageIndex = e->sequencePosition = s.imageIndex;
                 e->angle = s.angle;
@@ -144,9 +150,7 @@ void AddElements(RoomLayers* room, CRoomLayer* layer, const RoomLayerRecord& r) 
             for (const SequenceItemRecord& s : r.sequences) {
                 auto* e = Take<SequenceElement>(eLayerElement_Sequence, s.name);
                 e->sequenceIndex = s.sequence;
-                e->x = float(s.x), e->y = float(s.y);
-                e->xScale = s.xScale, e->yScale = s.yScale;
-                e->blend = Blend(s.colour), e->alpha = Alpha(s.colour);
+                PlaceItem(e, s);
                 e->speedScale = s.speedScale, e->speedType = s.speedType;
                 e->headPosition = s.headPosition, e->angle = s.angle;
                 AddElement(room, layer, e, false);
@@ -154,18 +158,15 @@ void AddElements(RoomLayers* room, CRoomLayer* layer, const RoomLayerRecord& r) 
             for (const ParticleSystemItemRecord& p : r.particleSystems) {
                 auto* e = Take<ParticleSystemElement>(eLayerElement_ParticleSystem, p.name);
                 e->assetIndex = p.asset;
-                e->x = float(p.x), e->y = float(p.y);
-                e->xScale = p.xScale, e->yScale = p.yScale;
-                e->blend = Blend(p.colour), e->alpha = Alpha(p.colour);
+                PlaceItem(e, p);
                 e->angle = p.angle;
                 AddElement(room, layer, e, false);
             }
             for (const TextItemRecord& t : r.texts) {
                 auto* e = Take<TextElement>(eLayerElement_Text, t.name);
-                e->x = float(t.x), e->y = float(t.y);
+                PlaceItem(e, t);
                 e->fontIndex = t.font;
-                e->xScale = t.xScale, e->yScale = t.yScale, e->angle = t.angle;
-                e->blend = Blend(t.colour), e->alpha = Alpha(t.colour);
+                e->angle = t.angle;
                 e->xOrigin = t.xOrigin, e->yOrigin = t.yOrigin;
                 e->text = t.text;
                 e->alignment = t.alignment;
