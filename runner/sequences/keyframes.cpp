@@ -116,10 +116,8 @@ void CKeyframeBase::AdoptChannels(KeyChannelMap* map) {
 
 void CKeyframeBase::FoldKeyCurves(int32_t since) {
     channels->ForEach([&](const KeyChannelMap::Element& e) {
-        int32_t index = -1;
-        if (auto* real = Sequence_As<CRealTrackKey>(e.value)) index = real->curve.index;
-        else if (auto* effect = Sequence_As<CAudioEffectTrackKey>(e.value)) index = effect->curve.index;
-        FoldChild(AnimCurveManager::GetCurve(index), since);
+        auto* key = Sequence_As<CCurvedValueKey>(e.value);
+        FoldChild(AnimCurveManager::GetCurve(key ? key->curve.index : -1), since);
     });
 }
 

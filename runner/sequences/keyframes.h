@@ -38,7 +38,7 @@ public:
     // curves), so an edited curve point rebuilds the rows of the tracks that use the curve.
     void CollectChildChanges() override {
         int32_t since = changeId;
-        if constexpr (std::is_same_v<K, CRealTrackKey> || std::is_same_v<K, CAudioEffectTrackKey>)
+        if constexpr (std::is_base_of_v<CCurvedValueKey, K>)
             FoldKeyCurves(since);
         else
             channels->ForEach([&](const KeyChannelMap::Element& e) { FoldChild(e.value, since); });

@@ -26,11 +26,7 @@ bool ReadKey(CTrackKeyBase* key, bool colour, int32_t row, RowKey* out) {
         out->value = row >= 0 && row < 4 ? float((k->value >> kColourShift[row]) & 0xFF) / 255.0f : 0.0f;
         return true;
     }
-    if (auto* k = Sequence_As<CRealTrackKey>(key)) {
-        *out = {k->value, &k->curve};
-        return true;
-    }
-    if (auto* k = Sequence_As<CAudioEffectTrackKey>(key)) {
+    if (auto* k = Sequence_As<CCurvedValueKey>(key)) {
         *out = {k->value, &k->curve};
         return true;
     }

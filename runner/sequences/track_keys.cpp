@@ -331,13 +331,10 @@ void CMessageEventKey::InitProperties() {
          "SequenceMessageEventKeyframeDataPrototype", kMessageRows);
 }
 
-bool CRealTrackKey::GCMark(uint32_t* bitmap, int bits) {
+bool CCurvedValueKey::GCMark(uint32_t* bitmap, int bits) {
     return CTrackKeyBase::GCMark(bitmap, bits) && MarkCurve(curve);
 }
 bool CColorTrackKey::GCMark(uint32_t* bitmap, int bits) {
-    return CTrackKeyBase::GCMark(bitmap, bits) && MarkCurve(curve);
-}
-bool CAudioEffectTrackKey::GCMark(uint32_t* bitmap, int bits) {
     return CTrackKeyBase::GCMark(bitmap, bits) && MarkCurve(curve);
 }
 bool CSequenceTrackKey::GCMark(uint32_t* bitmap, int bits) {

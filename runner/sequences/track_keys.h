@@ -41,13 +41,18 @@ public:
     int32_t playbackMode = 0;   // 1 loops the sound, anything else plays it once
 };
 
-class CRealTrackKey final : public CTrackKeyBase {
+// A real value with an optional curve: the real and audio-effect keys, each its own script class.
+class CCurvedValueKey : public CTrackKeyBase {
 public:
-    CRealTrackKey() { InitProperties(); }
-    void InitProperties() override;
     bool GCMark(uint32_t* bitmap, int bits) override;
     float value = 0;  // used when there is no curve
     KeyCurve curve;   // when set, gives the value over the keyframe
+};
+
+class CRealTrackKey final : public CCurvedValueKey {
+public:
+    CRealTrackKey() { InitProperties(); }
+    void InitProperties() override;
 };
 
 class CColorTrackKey final : public CTrackKeyBase {
@@ -112,13 +117,10 @@ public:
     int32_t particleSystemIndex = -1;  // the particle system asset run; -1: none
 };
 
-class CAudioEffectTrackKey final : public CTrackKeyBase {
+class CAudioEffectTrackKey final : public CCurvedValueKey {
 public:
     CAudioEffectTrackKey() { InitProperties(); }
     void InitProperties() override;
-    bool GCMark(uint32_t* bitmap, int bits) override;
-    float value = 0;  // used when there is no curve
-    KeyCurve curve;   // when set, gives the value over the keyframe
 };
 
 class CMessageEventKey final : public CTrackKeyBase {
