@@ -39,6 +39,7 @@
 #include "tests/support/console_capture.h"
 #include "tests/support/event_reply.h"
 #include "tests/support/process_state.h"
+#include "tests/support/saved_game_rooms.h"
 #include "tests/support/test_env.h"
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
@@ -47,7 +48,7 @@ namespace gamestatetest {
 
 namespace fs = std::filesystem;
 
-
+// Rooms and instances as saved_game_rooms.h writes them.
 constexpr int32_t kRoomA = 0, kRoomB = 1, kRoomC = 2, kRoomPhysics = 3;
 constexpr int32_t kCtl = 100001, kThing = 100002, kOther = 100003, kThingB = 100004;
 
@@ -114,73 +115,11 @@ inline void Provide(CompiledCodeDescriptor* out) {
     out->globalCount = 1;
 }
 
-inline RoomLayerRecord InstanceLayer(std::vector<int32_t> ids) {
-    RoomLayerRecord l;
-    l.name = "Instances";
-    l.id = 1;
-    l.type = eRoomLayer_Instances;
-    l.instances = std::move(ids);
-    return l;
-}
-
-inline RoomInstanceRecord Placed(int32_t object, int32_t id, int32_t x, int32_t y) {
-    RoomInstanceRecord r;
-    r.objectIndex = object, r.id = id, r.x = x, r.y = y;
-    return r;
-}
-
-// Room A holds the persistent controller and two things, on an instance layer above a background
-// layer, with view 0 on; room B is persistent with a thing of its own; room C is empty.
+// The saved-game rooms (saved_game_rooms.h) with the physics room; the controller's Step event runs
+// the script.
 inline fs::path WriteGame(const fs::path& path) {
     GameDataWriter w;
-    GeneralRecord header;
-    header.projectName = "game_state_test";
-    header.windowWidth = 320;
-    header.windowHeight = 240;
-    header.fps = 60;
-    header.lastInstanceId = 100010;
-    header.roomOrder = {kRoomA, kRoomB, kRoomC, kRoomPhysics};
-    GameData_WriteGeneral(w.Add(GameData_Tag("GEN8")), header);
-    GameData_WriteOptions(w.Add(GameData_Tag("OPTN")), OptionsRecord{});
-    ObjectRecord ctl;
-    ctl.name = "ctl";
-    ctl.persistent = true;
-    ctl.events = {{3, 0, 0}};
-    ObjectRecord thing;
-    thing.name = "thing";
-    GameData_WriteObjects(w.Add(GameData_Tag("OBJT")), {ctl, thing}, header.version);
-
-    RoomRecord a;
-    a.name = "rmA";
-    a.speed = 60;
-    a.flags = 1;  // views enabled
-    RoomViewRecord view;
-    view.visible = 1, view.viewWidth = 320, view.viewHeight = 240, view.portWidth = 320, view.portHeight = 240;
-    a.views = {view};
-    a.instances = {Placed(0, kCtl, 0, 0), Placed(1, kThing, 10, 20), Placed(1, kOther, 50, 60)};
-    RoomLayerRecord back;
-    back.name = "Back";
-    back.id = 2;
-    back.type = eRoomLayer_Background;
-    back.depth = 100;
-    RoomRecord b;
-    b.name = "rmB";
-    b.speed = 60;
-    b.persistent = true;
-    b.instances = {Placed(1, kThingB, 70, 80)};
-    RoomRecord c;
-    c.name = "rmC";
-    c.speed = 60;
-    RoomRecord physics = c;
-    physics.name = "rmPhysics";
-    physics.physicsWorld = true;
-    physics.pixelsToMetres = 0.1f;
-    GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), {a, b, c, physics}, header.version,
-                        {{InstanceLayer({kCtl, kThing, kOther}), back},
-                         {InstanceLayer({kThingB})},
-                         {InstanceLayer({})},
-                         {InstanceLayer({})}});
-    GameData_WriteCode(w.Add(GameData_Tag("CODE")), {}, header.version);
+    vhtest::WriteSavedGameRooms(w, "game_state_test", {{3, 0, 0}}, true);
     w.WriteFile(path);
     return path;
 }

@@ -30,65 +30,14 @@
 #include "tools/gamedata/gamedata_writer.h"
 #include "tools/gamedata/record_writers.h"
 #include "runner/core/core_state.h"
+#include "tests/support/saved_game_rooms.h"
 
 namespace {
 
-RoomInstanceRecord Placed(int32_t object, int32_t id, int32_t x, int32_t y) {
-    RoomInstanceRecord r;
-    r.objectIndex = object, r.id = id, r.x = x, r.y = y;
-    return r;
-}
-
-RoomLayerRecord InstanceLayer(std::vector<int32_t> ids) {
-    RoomLayerRecord l;
-    l.name = "Instances";
-    l.id = 1;
-    l.type = eRoomLayer_Instances;
-    l.instances = std::move(ids);
-    return l;
-}
-
+// The saved-game rooms (saved_game_rooms.h); the controller has no events.
 std::vector<uint8_t> Game() {
     GameDataWriter w;
-    GeneralRecord header;
-    header.projectName = "game_load_fuzz";
-    header.windowWidth = 320;
-    header.windowHeight = 240;
-    header.fps = 60;
-    header.lastInstanceId = 100010;
-    header.roomOrder = {0, 1, 2};
-    GameData_WriteGeneral(w.Add(GameData_Tag("GEN8")), header);
-    GameData_WriteOptions(w.Add(GameData_Tag("OPTN")), OptionsRecord{});
-    ObjectRecord ctl;
-    ctl.name = "ctl";
-    ctl.persistent = true;
-    ObjectRecord thing;
-    thing.name = "thing";
-    GameData_WriteObjects(w.Add(GameData_Tag("OBJT")), {ctl, thing}, header.version);
-    RoomRecord a;
-    a.name = "rmA";
-    a.speed = 60;
-    a.flags = 1;  // views enabled
-    RoomViewRecord view;
-    view.visible = 1, view.viewWidth = 320, view.viewHeight = 240, view.portWidth = 320, view.portHeight = 240;
-    a.views = {view};
-    a.instances = {Placed(0, 100001, 0, 0), Placed(1, 100002, 10, 20), Placed(1, 100003, 50, 60)};
-    RoomLayerRecord back;
-    back.name = "Back";
-    back.id = 2;
-    back.type = eRoomLayer_Background;
-    back.depth = 100;
-    RoomRecord b;
-    b.name = "rmB";
-    b.speed = 60;
-    b.persistent = true;
-    b.instances = {Placed(1, 100004, 70, 80)};
-    RoomRecord c;
-    c.name = "rmC";
-    c.speed = 60;
-    GameData_WriteRooms(w.Add(GameData_Tag("ROOM")), {a, b, c}, header.version,
-                        {{InstanceLayer({100001, 100002, 100003}), back}, {InstanceLayer({100004})}, {InstanceLayer({})}});
-    GameData_WriteCode(w.Add(GameData_Tag("CODE")), {}, header.version);
+    vhtest::WriteSavedGameRooms(w, "game_load_fuzz", {}, false);
     return w.Finish();
 }
 
