@@ -198,15 +198,10 @@ void vhl_Object_obj_sound_probe_Draw_0(QBObjectBase* self, QBObjectBase*, CCode*
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_sound_probe_Step_0), VHL_FN(vhl_Object_obj_sound_probe_Draw_0)};
 
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
 TEST(ContentGameChild, Runs) {
     const char* game = std::getenv("VH_CONTENT_GAME");
     if (!game) GTEST_SKIP() << "runs as the child of ContentGame";
-    CompiledCode_SetProvider(Provide);
+    CompiledCode_SetProvider(e2etest::ProvideFunctions<kFunctions>);
     Runner_InstallLoop();
     const int code = Runner_Main({"kavrasto", "-game", game});
     std::fflush(stdout);

@@ -94,11 +94,6 @@ void vhl_Object_obj_over_Draw_64(QBObjectBase* self, QBObjectBase*, CCode*, RVal
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_box_Step_0), VHL_FN(vhl_Object_obj_box_Draw_0),
                                   VHL_FN(vhl_Object_obj_over_Draw_64)};
 
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
 // A 64 x 48 room: a red background layer and a 16 x 16 green sprite at (32, 0), off the middle
 // row so a copy upside down would show; with `over` an
 // instance whose Draw GUI paints over the sprite; with `trail` no background and no clears.
@@ -141,7 +136,7 @@ TEST(AppSurfaceDirectChild, Runs) {
     const char* game = std::getenv("VH_DIRECT_E2E_GAME");
     if (!game) GTEST_SKIP() << "runs as the child of AppSurfaceDirect";
     g_mode = std::getenv("VH_DIRECT_E2E_MODE") ? std::getenv("VH_DIRECT_E2E_MODE") : "";
-    e2etest::PlayAsChild(game, Provide, DrawAndRead);
+    e2etest::PlayAsChild(game, e2etest::ProvideFunctions<kFunctions>, DrawAndRead);
 }
 
 struct Played {

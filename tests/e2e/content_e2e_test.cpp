@@ -52,15 +52,10 @@ void vhl_Object_obj_content_probe_Step_0(QBObjectBase* self, QBObjectBase*, CCod
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_content_probe_Step_0)};
 
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
 TEST(ContentE2EChild, Runs) {
     const char* game = std::getenv("VH_CONTENT_E2E_GAME");
     if (!game) GTEST_SKIP() << "runs as the child of ContentE2E";
-    CompiledCode_SetProvider(Provide);
+    CompiledCode_SetProvider(e2etest::ProvideFunctions<kFunctions>);
     Runner_InstallLoop();
     const int code = Runner_Main({"kavrasto", "-game", game});
     std::fflush(stdout);

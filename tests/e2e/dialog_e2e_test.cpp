@@ -100,11 +100,6 @@ void vhl_Object_asker_Other_63(QBObjectBase* self, QBObjectBase*, CCode*, RValue
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_asker_Step_0), VHL_FN(vhl_Object_asker_Other_63)};
 
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
 fs::path WriteGame(const fs::path& path) {
     GameDataWriter w;
     const GeneralRecord header = e2etest::WriteHeader(w, "dialog_e2e", 320, 240, {0});
@@ -122,7 +117,7 @@ TEST(DialogE2EChild, Runs) {
     if (!game) GTEST_SKIP() << "runs as the child of DialogE2E";
     // A watched run: forms go to the window.
     Win32_SetMessageBoxesShown(true);
-    CompiledCode_SetProvider(Provide);
+    CompiledCode_SetProvider(e2etest::ProvideFunctions<kFunctions>);
     Runner_InstallLoop();
     const int code = Runner_Main({"kavrasto", "-game", game});
     std::fflush(stdout);

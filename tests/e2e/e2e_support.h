@@ -1,19 +1,21 @@
 #pragma once
-// What the end-to-end tests share: calling built-ins by name as compiled code does, and running this
-// test program again as a child runner.
+// What the end-to-end tests share: calling built-ins by name as compiled code does, the code provider
+// and hang limit of their games, and running this test program again as a child runner.
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "runner/core/rvalue.h"
 #include "runner/core/vhl.h"
+#include "runner/shell/compiled_code.h"
 #include "runner/shell/gamedata/gamedata_general.h"
 #include "runner/core/gamedata/gamedata_objects.h"
 
 class GameDataWriter;
-struct CompiledCodeDescriptor;
 
 namespace e2etest {
 
@@ -21,6 +23,22 @@ namespace e2etest {
 RValue Call(QBObjectBase* self, const char* name, std::initializer_list<RValue> args);
 RValue Real(double x);
 RValue Text(const char* s);
+
+// Ends a game still running `limit` after it started (a hang) with exit code 3: the tests end their
+// games on the events they wait for, never on a count of steps, which a loaded machine stretches.
+struct HangGuard {
+    std::chrono::seconds limit{60};
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    void Start() { started = std::chrono::steady_clock::now(); }
+    void Check(QBObjectBase* self) {
+        if (std::chrono::steady_clock::now() - started > limit) Call(self, "game_end", {Real(3)});
+    }
+    // From the Step event, counting from the first step.
+    void Step(QBObjectBase* self, int step) {
+        if (step == 1) Start();
+        Check(self);
+    }
+};
 
 struct ChildRun {
     int code = -1;
@@ -37,6 +55,12 @@ std::string ReadFile(const std::filesystem::path& path);
                               void (*drawFrame)() = nullptr);
 // The same with the compiled code made of these functions alone.
 [[noreturn]] void PlayAsChild(const char* game, std::span<const VhlFunction> functions);
+// A code provider (CompiledCode_SetProvider) giving the compiled code of these functions alone.
+template <const auto& kFunctions>
+void ProvideFunctions(CompiledCodeDescriptor* out) {
+    out->functions = kFunctions;
+    out->functionCount = int32_t(std::size(kFunctions));
+}
 
 // Writes the header (60 frames a second, instance ids up to 100010) and default options of a test
 // game; returns the header for the records that follow.

@@ -95,11 +95,6 @@ const VhlFunction kFunctions[] = {
     VHL_FN(vhl_RoomCC_room0),              VHL_FN(vhl_InstCC_a),               VHL_FN(vhl_InstCC_b),
 };
 
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
 fs::path WriteGame(const fs::path& path) {
     GameDataWriter w;
     const GeneralRecord header = e2etest::WriteHeader(w, "e2e_game", 320, 240, {0, 1});
@@ -151,7 +146,7 @@ std::string Traces(const std::string& output) {
 TEST(EndToEndChild, Runs) {
     const char* game = std::getenv("VH_E2E_GAME");
     if (!game) GTEST_SKIP() << "runs as the child of EndToEnd tests";
-    CompiledCode_SetProvider(Provide);
+    CompiledCode_SetProvider(e2etest::ProvideFunctions<kFunctions>);
     Runner_InstallLoop();
     const int code = Runner_Main({"kavrasto", "-game", game});
     std::fflush(stdout);

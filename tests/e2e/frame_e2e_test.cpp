@@ -51,11 +51,6 @@ void vhl_Object_obj_ring_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValu
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_ring_Step_0)};
 
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
 // A 32 x 16 page: a green square (the sprite) and a blue one (tile 1 of the tileset).
 // `flags` 2: the room clears the display each frame; 0: it leaves that to its drawing.
 fs::path WriteGame(const fs::path& dir, int flags) {
@@ -93,7 +88,7 @@ fs::path WriteGame(const fs::path& dir, int flags) {
 TEST(FrameE2EChild, Runs) {
     const char* game = std::getenv("VH_FRAME_E2E_GAME");
     if (!game) GTEST_SKIP() << "runs as the child of FrameE2E";
-    e2etest::PlayAsChild(game, Provide, DrawAndRead);
+    e2etest::PlayAsChild(game, e2etest::ProvideFunctions<kFunctions>, DrawAndRead);
 }
 
 // The room's frames through the child, its output.

@@ -99,11 +99,6 @@ const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_probe_Draw_0), VHL_FN(vh
                                   VHL_FN(vhl_Object_obj_doomed_Draw_0), VHL_FN(vhl_Object_obj_near_Draw_0),
                                   VHL_FN(vhl_Object_obj_hud_Draw_0),    VHL_FN(vhl_Object_obj_near_Step_0)};
 
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
 fs::path WriteGame(const fs::path& dir, bool layers) {
     const std::string probe = R"({
       "general": {"name": "frame_paths", "window_width": 64, "window_height": 48},
@@ -140,7 +135,7 @@ TEST(FramePathsChild, Runs) {
     const char* game = std::getenv("VH_FRAME_PATHS_GAME");
     if (!game) GTEST_SKIP() << "runs as the child of FramePaths";
     Console_SetOutputCallback(CountBailing);
-    e2etest::PlayAsChild(game, Provide);
+    e2etest::PlayAsChild(game, kFunctions);
 }
 
 std::string Play(const char* name, bool layers, bool direct) {

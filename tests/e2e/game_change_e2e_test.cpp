@@ -51,11 +51,6 @@ void vhl_Object_mover_Other_3(QBObjectBase*, QBObjectBase*, CCode*, RValue*) {
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_mover_Step_0), VHL_FN(vhl_Object_mover_Other_3)};
 
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
 fs::path WriteGame(const fs::path& path) {
     GameDataWriter w;
     const GeneralRecord header = e2etest::WriteHeader(w, "game_change_e2e", 200, 150, {0});
@@ -71,7 +66,7 @@ fs::path WriteGame(const fs::path& path) {
 TEST(GameChangeRunner, Runs) {
     const char* game = std::getenv("VH_GAME_CHANGE_GAME");
     if (!game) GTEST_SKIP() << "runs as a child of the GameChangeEndToEnd test";
-    CompiledCode_SetProvider(Provide);
+    CompiledCode_SetProvider(e2etest::ProvideFunctions<kFunctions>);
     Runner_InstallLoop();
     const int code = Runner_Main({"kavrasto", "-game", game});
     std::printf("TRACE %s exits %d\n", Role(), code);

@@ -49,10 +49,7 @@ using e2etest::Call;
 using e2etest::Real;
 using e2etest::Text;
 
-// A game still running this long after its first step ends (a hang): the tests end their games on
-// the events they wait for, never on a count of steps, which a loaded machine stretches.
-constexpr std::chrono::seconds kTimeLimit{60};
-std::chrono::steady_clock::time_point g_started;
+e2etest::HangGuard g_hang;
 
 // What one asynchronous event showed its handler.
 struct Seen {
@@ -111,8 +108,7 @@ void vhl_Object_client_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*
     ++g_step;
     g_asyncLoadInStep = int(AsyncLoad());
     if (g_script.step) g_script.step(self, g_step);
-    if (g_step == 1) g_started = std::chrono::steady_clock::now();
-    if (std::chrono::steady_clock::now() - g_started > kTimeLimit) Call(self, "game_end", {Real(3)});
+    g_hang.Step(self, g_step);
 }
 
 void OnAsync(QBObjectBase* self, int number) {
@@ -125,11 +121,6 @@ void vhl_Object_client_Other_60(QBObjectBase* self, QBObjectBase*, CCode*, RValu
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_client_Step_0), VHL_FN(vhl_Object_client_Other_62),
                                   VHL_FN(vhl_Object_client_Other_70), VHL_FN(vhl_Object_client_Other_60)};
-
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
 
 fs::path WriteGame(const fs::path& path) {
     GameDataWriter w;
@@ -166,7 +157,7 @@ protected:
     // Plays the game until a script calls game_end; its exit code.
     int Play(Script script, std::vector<std::string> extra = {}) {
         g_script = std::move(script);
-        CompiledCode_SetProvider(Provide);
+        CompiledCode_SetProvider(e2etest::ProvideFunctions<kFunctions>);
         Runner_InstallLoop();
         std::vector<std::string> arguments = {"kavrasto", "-game", game.string()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());

@@ -69,11 +69,6 @@ void vhl_Object_clicker_Mouse_53(QBObjectBase* self, QBObjectBase*, CCode*, RVal
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_clicker_Step_0), VHL_FN(vhl_Object_clicker_Mouse_53)};
 
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
 fs::path WriteGame(const fs::path& path) {
     GameDataWriter w;
     const GeneralRecord header = e2etest::WriteHeader(w, "input_e2e", 320, 240, {0});
@@ -90,7 +85,7 @@ fs::path WriteGame(const fs::path& path) {
 TEST(InputE2EChild, Runs) {
     const char* game = std::getenv("VH_INPUT_E2E_GAME");
     if (!game) GTEST_SKIP() << "runs as the child of InputE2E";
-    CompiledCode_SetProvider(Provide);
+    CompiledCode_SetProvider(e2etest::ProvideFunctions<kFunctions>);
     Runner_InstallLoop();
     const int code = Runner_Main({"kavrasto", "-game", game});
     std::fflush(stdout);

@@ -43,7 +43,7 @@ std::vector<Seen> g_seen;
 
 namespace {
 std::function<void(QBObjectBase* self, int step)> g_script;
-std::chrono::steady_clock::time_point g_started;
+e2etest::HangGuard g_hang{std::chrono::seconds(kSecondsLimit)};
 
 double Number(const RValue& v) {
     const uint32_t kind = RValue_Kind(&v);
@@ -53,7 +53,7 @@ double Number(const RValue& v) {
 void vhl_Object_client_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
     ++g_step;
     if (g_script) g_script(self, g_step);
-    if (std::chrono::steady_clock::now() - g_started > std::chrono::seconds(kSecondsLimit)) Call(self, "game_end", {Real(3)});
+    g_hang.Check(self);
 }
 
 void vhl_Object_client_Other_68(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
@@ -74,11 +74,6 @@ void vhl_Object_client_Other_68(QBObjectBase* self, QBObjectBase*, CCode*, RValu
 }
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_client_Step_0), VHL_FN(vhl_Object_client_Other_68)};
-
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
 
 fs::path WriteGame(const fs::path& path) {
     GameDataWriter w;
@@ -302,8 +297,8 @@ void NetworkGame::TearDown() {
 
 int NetworkGame::Play(std::function<void(QBObjectBase*, int)> script, std::vector<std::string> extra) {
     g_script = std::move(script);
-    g_started = std::chrono::steady_clock::now();
-    CompiledCode_SetProvider(Provide);
+    g_hang.Start();
+    CompiledCode_SetProvider(e2etest::ProvideFunctions<kFunctions>);
     Runner_InstallLoop();
     std::vector<std::string> arguments = {"kavrasto", "-game", game.string()};
     arguments.insert(arguments.end(), extra.begin(), extra.end());

@@ -64,11 +64,6 @@ void vhl_Object_probe_Create_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_probe_Create_0)};
 
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
 struct GameToWrite {
     uint32_t width = 320, height = 240, windowFlags = 0;
     const char* displayName = nullptr;
@@ -119,7 +114,7 @@ e2etest::ChildRun RunGame(const fs::path& game, const std::string& arguments) {
 TEST(ShellE2EChild, Runs) {
     const char* game = std::getenv("VH_SHELL_E2E_GAME");
     if (!game) GTEST_SKIP() << "runs as the child of the ShellE2E tests";
-    CompiledCode_SetProvider(Provide);
+    CompiledCode_SetProvider(e2etest::ProvideFunctions<kFunctions>);
     Runner_InstallLoop();
     g_createWindow = Run_Hooks().createWindow;
     Run_Hooks().createWindow = CreateWindowAndReport;

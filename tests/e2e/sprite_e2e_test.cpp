@@ -96,11 +96,6 @@ void vhl_Object_obj_ring_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValu
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_obj_ring_Step_0)};
 
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
 // `frames`: the sprite's page entries, one a frame.
 fs::path WriteGame(const fs::path& dir, const std::string& frames) {
     const uint32_t ring = 0xFF0000FFu;
@@ -128,7 +123,7 @@ fs::path WriteGame(const fs::path& dir, const std::string& frames) {
 TEST(SpriteE2EChild, Runs) {
     const char* game = std::getenv("VH_SPRITE_E2E_GAME");
     if (!game) GTEST_SKIP() << "runs as the child of SpriteE2E";
-    CompiledCode_SetProvider(Provide);
+    CompiledCode_SetProvider(e2etest::ProvideFunctions<kFunctions>);
     Runner_InstallLoop();
     const int code = Runner_Main({"kavrasto", "-game", game});
     std::fflush(stdout);

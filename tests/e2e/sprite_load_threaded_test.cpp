@@ -45,10 +45,7 @@ using e2etest::Call;
 using e2etest::Real;
 using e2etest::Text;
 
-// A game still running this long after its first step ends (a hang): the tests end their games on
-// the events they wait for, never on a count of steps, which a loaded machine stretches.
-constexpr std::chrono::seconds kTimeLimit{60};
-std::chrono::steady_clock::time_point g_started;
+e2etest::HangGuard g_hang;
 
 // The image event's four keys as its handler read them.
 struct ImageEvent {
@@ -72,8 +69,7 @@ double InstanceVar(QBObjectBase* self, const char* name) {
 void vhl_Object_loader_Step_0(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
     ++g_steps;
     if (g_step) g_step(self, g_steps);
-    if (g_steps == 1) g_started = std::chrono::steady_clock::now();
-    if (std::chrono::steady_clock::now() - g_started > kTimeLimit) Call(self, "game_end", {Real(3)});
+    g_hang.Step(self, g_steps);
 }
 
 void vhl_Object_loader_Other_60(QBObjectBase* self, QBObjectBase*, CCode*, RValue*) {
@@ -96,11 +92,6 @@ void vhl_Object_loader_Other_60(QBObjectBase* self, QBObjectBase*, CCode*, RValu
 }
 
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_loader_Step_0), VHL_FN(vhl_Object_loader_Other_60)};
-
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
 
 // A strip of width x height: opaque red except a transparent first row, and a transparent column at
 // x = 40 (inside frame 1 of three 33-pixel frames).
@@ -142,7 +133,7 @@ protected:
     }
     int Play(std::function<void(QBObjectBase*, int)> step) {
         g_step = std::move(step);
-        CompiledCode_SetProvider(Provide);
+        CompiledCode_SetProvider(e2etest::ProvideFunctions<kFunctions>);
         Runner_InstallLoop();
         RunnerEntryOptions options;
         options.installCrashHandler = false;

@@ -95,11 +95,6 @@ void vhl_Object_wall_Other_81(QBObjectBase* self, QBObjectBase*, CCode*, RValue*
 const VhlFunction kFunctions[] = {VHL_FN(vhl_Object_wall_Step_0), VHL_FN(vhl_Object_wall_Other_79),
                                   VHL_FN(vhl_Object_wall_Other_81)};
 
-void Provide(CompiledCodeDescriptor* out) {
-    out->functions = kFunctions;
-    out->functionCount = int32_t(std::size(kFunctions));
-}
-
 fs::path WriteGame(const fs::path& path) {
     GameDataWriter w;
     const GeneralRecord header = e2etest::WriteHeader(w, "wallpaper_game", 320, 240, {0});
@@ -255,7 +250,7 @@ protected:
     int Play(int port, std::function<void(QBObjectBase*, int)> script, bool wallpaper = true) {
         g_script = std::move(script);
         NetworkManager_SetPortForTests(port);
-        CompiledCode_SetProvider(Provide);
+        CompiledCode_SetProvider(e2etest::ProvideFunctions<kFunctions>);
         Runner_InstallLoop();
         std::vector<std::string> arguments = {"kavrasto", "-game", game.string()};
         if (wallpaper) arguments.push_back("-wallpaper");
@@ -582,7 +577,7 @@ TEST(WallpaperChild, Runs) {
         }
     };
     NetworkManager_SetPortForTests(host.Port());
-    CompiledCode_SetProvider(Provide);
+    CompiledCode_SetProvider(e2etest::ProvideFunctions<kFunctions>);
     Runner_InstallLoop();
     const fs::path game = WriteGame(vhtest::ScratchDir("wallpaper_child") / "game.win");
     const int code = Runner_Main({"kavrasto", "-game", game.string(), "-wallpaper"});
