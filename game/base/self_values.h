@@ -13,6 +13,8 @@ namespace game::self_values {
 inline double R(QBObjectBase* self, int32_t id) { return game::Real(self, id); }
 // self.<id> = value.
 inline void Set(QBObjectBase* self, int32_t id, double value) { vhl::SetReal(self, id, value); }
+// self.<id> += by.
+inline void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
 // self.<id> == value, compared as the game compares numbers.
 inline bool Is(QBObjectBase* self, int32_t id, double value) { return game::Eq(game::Real(self, id), value); }
 inline bool Eq(QBObjectBase* self, int32_t id, double value) { return game::Eq(game::Real(self, id), value); }

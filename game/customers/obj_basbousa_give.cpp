@@ -19,7 +19,7 @@ using namespace game::builtins;
 constexpr double kLandY = 400, kShrinkBelowY = 790, kSmallest = 0.4, kPopped = 0.6;
 
 using game::self_values::R;
-void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, R(self, id) + by); }
+using game::self_values::Add;
 void Grow(QBObjectBase* self, double by) {
     Add(self, v_image_xscale, by);
     vhl::SetReal(self, v_image_yscale, R(self, v_image_xscale));

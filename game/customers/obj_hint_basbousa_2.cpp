@@ -12,7 +12,7 @@ const VhlVariableLink kVariables[] = {{"image_xscale", &v_image_xscale}, {"image
 using namespace game::builtins;
 
 using game::self_values::R;
-void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, R(self, id) + by); }
+using game::self_values::Add;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_hint_basbousa_2_Create_0) {

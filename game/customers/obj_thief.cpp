@@ -41,7 +41,7 @@ RValue* HandStruct(QBObjectBase* self, QBObjectBase*, RValue* result, int argc, 
 
 using game::self_values::R;
 using game::self_values::Set;
-void Add(QBObjectBase* self, int32_t id, double by) { Set(self, id, R(self, id) + by); }
+using game::self_values::Add;
 using game::self_values::Is;
 void Every(int32_t object, int32_t id, double v) { game::ObjSetQuiet(object, id, *game::Num(v).get()); }
 

@@ -17,7 +17,7 @@ constexpr double kAlpha = 0.55, kStopAboveY = 430, kWhite = 16777215;
 
 using game::self_values::R;
 using game::self_values::Set;
-void Add(QBObjectBase* self, int32_t id, double by) { Set(self, id, R(self, id) + by); }
+using game::self_values::Add;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_thief_black_Create_0) {
