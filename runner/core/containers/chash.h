@@ -3,21 +3,19 @@
 // unique: a second insert of a key adds a second node, and Find gives the first.
 #include <cstdint>
 
+#include "runner/core/containers/bucket_list.h"
 #include "runner/core/memory_manager.h"
 
 template <class T>
 class CHash {
 public:
     struct Node {
-        Node* prev;   // toward the bucket's head
-        Node* next;   // toward the bucket's tail
+        Node* prev;   // toward the bucket's first node
+        Node* next;   // toward its last node
         int32_t key;  // the entry's key
         T* value;     // the entry's value (ownership as the table's user decides)
     };
-    struct Bucket {
-        Node* head;  // first node of the bucket; null when empty
-        Node* tail;  // last node, where inserts link
-    };
+    using Bucket = BucketList<Node>;
 
     // bucketCount is a power of two.
     explicit CHash(int bucketCount)
@@ -27,7 +25,7 @@ public:
     // Frees the nodes and buckets, not the values.
     ~CHash() {
         for (int b = 0; b <= m_mask; ++b)
-            for (Node* n = m_buckets[b].head; n;) {
+            for (Node* n = m_buckets[b].first; n;) {
                 Node* next = n->next;
                 VH_FREE(n);
                 n = next;
@@ -35,16 +33,12 @@ public:
         VH_FREE(m_buckets);
     }
 
-    // Links a node for key at the tail of its bucket.
+    // Links a node for key last in its bucket.
     void Insert(int32_t key, T* value) {
         auto* n = static_cast<Node*>(VH_ALLOC(sizeof(Node)));
         n->key = key;
         n->value = value;
-        Bucket& b = m_buckets[key & m_mask];
-        n->prev = b.tail;
-        if (b.tail) b.tail->next = n;
-        else b.head = n;
-        b.tail = n;
+        m_buckets[key & m_mask].Append(n);
         ++m_count;
     }
     // The value of the first node with key, or null.
@@ -56,27 +50,23 @@ public:
     void Delete(int32_t key, bool deleteValue = false) {
         Node* n = FindNode(key);
         if (!n) return;
-        Bucket& b = m_buckets[key & m_mask];
-        if (n->prev) n->prev->next = n->next;
-        else b.head = n->next;
-        if (n->next) n->next->prev = n->prev;
-        else b.tail = n->prev;
+        m_buckets[key & m_mask].Unlink(n);
         if (deleteValue) delete n->value;
         VH_FREE(n);
         --m_count;
     }
-    // Visits every node, buckets in index order, nodes head to tail: fn(key, value).
+    // Visits every node, buckets in index order, each bucket oldest first: fn(key, value).
     template <class Fn>
     void ForEach(Fn&& fn) const {
         for (int b = 0; b <= m_mask; ++b)
-            for (Node* n = m_buckets[b].head; n; n = n->next) fn(n->key, n->value);
+            for (Node* n = m_buckets[b].first; n; n = n->next) fn(n->key, n->value);
     }
     int Count() const { return m_count; }
     int Mask() const { return m_mask; }
 
 private:
     Node* FindNode(int32_t key) const {
-        for (Node* n = m_buckets[key & m_mask].head; n; n = n->next)
+        for (Node* n = m_buckets[key & m_mask].first; n; n = n->next)
             if (n->key == key) return n;
         return nullptr;
     }

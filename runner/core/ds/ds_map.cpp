@@ -64,20 +64,12 @@ void DsHashTable::Insert(int32_t hash, DsMapEntry* entry) {
     auto* node = static_cast<DsHashNode*>(VH_ALLOC(sizeof(DsHashNode)));
     node->hash = hash;
     node->entry = entry;
-    DsHashBucket& b = buckets[hash & mask];
-    node->prev = b.last;
-    if (b.last) b.last->next = node;
-    else b.first = node;
-    b.last = node;
+    buckets[hash & mask].Append(node);
     ++count;
 }
 
 void DsHashTable::Unlink(DsHashNode* node) {
-    DsHashBucket& b = buckets[node->hash & mask];
-    if (node->prev) node->prev->next = node->next;
-    else b.first = node->next;
-    if (node->next) node->next->prev = node->prev;
-    else b.last = node->prev;
+    buckets[node->hash & mask].Unlink(node);
     VH_FREE(node);
     --count;
 }

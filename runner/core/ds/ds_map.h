@@ -4,6 +4,7 @@
 // ascending order, each from its first node to its last (insertion order within the bucket).
 #include <cstdint>
 
+#include "runner/core/containers/bucket_list.h"
 #include "runner/core/ds/ds_container.h"
 
 struct DsMapEntry {
@@ -18,10 +19,7 @@ struct DsHashNode {
     DsMapEntry* entry;  // owned
 };
 
-struct DsHashBucket {
-    DsHashNode* first;  // oldest node; null when the bucket is empty
-    DsHashNode* last;   // newest node, where inserts link
-};
+using DsHashBucket = BucketList<DsHashNode>;
 
 struct DsHashTable {
     DsHashBucket* buckets;  // mask + 1 buckets, fixed at creation
