@@ -3,6 +3,7 @@
 // still wants its drink ticks the order and flies to him fading out; any other release sends it back
 // to its place. Its bubbles (same `is`) go with it.
 #include "game/base/builtins.h"
+#include "game/base/motion.h"
 #include "game/base/self_values.h"
 #include "game/cook_orders/order_delivery.h"
 #include "game/customers/customer_under.h"
@@ -51,12 +52,8 @@ int32_t PlaceVar(QBObjectBase* self) { return Place(self) == 1 ? v_a_place : v_b
 
 double PointerX(QBObjectBase* self) { return game::CallReal(b_mouse_x, self, self, {game::Value(self, v_mo_i)}); }
 double PointerY(QBObjectBase* self) { return game::CallReal(b_mouse_y, self, self, {game::Value(self, v_mo_i)}); }
-double Distance(QBObjectBase* self, double x1, double y1, double x2, double y2) {
-    return game::CallReal(b_point_distance, self, self, {x1, y1, x2, y2});
-}
-void MoveTowards(QBObjectBase* self, double x, double y, double speed) {
-    game::Call(b_move_towards_point, self, self, {x, y, speed});
-}
+using game::motion::Distance;
+using game::motion::MoveTowards;
 
 // body(bubbles) for every bubbles instance of this cup's place.
 template <class Fn>

@@ -3,6 +3,7 @@
 // order still lacks juice ticks the order and glides to him fading out; any other release sends it
 // home to its place, where it can be taken up again on the way.
 #include "game/base/builtins.h"
+#include "game/base/motion.h"
 #include "game/base/self_values.h"
 #include "game/cook_orders/order_delivery.h"
 #include "game/customers/customer_under.h"
@@ -39,12 +40,8 @@ constexpr double kTakenGain = 0.7, kLandSpeedForFullGain = 25;
 using game::self_values::R;
 using game::self_values::Set;
 using game::self_values::Scale;
-double Distance(QBObjectBase* self, double x1, double y1, double x2, double y2) {
-    return game::CallReal(b_point_distance, self, self, {x1, y1, x2, y2});
-}
-void MoveTowards(QBObjectBase* self, double x, double y, double speed) {
-    game::Call(b_move_towards_point, self, self, {x, y, speed});
-}
+using game::motion::Distance;
+using game::motion::MoveTowards;
 // The hold point: xhold right of and yhold above the holding pointer.
 void HoldPoint(QBObjectBase* self, double* x, double* y) {
     LocalValue device = game::Value(self, v_mo_i);

@@ -3,6 +3,7 @@
 // customer whose order still wants kibbeh ticks the order and flies into him fading out; any other
 // release sends it home to its place, where a press on the tray can take it up again.
 #include "game/base/builtins.h"
+#include "game/base/motion.h"
 #include "game/base/self_values.h"
 #include "game/cook_orders/order_delivery.h"
 #include "game/customers/customer_under.h"
@@ -41,12 +42,8 @@ using game::self_values::R;
 using game::self_values::Set;
 using game::self_values::Is;
 using game::self_values::Scale;
-double Distance(QBObjectBase* self, double x1, double y1, double x2, double y2) {
-    return game::CallReal(b_point_distance, self, self, {x1, y1, x2, y2});
-}
-void MoveTowards(QBObjectBase* self, double x, double y, double speed) {
-    game::Call(b_move_towards_point, self, self, {x, y, speed});
-}
+using game::motion::Distance;
+using game::motion::MoveTowards;
 double PointerX(QBObjectBase* self) { return game::CallReal(b_mouse_x, self, self, {game::Value(self, v_mo_i)}); }
 double PointerY(QBObjectBase* self) { return game::CallReal(b_mouse_y, self, self, {game::Value(self, v_mo_i)}); }
 // yhold above the pointer.
