@@ -85,8 +85,10 @@ TEST_F(DeviceTest, OnTheSteadyClockTheNullDeviceMixesAsTimePasses) {
         if (QBAL_PollPlaybackEnded(&e) == 0 && e.soundInstanceId == 400002) endedAt = device->renderedFrames.load();
     }));
     EXPECT_GE(endedAt, 4800);
+    // Frames first, then the time: a block the device mixes between the two reads is due by the later.
+    const int64_t rendered = device->renderedFrames.load();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LE(device->renderedFrames.load(), static_cast<int64_t>(seconds * 48000) + 1);
+    EXPECT_LE(rendered, static_cast<int64_t>(seconds * 48000) + 1);
 }
 
 // The samples the disk driver has written so far.
