@@ -207,10 +207,10 @@ void GpuHeap_ReadyTexture(int width, int height, int bytesPerPixel) {
 }
 
 namespace {
-std::atomic<int> g_giveBack{0};  // calls not yet served; the thread runs while it is above 0
-// Shared by the ready holds, taken whole by the giving back.
+std::atomic<bool> g_giveBack{false};  // asked for and not yet done
+// Shared by the ready holds, tried by the give-back.
 std::shared_mutex& ReadyLock() {
-    static std::shared_mutex* lock = new std::shared_mutex;  // the detached thread may use it at exit
+    static std::shared_mutex* lock = new std::shared_mutex;  // a detached worker may hold it at exit
     return *lock;
 }
 }  // namespace
@@ -218,15 +218,15 @@ std::shared_mutex& ReadyLock() {
 GpuHeapReadyHold::GpuHeapReadyHold() { ReadyLock().lock_shared(); }
 GpuHeapReadyHold::~GpuHeapReadyHold() { ReadyLock().unlock_shared(); }
 
-void GpuHeap_GiveBackFree() {
-    if (g_giveBack.fetch_add(1) > 0) return;
-    std::thread([] {
-        RunInBackground();
-        for (int asked = g_giveBack.load(); asked > 0; asked = g_giveBack.fetch_sub(asked) - asked) {
-            std::lock_guard<std::shared_mutex> hold(ReadyLock());
-            malloc_trim(0);
-        }
-    }).detach();
+void GpuHeap_GiveBackFree() { g_giveBack.store(true); }
+
+void GpuHeap_GiveBackAsked() {
+    if (!g_giveBack.load(std::memory_order_relaxed)) return;
+    std::unique_lock<std::shared_mutex> hold(ReadyLock(), std::try_to_lock);
+    if (!hold.owns_lock()) return;
+    // Cleared first: memory freed while the trim runs is given back by the next one asked for.
+    g_giveBack.store(false);
+    malloc_trim(0);
 }
 
 void GpuHeap_PrefaultForWrite(void* p, size_t n) {
@@ -238,4 +238,4 @@ void GpuHeap_PrefaultForWrite(void* p, size_t n) {
 }
 
 int GpuHeap_Pending() { return TheFaulter().Pending(); }
-bool GpuHeap_GivingBack() { return g_giveBack.load() > 0; }
+bool GpuHeap_GivingBack() { return g_giveBack.load(); }

@@ -30,9 +30,8 @@ void GpuHeap_Ready(size_t bytes);
 // GpuHeap_Ready for a texture of one level whose storage the software driver lays out: a block of
 // its storage's size and alignment, which the heap then hands the driver.
 void GpuHeap_ReadyTexture(int width, int height, int bytesPerPixel);
-// Held by a worker across GpuHeap_Ready and the make it readies the heap for: the thread of
-// GpuHeap_GiveBackFree waits for every hold before it gives memory back, so it cannot give back the
-// readied block in between. Not for the game's thread, which would then wait for that thread.
+// Held by a worker across GpuHeap_Ready and the make it readies the heap for: no memory is given back
+// while a hold is under way, so the readied block is not given back in between.
 class GpuHeapReadyHold {
 public:
     GpuHeapReadyHold();
@@ -40,14 +39,20 @@ public:
     GpuHeapReadyHold(const GpuHeapReadyHold&) = delete;
     GpuHeapReadyHold& operator=(const GpuHeapReadyHold&) = delete;
 };
-// Gives the heap's free memory back to the system, on a thread of its own: after a burst of large
+// Asks for the heap's free memory to go back to the system, from any thread: after a burst of large
 // blocks was freed (pages decoded and made), whose memory would otherwise stay resident for good.
-// A call while one is under way makes it run once more after.
+// GpuHeap_GiveBackAsked gives it back.
 void GpuHeap_GiveBackFree();
+// On the game's thread between frames: gives the heap's free memory back if that was asked for and no
+// ready hold is under way (else at a later call, never waiting). The C library's trim holds the heap's
+// lock while it hands back each free chunk's pages; on a thread below the game's it lost its processor
+// on a loaded machine in the middle, and the game's thread then waited for it in every allocation (up
+// to 100 ms a frame). On the game's own thread, between frames, nothing of the game waits for it.
+void GpuHeap_GiveBackAsked();
 // Faults in [p, p + n) now, on the calling thread, keeping its bytes: for a buffer the caller is
 // about to fill whole.
 void GpuHeap_PrefaultForWrite(void* p, size_t n);
 // Blocks queued and not yet faulted in (tests).
 int GpuHeap_Pending();
-// Whether a give-back is asked for or under way (tests).
+// Whether a give-back is asked for and not yet done (tests).
 bool GpuHeap_GivingBack();

@@ -17,6 +17,7 @@
 #include "runner/gfx/d3d_display.h"
 #include "runner/gfx/render_state.h"
 #include "runner/gfx/state_objects.h"
+#include "platform/gpu/gpu_heap.h"
 
 #include <SDL2/SDL.h>
 
@@ -185,6 +186,7 @@ bool GR_D3D_Present() {
     }
     TrackRefresh();
     Gfx_State().presentedFrames += 1;
+    GpuHeap_GiveBackAsked();  // between frames, where the game's thread allocates nothing meanwhile
     if (d.presentCount > presentedBefore) GR_D3D_RunWarmUpsDue(d.presentCount);
     return true;
 }

@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -81,32 +83,56 @@ TEST(GpuHeap, ATexturesStorageLandsOnTheMemoryReadiedForIt) {
     }).join();
 }
 
-// A worker readies the heap and makes its page while a give-back runs: the readied block is still
-// mapped in when the driver's storage is carved from it.
-TEST(GpuHeap, AGiveBackWaitsForAReadyHold) {
+// A worker readies the heap and makes its page while the game's thread reaches a give-back asked for:
+// the readied block is still mapped in when the driver's storage is carved from it, and the game's
+// thread does not wait for the worker: the memory goes back at its first give-back after the hold.
+TEST(GpuHeap, AGiveBackLeavesAReadyHoldAndComesAfterIt) {
     if (vhtest::kSanitized)
         GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
     GpuHeap_KeepLargeBlocks();
-    std::thread([] {
-        const size_t pixels = size_t(1500) * 1500 * 4;
+    const size_t pixels = size_t(1500) * 1500 * 4;
+    std::mutex lock;
+    std::condition_variable changed;
+    int step = 0;  // 1: readied under the hold; 2: the game's thread went by; 3: hold let go
+    const auto reach = [&](int s) {
+        std::lock_guard<std::mutex> hold(lock);
+        step = s;
+        changed.notify_all();
+    };
+    const auto await = [&](int s) {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, std::chrono::seconds(60), [&] { return step >= s; });
+    };
+    std::thread worker([&] {
         // Free memory below a block in use, as a heap has after pages came and went: a give-back
-        // hands such memory to the system (the top of a worker's heap it keeps).
+        // hands such memory to the system.
         void* room = std::malloc(pixels * 2);
         void* below = std::malloc(4096);
         ASSERT_TRUE(room && below);
         std::free(room);
-        GpuHeapReadyHold hold;
-        GpuHeap_Ready(pixels);
-        GpuHeap_GiveBackFree();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time for a give-back that does not wait
-        void* storage = nullptr;
-        ASSERT_EQ(posix_memalign(&storage, 64, pixels), 0);
-        EXPECT_TRUE(Resident(storage, pixels)) << "the readied block was given back under the hold";
-        std::memset(storage, 0x21, pixels);
-        std::free(storage);
+        {
+            GpuHeapReadyHold hold;
+            GpuHeap_Ready(pixels);
+            reach(1);
+            ASSERT_TRUE(await(2));
+            void* storage = nullptr;
+            ASSERT_EQ(posix_memalign(&storage, 64, pixels), 0);
+            EXPECT_TRUE(Resident(storage, pixels)) << "the readied block was given back under the hold";
+            std::memset(storage, 0x21, pixels);
+            std::free(storage);
+        }
         std::free(below);
-    }).join();
-    EXPECT_TRUE(vhtest::WaitUntil([] { return !GpuHeap_GivingBack(); })) << "the give-back runs once the hold is gone";
+        reach(3);
+    });
+    ASSERT_TRUE(await(1));
+    GpuHeap_GiveBackFree();
+    GpuHeap_GiveBackAsked();  // returns at once: the worker holds
+    EXPECT_TRUE(GpuHeap_GivingBack()) << "still asked for";
+    reach(2);
+    ASSERT_TRUE(await(3));
+    GpuHeap_GiveBackAsked();
+    EXPECT_FALSE(GpuHeap_GivingBack()) << "given back once the hold is gone";
+    worker.join();
 }
 
 // Storage smaller than a readied block's spare room is left to the driver, which faults in fewer pages
@@ -116,7 +142,7 @@ TEST(GpuHeap, ReadyingATinyTextureWritesNoBlockOfItsOwn) {
     if (vhtest::kSanitized)
         GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose free memory this looks at";
     GpuHeap_KeepLargeBlocks();
-    ASSERT_TRUE(vhtest::WaitUntil([] { return !GpuHeap_GivingBack(); }));
+    GpuHeap_GiveBackAsked();
     std::thread([] {
         void* room = std::malloc(size_t(4) << 20);  // free memory the heap then gives back
         void* below = std::malloc(4096);
@@ -138,7 +164,7 @@ TEST(GpuHeap, AWarmedHeapHandsOutMemoryAlreadyMappedIn) {
     GpuHeap_KeepLargeBlocks();
     // A give-back an earlier test started hands free memory to the system whenever it gets to run: on
     // a loaded machine that can be after the warm-up, which it would undo.
-    ASSERT_TRUE(vhtest::WaitUntil([] { return !GpuHeap_GivingBack(); }));
+    GpuHeap_GiveBackAsked();
     GpuHeap_Warm(size_t(24) << 20);
     ASSERT_TRUE(Drained());
     const size_t n = size_t(6) << 20;

@@ -104,7 +104,7 @@ TEST_F(TextureGroups, AGroupAskedForRightAfterAnUnloadStartsAfterTheNextPresente
         if (presents) {
             Gfx_State().presentedFrames += 1;  // the display's next present
             m.Update();
-            ASSERT_TRUE(vhtest::WaitUntil([] { return !GpuHeap_GivingBack(); }));
+            GpuHeap_GiveBackAsked();  // the present's give-back
         }
         int passes = 0;
         for (; passes < 10 && TextureGroup_GetStatus(1) != 2; ++passes) m.Update();
