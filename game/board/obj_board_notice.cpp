@@ -25,7 +25,7 @@ using namespace game::builtins;
 
 using game::self_values::R;
 using game::self_values::Set;
-void Add(QBObjectBase* self, int32_t id, double by) { Set(self, id, R(self, id) + by); }
+using game::self_values::Add;
 constexpr double kDarkBlue = 6177307, kWhite = 16777215, kShownSteps = 180;
 
 // Title scale, message scale, title rise, title x offset, message rise, by language.

@@ -26,7 +26,7 @@ game::Builtin& b_rating_request = b_extension_stubfunc_string;
 
 using game::self_values::R;
 using game::self_values::Set;
-void Add(QBObjectBase* self, int32_t id, double by) { Set(self, id, R(self, id) + by); }
+using game::self_values::Add;
 constexpr double kWhite = 16777215, kBlack = 0;
 // The two lines' scales along the line, by language.
 constexpr double kScales[text::kLanguages][2] = {{0.98, 1},   {1.1, 0.95},  {1, 0.9},    {0.9, 1.1},  {1.15, 0.96},

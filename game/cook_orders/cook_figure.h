@@ -2,6 +2,7 @@
 // How the worker's pieces (body, head, arms, box, hit areas) reach each other: by object name, a read
 // from the one instance and a write to every instance (none: nothing happens).
 #include "game/base/game_code.h"
+#include "game/base/self_values.h"
 
 namespace cook {
 
@@ -11,8 +12,8 @@ inline void SetOf(int32_t object, int32_t id, double value) { game::ObjSetQuiet(
 void SetAlarmOf(QBObjectBase* self, QBObjectBase* other, int32_t object, int n, double steps);
 // irandom_range through the call gate.
 double IRange(QBObjectBase* self, QBObjectBase* other, double a, double b);
-// self.<id> += d
-inline void Add(QBObjectBase* self, int32_t id, double d) { vhl::SetReal(self, id, game::Real(self, id) + d); }
+// self.<id> += d; the arms in the sandwich station take it from here too.
+using game::self_values::Add;
 // Whether the value is one of the moods given (compared with the runtime's tolerance).
 bool MoodIs(double mood, std::initializer_list<double> moods);
 // The global mood.

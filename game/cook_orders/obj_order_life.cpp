@@ -17,7 +17,7 @@ constexpr double kOrderCompleteSound = 1114;
 
 using game::self_values::Set;
 using game::self_values::R;
-void Add(QBObjectBase* self, int32_t id, double delta) { Set(self, id, R(self, id) + delta); }
+using game::self_values::Add;
 
 // A pop that grows by 0.1 to `peak`, settles back to 1, then reports done (phase -1).
 bool Pop(QBObjectBase* self, int32_t scale, int32_t phase, double peak) {

@@ -1,6 +1,7 @@
 // obj_rate_coins: the reward for rating the game. A coin rises from the board's button, "+50" slides
 // out from under it, and after a pause it flies up and fades; only then are the coins paid and saved.
 #include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/base/sprite_font.h"
 #include "game/shell/shell_scripts.h"
 
@@ -16,7 +17,7 @@ const VhlVariableLink kVariables[] = {{"fly", &v_fly},         {"txt_alpha", &v_
 using namespace game::builtins;
 constexpr double kReward = 50, kPause = 60, kWhite = 16777215;
 
-void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
+using game::self_values::Add;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_rate_coins_Create_0) {

@@ -2,6 +2,7 @@
 // scaled to the upgrades owned, clamped and rounded, drawn in its band's colour with an outline and a
 // shadow; a perfect one gets its own sound. It rises and grows, then speeds up, fades and is gone.
 #include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/day_clock_end_pause/prize_label.h"
 
 namespace {
@@ -40,7 +41,7 @@ double UpgradeFactor() {
     return heater ? 0.90909 : 1.190476;
 }
 
-void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
+using game::self_values::Add;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_sandwitch_rate_Create_0) {

@@ -1,6 +1,7 @@
 // obj_text_paid: what a shop purchase cost, "-" and the price, dropping out of the shop's coin counter,
 // waiting, then sliding off to the right as it fades and shrinks. A newer purchase hurries it away.
 #include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/base/sprite_font.h"
 #include "game/day_clock_end_pause/prize_label.h"
 
@@ -12,7 +13,7 @@ const VhlVariableLink kVariables[] = {{"value", &v_value}, {"alpha", &v_alpha}, 
 using namespace game::builtins;
 constexpr double kTicks = 13, kStay = 120, kColour = 3496447;
 
-void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
+using game::self_values::Add;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_text_paid_Create_0) {

@@ -1,6 +1,7 @@
 #include "game/cook_orders/order_delivery.h"
 
 #include "game/base/builtins.h"
+#include "game/base/motion.h"
 #include "game/base/game_code.h"
 #include "game/base/self_values.h"
 #include "game/base/values.h"
@@ -28,10 +29,10 @@ using game::self_values::R;
 // Sets spd and starts the item towards (x, y) at it.
 void Fly(QBObjectBase* item, double x, double y, double spd) {
     vhl::SetReal(item, v_spd, spd);
-    game::Call(b_move_towards_point, item, item, {x, y, spd});
+    game::motion::MoveTowards(item, x, y, spd);
 }
 double DistanceTo(QBObjectBase* item, double x, double y) {
-    return game::CallReal(b_point_distance, item, item, {R(item, v_x), R(item, v_y), x, y});
+    return game::motion::Distance(item, R(item, v_x), R(item, v_y), x, y);
 }
 }  // namespace
 

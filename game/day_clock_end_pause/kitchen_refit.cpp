@@ -24,7 +24,7 @@ const GameCodeRegistrar kRegistrar({nullptr, 0, GAME_ROWS(kVariables), nullptr, 
 
 using game::self_values::R;
 using game::self_values::Set;
-void Add(QBObjectBase* self, int32_t id, double d) { Set(self, id, R(self, id) + d); }
+using game::self_values::Add;
 double Round(QBObjectBase* self, double v) { return game::CallReal(b_round, self, self, {v}); }
 
 // The pause button's offset from its room place on a view this size, as its Create works it out.

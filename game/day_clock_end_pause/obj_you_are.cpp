@@ -23,7 +23,7 @@ constexpr double kFirstSpin = 120, kSpinStep = 10;
 
 using game::self_values::R;
 using game::self_values::Set;
-void Add(QBObjectBase* self, int32_t id, double by) { Set(self, id, R(self, id) + by); }
+using game::self_values::Add;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_you_are_Create_0) {

@@ -32,7 +32,7 @@ constexpr double kUp = -150, kLift = 15, kFull = 100, kWhite = 16777215;
 constexpr double kRestXScale = 14, kRestYScale = 21, kRestYScaleBesideFries = 18.75, kCutYScale = 36, kCutRaise = 152;
 
 using game::self_values::Is;
-void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
+using game::self_values::Add;
 bool Exists(QBObjectBase* self, QBObjectBase* other, double object) {
     return game::CallBool(b_instance_exists, self, other, {object});
 }

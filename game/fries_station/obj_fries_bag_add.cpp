@@ -22,7 +22,7 @@ constexpr const char* kHandOver = "vhl_Script____struct___31@vhl_Object_obj_frie
 constexpr double kCatchX = 1360, kFrontY = 800, kFrontShift = 220;
 
 using game::self_values::R;
-void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, R(self, id) + by); }
+using game::self_values::Add;
 using game::self_values::Scale;
 }  // namespace
 

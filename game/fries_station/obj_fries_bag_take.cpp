@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/base/builtins.h"
+#include "game/base/motion.h"
 #include "game/base/self_values.h"
 #include "game/cook_orders/order_delivery.h"
 #include "game/customers/customer_under.h"
@@ -42,14 +43,12 @@ constexpr double kBoxX = 820, kBoxY = 570, kPortion = 5, kSettle = 0.8;
 
 using game::self_values::R;
 using game::self_values::Is;
-void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, R(self, id) + by); }
+using game::self_values::Add;
 using game::self_values::Scale;
 double Distance(QBObjectBase* self, double x, double y) {
-    return game::CallReal(b_point_distance, self, self, {R(self, v_x), R(self, v_y), x, y});
+    return game::motion::Distance(self, R(self, v_x), R(self, v_y), x, y);
 }
-void MoveTowards(QBObjectBase* self, double x, double y, double speed) {
-    game::Call(b_move_towards_point, self, self, {x, y, speed});
-}
+using game::motion::MoveTowards;
 double PointerX(QBObjectBase* self) { return game::CallReal(b_mouse_x, self, self, {game::Value(self, v_mo_i)}); }
 double PointerY(QBObjectBase* self) { return game::CallReal(b_mouse_y, self, self, {game::Value(self, v_mo_i)}); }
 void Sound(QBObjectBase* self, double sound, double gain, double pitch) {

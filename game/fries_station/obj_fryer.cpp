@@ -26,7 +26,7 @@ constexpr double kTick = 60, kRaised = -26, kWaiting = -10, kBounce = 1.05, kWhi
 constexpr double kCounterRed = 10202, kCounterGrey = 4210752;
 
 using game::self_values::Is;
-void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
+using game::self_values::Add;
 void Ring(QBObjectBase* self, QBObjectBase* other, double x, double y) {
     game::Call(b_instance_create_depth, self, other, {x, y, -10, asset::obj_circle_hint});
 }

@@ -1,6 +1,7 @@
 // obj_fryer_patata: the fried potatoes thrown from the basket in an arc into the fries box, which they
 // fill by 54 once they have fallen below the box's rim.
 #include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/fries_station/fries.h"
 
 namespace {
@@ -14,7 +15,7 @@ using namespace game::builtins;
 
 constexpr double kLastFrame = 8, kFrameSteps = 3, kBoxRim = 580, kBatch = 54;
 
-void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
+using game::self_values::Add;
 }  // namespace
 
 GAME_EVENT(vhl_Object_obj_fryer_patata_Create_0) {

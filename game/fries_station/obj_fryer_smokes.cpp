@@ -2,6 +2,7 @@
 // out over 36 steps and placed again; once the run is over the even puffs stand still unseen, and
 // once the end is scheduled no puff is placed again.
 #include "game/base/builtins.h"
+#include "game/base/self_values.h"
 #include "game/fries_station/fries.h"
 
 namespace {
@@ -21,7 +22,7 @@ using namespace game::builtins;
 
 constexpr double kFade = 0.05, kPeak = 0.9, kGrow = 0.005;
 
-void Add(QBObjectBase* self, int32_t id, double by) { vhl::SetReal(self, id, game::Real(self, id) + by); }
+using game::self_values::Add;
 
 // Draws in the order x, y, frame, puff 1's speed, drift, scale, sign. The first drift may be any
 // size; every later one is at least 0.2 to either side.

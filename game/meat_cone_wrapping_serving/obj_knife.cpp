@@ -3,6 +3,7 @@
 // The cone's collision event does the cutting; the knife moves, hands the cone its contact point,
 // and draws the slices still flying off the cone over itself.
 #include "game/base/builtins.h"
+#include "game/base/motion.h"
 #include "game/base/self_values.h"
 #include "game/meat_cone_wrapping_serving/cone.h"
 #include "game/sandwich_station/station.h"
@@ -44,10 +45,10 @@ Point Grip(QBObjectBase* self) {
             game::CallReal(b_mouse_y, self, self, {device}) - R(self, v_yhold)};
 }
 double DistanceTo(QBObjectBase* self, double x, double y) {
-    return game::CallReal(b_point_distance, self, self, {R(self, v_x), R(self, v_y), x, y});
+    return game::motion::Distance(self, R(self, v_x), R(self, v_y), x, y);
 }
 void MoveTowards(QBObjectBase* self, double x, double y) {
-    game::Call(b_move_towards_point, self, self, {x, y, R(self, v_spd)});
+    game::motion::MoveTowards(self, x, y, R(self, v_spd));
 }
 bool OnCone(QBObjectBase* self) {
     return game::CallBool(b_place_meeting, self, self, {R(self, v_x), R(self, v_y), asset::obj_kavrerma});

@@ -2,6 +2,7 @@
 // choosing the landed roll beneath, and let go over that roll turns it into a sandwich and flies to
 // wrap it; let go anywhere else it becomes falling trash, thrown the way its marker measured.
 #include "game/base/builtins.h"
+#include "game/base/motion.h"
 #include "game/base/self_values.h"
 #include "game/meat_cone_wrapping_serving/wrapping.h"
 #include "runner/core/instance.h"
@@ -32,9 +33,7 @@ constexpr double kMaxTrashSpeed = 13;
 
 using game::self_values::R;
 using game::self_values::Set;
-double Distance(QBObjectBase* self, double x1, double y1, double x2, double y2) {
-    return game::CallReal(b_point_distance, self, self, {x1, y1, x2, y2});
-}
+using game::motion::Distance;
 // The point the sheet hangs at: yhold above the finger.
 double TargetX(QBObjectBase* self, QBObjectBase* other) { return wrapping::MouseX(self, other, R(self, v_mo_i)); }
 double TargetY(QBObjectBase* self, QBObjectBase* other) {

@@ -1,6 +1,7 @@
 #include "game/meat_cone_wrapping_serving/sandwich.h"
 
 #include "game/base/builtins.h"
+#include "game/base/motion.h"
 #include "game/meat_cone_wrapping_serving/wrapping.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace sandwich {
 Ids v;
 
 double DistanceTo(QBObjectBase* self, double x, double y) {
-    return game::CallReal(b_point_distance, self, self, {R(self, v.x), R(self, v.y), x, y});
+    return game::motion::Distance(self, R(self, v.x), R(self, v.y), x, y);
 }
 
 double HoldX(QBObjectBase* self, QBObjectBase* other) { return wrapping::MouseX(self, other, R(self, v.mo_i)); }
