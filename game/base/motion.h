@@ -1,6 +1,6 @@
 #pragma once
-// point_distance and move_towards_point as an object calls them on itself: the carried items that
-// catch up with a pointer measure and move with them every step.
+// point_distance and move_towards_point as an object calls them on itself (self as both self and
+// other): carried items catching up with a pointer, flying coins and orders measure and move with them.
 #include "game/base/builtins.h"
 
 namespace game::motion {
