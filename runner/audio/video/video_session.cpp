@@ -34,7 +34,7 @@ constexpr double kSoundDrainSlackMs = 2000;
 
 // Pictures up to 8K. Each picture is held three times over on its way to the game (scaled, as RGBA,
 // and video_draw's copy): a few hundred bytes of run-length video of 16000 x 16000 pixels asked for
-// 2.5 GB and seconds of scaling a frame, longer than a close may wait.
+// 1.5 GB and seconds of scaling a frame, longer than a close may wait.
 constexpr int kMaxPictureSide = 8192;
 constexpr int64_t kMaxPicturePixels = int64_t(8192) * 4352;
 bool PictureFits(int width, int height) {
